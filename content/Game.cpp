@@ -1,0 +1,17 @@
+#include "content/Game.h"
+
+#include "content/Scenes.h"
+#include "engine/platform/Platform.h"
+
+namespace content {
+
+void setupEngine(engine::Engine& engine, const GameOptions& options) {
+  (void)options;
+  engine.addSystem(std::make_unique<engine::Platform>());
+  engine.registerScene(kLaunchScene, "launch", [](engine::Scene& s) { buildLaunchScene(s); });
+  engine.registerScene(kGameScene, "menue", [](engine::Scene& s) { buildGameScene(s); });
+}
+
+void startGame(engine::Engine& engine) { engine.loadSceneNow(kLaunchScene); }
+
+}  // namespace content
