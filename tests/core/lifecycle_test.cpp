@@ -1,0 +1,307 @@
+// Lifecycle order of component hooks, recorded by a probe component.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int64_t kFrame = 16'666'667;  // 60 fps
+
+std::vector<std::string>* gRecord = nullptr;
+
+class Probe : public Component {
+  CARPARK_COMPONENT(Probe)
+ public:
+  explicit Probe(std::string id = "p") : id_(std::move(id)) {}
+  std::function<void(Probe&)> onStartDo, onUpdateDo;
+  bool recordFrames = true;
+
+  void onCreate() override { rec("created"); }
+  void onEnable() override { rec("enabled"); }
+  void onDisable() override { rec("disabled"); }
+  void onStart() override {
+    rec("started");
+    if (onStartDo) onStartDo(*this);
+  }
+  void onDestroy() override { rec("destroyed"); }
+  void fixedUpdate() override {
+    if (recordFrames) rec("step");
+  }
+  void update() override {
+    if (recordFrames) rec("update");
+    if (onUpdateDo) onUpdateDo(*this);
+  }
+  void lateUpdate() override {
+    if (recordFrames) rec("late");
+  }
+  void Ping() { rec("Ping"); }
+  void PingArg(int a) { rec("Ping" + std::to_string(a)); }
+
+  Routine waitThenMark(float seconds, std::string mark) {
+    co_await WaitForSeconds(seconds);
+    rec(mark);
+  }
+  Routine everyFrame() {
+    for (;;) {
+      rec("tick");
+      co_await NextFrame{};
+    }
+  }
+
+ private:
+  void rec(const std::string& what) {
+    if (gRecord) gRecord->push_back(id_ + ":" + what);
+  }
+  std::string id_;
+};
+CARPARK_OPERATIONS(Probe, op<&Probe::Ping>("Ping"), op<&Probe::PingArg>("PingArg"))
+
+struct Fixture {
+  Engine engine;
+  std::vector<std::string> record;
+  Scene* scene = nullptr;
+  explicit Fixture(const std::function<void(Scene&)>& build = {}) {
+    gRecord = &record;
+    engine.registerScene(0, "test", [build](Scene& s) {
+      if (build) build(s);
+    });
+    engine.registerScene(1, "other", [](Scene& s) { s.create("OtherRoot"); });
+    engine.loadSceneNow(0);
+    scene = engine.activeScene();
+  }
+  ~Fixture() { gRecord = nullptr; }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine.tick(kFrame);
+  }
+  std::vector<std::string> take() {
+    auto r = record;
+    record.clear();
+    return r;
+  }
+};
+
+using Rec = std::vector<std::string>;
+
+}  // namespace
+
+TEST(Lifecycle, OrderOfHooksInAFrame) {
+  Fixture f([](Scene& s) { s.create("A").add<Probe>(); });
+  EXPECT_EQ(f.take(), (Rec{"p:created", "p:enabled"}));  // hooks run once the build ends
+  f.frames(1);  // 16.7 ms: no physics step yet
+  EXPECT_EQ(f.take(), (Rec{"p:started", "p:update", "p:late"}));
+  f.frames(1);  // 33.3 ms: one step of 20 ms is due
+  EXPECT_EQ(f.take(), (Rec{"p:step", "p:update", "p:late"}));
+}
+
+TEST(Lifecycle, Cases) {
+  struct Case {
+    const char* name;
+    std::function<void(Fixture&)> act;
+    Rec expected;
+  };
+  const std::vector<Case> cases = {
+      {"created on an inactive object, then activated",
+       [](Fixture& f) {
+         GameObject& o = f.engine.createObject("X");
+         o.setActive(false);
+         auto& p = o.add<Probe>();
+         p.recordFrames = false;
+         f.frames(1);
+         f.record.push_back("activate");
+         o.setActive(true);
+         f.frames(1);
+       },
+       {"activate", "p:created", "p:enabled", "p:started"}},
+      {"a child of an inactive parent waits for the parent",
+       [](Fixture& f) {
+         GameObject& parent = f.engine.createObject("Parent");
+         parent.setActive(false);
+         GameObject& child = parent.createChild("Child");
+         child.add<Probe>().recordFrames = false;
+         child.setActive(true);
+         f.record.push_back("parent on");
+         parent.setActive(true);
+       },
+       {"parent on", "p:created", "p:enabled"}},
+      {"deactivated and reactivated in one frame",
+       [](Fixture& f) {
+         GameObject& o = f.engine.createObject("X");
+         o.add<Probe>().recordFrames = false;
+         f.frames(1);
+         o.setActive(false);
+         o.setActive(true);
+         f.frames(1);
+       },
+       {"p:created", "p:enabled", "p:started", "p:disabled", "p:enabled"}},
+      {"destroyed during its own per-frame call",
+       [](Fixture& f) {
+         GameObject& o = f.engine.createObject("X");
+         auto& p = o.add<Probe>();
+         p.onUpdateDo = [](Probe& self) { self.Destroy(self.gameObject()); };
+         f.frames(2);
+         EXPECT_EQ(f.engine.find("X"), nullptr);
+       },
+       {"p:created", "p:enabled", "p:started", "p:update", "p:disabled", "p:destroyed"}},
+      {"a component added during another's start starts in the same frame",
+       [](Fixture& f) {
+         GameObject& o = f.engine.createObject("X");
+         auto& a = o.add<Probe>("a");
+         a.recordFrames = false;
+         a.onStartDo = [](Probe& self) { self.gameObject().add<Probe>("b"); };
+         f.frames(1);
+       },
+       {"a:created", "a:enabled", "a:started", "b:created", "b:enabled", "b:started", "b:update", "b:late"}},
+      {"a delayed call runs while its object is inactive",
+       [](Fixture& f) {
+         GameObject& o = f.engine.createObject("X");
+         auto& p = o.add<Probe>();
+         p.recordFrames = false;
+         p.Invoke("PingArg", 0.5f, 7);
+         o.setActive(false);
+         f.frames(31);
+       },
+       {"p:created", "p:enabled", "p:disabled", "p:Ping7"}},
+      {"a delayed call ends when its component is destroyed",
+       [](Fixture& f) {
+         GameObject& o = f.engine.createObject("X");
+         auto& p = o.add<Probe>();
+         p.recordFrames = false;
+         p.Invoke("Ping", 0.5f);
+         f.frames(1);
+         f.engine.destroy(o);
+         f.frames(60);
+         EXPECT_EQ(f.engine.pendingInvokes(), 0u);
+       },
+       {"p:created", "p:enabled", "p:started", "p:disabled", "p:destroyed"}},
+      {"a routine stops when its object is deactivated",
+       [](Fixture& f) {
+         GameObject& o = f.engine.createObject("X");
+         auto& p = o.add<Probe>();
+         p.recordFrames = false;
+         p.StartCoroutine(p.everyFrame());
+         f.frames(2);
+         o.setActive(false);
+         f.frames(3);
+         o.setActive(true);
+         f.frames(2);
+       },
+       {"p:created", "p:enabled", "p:tick", "p:started", "p:tick", "p:tick", "p:disabled", "p:enabled"}},
+      {"a scene load at frame end keeps the objects marked to survive",
+       [](Fixture& f) {
+         GameObject& keep = f.engine.createObject("Keep");
+         keep.add<Probe>("keep").recordFrames = false;
+         keep.dontDestroyOnLoad();
+         f.engine.createObject("Gone").add<Probe>("gone").recordFrames = false;
+         f.frames(1);
+         f.engine.loadScene(1);
+         EXPECT_EQ(f.engine.activeSceneIndex(), 0);  // not before the frame ends
+         f.frames(1);
+         EXPECT_EQ(f.engine.activeSceneIndex(), 1);
+         EXPECT_NE(f.engine.find("Keep"), nullptr);
+         EXPECT_EQ(f.engine.find("Gone"), nullptr);
+         EXPECT_NE(f.engine.find("OtherRoot"), nullptr);
+       },
+       {"keep:created", "keep:enabled", "gone:created", "gone:enabled", "keep:started", "gone:started",
+        "gone:disabled", "gone:destroyed"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    f.record.clear();
+    c.act(f);
+    EXPECT_EQ(f.take(), c.expected);
+  }
+}
+
+TEST(Lifecycle, WaitsFollowTheTimeScale) {
+  // A 1 s wait and a 1 s delayed call end after 60 frames at scale 1, 30 at 2, never at 0.
+  struct Case {
+    float scale;
+    int framesToFinish;  // -1: never
+  };
+  for (Case c : {Case{1.0f, 60}, Case{2.0f, 30}, Case{0.0f, -1}}) {
+    SCOPED_TRACE(c.scale);
+    Fixture f;
+    GameObject& o = f.engine.createObject("X");
+    auto& p = o.add<Probe>();
+    p.recordFrames = false;
+    f.frames(1);
+    f.engine.time().timeScale = c.scale;
+    p.StartCoroutine(p.waitThenMark(1.0f, "waited"));
+    p.Invoke("Ping", 1.0f);
+    f.record.clear();
+    int frames = 0;
+    while (f.record.size() < 2 && frames < 200) {
+      f.frames(1);
+      ++frames;
+    }
+    if (c.framesToFinish < 0) {
+      EXPECT_TRUE(f.record.empty());
+    } else {
+      EXPECT_EQ(frames, c.framesToFinish);
+      EXPECT_EQ(f.record, (Rec{"p:Ping", "p:waited"}));  // delayed calls before routines
+    }
+  }
+}
+
+TEST(Lifecycle, FixedStepsFollowScaledTime) {
+  Fixture f;
+  f.frames(60);
+  EXPECT_EQ(f.engine.time().fixedSteps, 50);  // 1 s of 0.02 s steps
+  f.engine.time().timeScale = 0;
+  f.frames(60);
+  EXPECT_EQ(f.engine.time().fixedSteps, 50);
+  f.engine.time().timeScale = 2;
+  f.frames(60);
+  EXPECT_EQ(f.engine.time().fixedSteps, 150);
+}
+
+TEST(Lifecycle, PausedEngineRunsNoFrames) {
+  Fixture f;
+  auto& p = f.engine.createObject("X").add<Probe>();
+  p.Invoke("Ping", 0.1f);
+  f.engine.setPaused(true);
+  f.frames(30);
+  EXPECT_EQ(f.engine.time().frameCount, 0);
+  EXPECT_EQ(f.engine.time().scaledNs, 0);
+  f.engine.setPaused(false);
+  f.frames(7);
+  EXPECT_EQ(f.record.back(), "p:late");
+  EXPECT_NE(std::find(f.record.begin(), f.record.end(), "p:Ping"), f.record.end());
+}
+
+TEST(Operations, UnknownNameIsAnError) {
+  Fixture f;
+  auto& p = f.engine.createObject("X").add<Probe>();
+  EXPECT_THROW(p.Invoke("NoSuchOp", 1.0f), UnknownOperation);
+  EXPECT_EQ(p.operations().find("Ping")->takesInt, false);
+  EXPECT_EQ(p.operations().find("PingArg")->takesInt, true);
+}
+
+TEST(Finding, ByNameTagAndLiveInstance) {
+  Fixture f([](Scene& s) {
+    GameObject& a = s.create("Root");
+    GameObject& hidden = a.createChild("Target");
+    hidden.setActive(false);
+    hidden.setTag("Fail");
+    GameObject& shown = a.createChild("Target");
+    shown.setTag("car");
+    shown.add<Probe>();
+  });
+  GameObject* t = f.engine.find("Target");
+  ASSERT_NE(t, nullptr);
+  EXPECT_TRUE(t->activeInHierarchy());
+  EXPECT_EQ(f.engine.findWithTag("Fail"), nullptr);  // only among active objects
+  EXPECT_NE(f.engine.findWithTag("car"), nullptr);
+  t->setActive(false);
+  EXPECT_EQ(f.engine.find("Target"), nullptr);
+  EXPECT_NE(f.engine.findAny("Target"), nullptr);
+  EXPECT_EQ(f.engine.liveInstance<Probe>(), t->get<Probe>());  // whatever its active state
+  EXPECT_EQ(f.engine.liveInstance("Probe"), t->get<Probe>());
+}
