@@ -1,0 +1,91 @@
+// Frame cost of the engine core and heap allocations per frame once warm.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include "engine/core/Engine.h"
+
+namespace {
+std::atomic<long> gAllocs{0};
+}
+
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t n) {
+  gAllocs.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace engine;
+
+namespace {
+
+constexpr int64_t kFrame = 16'666'667;
+
+// A component with per-frame and per-step work, as game components have.
+class Spinner : public Component {
+  CARPARK_COMPONENT(Spinner)
+ public:
+  void update() override { transform().rotate({0, 90.0f * time().deltaTime(), 0}); }
+  void fixedUpdate() override { ++steps; }
+  void Tick() { ++ticks; }
+  Routine loop() {
+    for (;;) {
+      co_await WaitForSeconds(0.25f);
+      Invoke("Tick", 0.1f);
+    }
+  }
+  long steps = 0, ticks = 0;
+};
+CARPARK_OPERATIONS(Spinner, op<&Spinner::Tick>("Tick"))
+
+void buildScene(Engine& e, int inactive, int active) {
+  e.registerScene(0, "bench", [=](Scene& s) {
+    GameObject& layouts = s.create("Layouts");
+    for (int i = 0; i < inactive; ++i) {
+      GameObject& o = layouts.createChild("levelGameobj" + std::to_string(i));
+      o.add<Spinner>();
+      o.setActive(false);
+    }
+    GameObject& live = s.create("Live");
+    for (int i = 0; i < active; ++i) live.createChild("obj" + std::to_string(i)).add<Spinner>();
+  });
+  e.loadSceneNow(0);
+  for (int i = 0; i < active; i += 10) {
+    GameObject* o = e.find("obj" + std::to_string(i));
+    if (o) o->get<Spinner>()->StartCoroutine(o->get<Spinner>()->loop());
+  }
+}
+
+void BM_EmptyFrame(benchmark::State& st) {
+  Engine e;
+  e.log().setEcho(false);
+  buildScene(e, 0, 0);
+  for (auto _ : st) e.tick(kFrame);
+}
+BENCHMARK(BM_EmptyFrame);
+
+void BM_FrameWithObjects(benchmark::State& st) {
+  Engine e;
+  e.log().setEcho(false);
+  buildScene(e, 5000, 100);
+  for (int i = 0; i < 120; ++i) e.tick(kFrame);  // warm
+  long before = gAllocs.load();
+  long frames = 0;
+  for (auto _ : st) {
+    e.tick(kFrame);
+    ++frames;
+  }
+  st.counters["allocs_per_frame"] = static_cast<double>(gAllocs.load() - before) / static_cast<double>(frames);
+}
+BENCHMARK(BM_FrameWithObjects);
+
+}  // namespace
+
+BENCHMARK_MAIN();
