@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds the game and its tests, and runs the whole suite: once in a
+# normal build and once built with AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/deps.sh
+jobs=$(nproc)
+run_ctest() {
+  # Tests that need a display run under a virtual X server.
+  xvfb-run -a -s "-screen 0 1280x720x24" ctest --test-dir "$1" --output-on-failure -j "$jobs" "${@:2}"
+}
+
+echo "== release build"
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCARPARK_BENCH=ON >/dev/null
+cmake --build build/release -j "$jobs"
+run_ctest build/release
+
+echo "== sanitizer build (address, undefined)"
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCARPARK_SANITIZE=ON -DCARPARK_BENCH=OFF >/dev/null
+cmake --build build/asan -j "$jobs"
+# The full 220-level playthrough runs in the release build only; it is too slow under the sanitizers.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  run_ctest build/asan -LE long
