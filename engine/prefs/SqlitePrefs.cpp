@@ -1,0 +1,374 @@
+#include "engine/prefs/SqlitePrefs.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <cmath>
+#include <ctime>
+#include <system_error>
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS prefs("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " type TEXT NOT NULL CHECK (type IN ('int', 'float')),"
+    " int_value INTEGER,"
+    " float_value REAL)";
+
+constexpr const char* kUpsertInt =
+    "INSERT INTO prefs(key, type, int_value, float_value) VALUES (?1, 'int', ?2, NULL)"
+    " ON CONFLICT(key) DO UPDATE SET type = excluded.type, int_value = excluded.int_value,"
+    " float_value = excluded.float_value";
+
+constexpr const char* kUpsertFloat =
+    "INSERT INTO prefs(key, type, int_value, float_value) VALUES (?1, 'float', NULL, ?2)"
+    " ON CONFLICT(key) DO UPDATE SET type = excluded.type, int_value = excluded.int_value,"
+    " float_value = excluded.float_value";
+
+std::string quoted(std::string_view key) { return "\"" + std::string(key) + "\""; }
+
+// Local time as 20240131-235959, for the name of a set-aside file.
+std::string timestamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+  return buf;
+}
+
+// The file's content is at fault (rather than the folder, a lock or the disk), so a fresh file in
+// its place has a chance to work.
+bool isDamage(int rc, bool fileExists) {
+  switch (rc & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_FORMAT:
+    case SQLITE_ERROR:  // a table that is not ours: wrong columns, wrong types
+    case SQLITE_SCHEMA:
+    case SQLITE_MISMATCH:
+    case SQLITE_CONSTRAINT:
+      return true;
+    case SQLITE_CANTOPEN:  // something that is not a database file is in the way
+      return fileExists;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void SqlitePrefs::DbCloser::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+void SqlitePrefs::StmtFinalizer::operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+
+SqlitePrefs::SqlitePrefs(const std::filesystem::path& dataFolder, Log& log) : file_(dataFolder / kFileName), log_(log) {
+  open();
+}
+
+SqlitePrefs::~SqlitePrefs() { closeDb(); }
+
+void SqlitePrefs::closeDb() {
+  upsertInt_.reset();
+  upsertFloat_.reset();
+  begin_.reset();
+  commit_.reset();
+  rollback_.reset();
+  db_.reset();
+}
+
+void SqlitePrefs::open() {
+  std::string reason;
+  OpenResult r = tryOpen(reason);
+  if (r == OpenResult::Ok) return;
+  closeDb();
+  values_.clear();
+
+  if (r == OpenResult::Damaged) {
+    std::string asideName;
+    if (setAside(asideName)) {
+      log_.error("prefs: " + file_.string() + " is damaged (" + reason + "); set aside as " + asideName +
+                 "; starting with defaults");
+      r = tryOpen(reason);
+      if (r == OpenResult::Ok) return;
+      closeDb();
+      values_.clear();
+    } else {
+      reason += "; could not set it aside: " + asideName;
+    }
+  }
+  log_.error("prefs: cannot use " + file_.string() + " (" + reason +
+             "); keeping preferences in memory only, nothing will be saved");
+}
+
+SqlitePrefs::OpenResult SqlitePrefs::tryOpen(std::string& reason) {
+  std::error_code ec;
+  const bool existed = std::filesystem::exists(std::filesystem::symlink_status(file_, ec));
+
+  sqlite3* raw = nullptr;
+  int rc = sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  db_.reset(raw);  // a handle comes back even when opening failed, and must be closed
+  auto fail = [&](int code) {
+    reason = db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(code);
+    return isDamage(code, existed) ? OpenResult::Damaged : OpenResult::Unavailable;
+  };
+  if (rc != SQLITE_OK) return fail(rc);
+  sqlite3_extended_result_codes(db_.get(), 1);
+  // A second copy of the game holding the file briefly should not cost this one its saves.
+  sqlite3_busy_timeout(db_.get(), 2000);
+
+  // integrity_check reads every page, which also rolls back a journal left by a killed process.
+  sqlite3_stmt* check = nullptr;
+  rc = sqlite3_prepare_v2(db_.get(), "PRAGMA integrity_check", -1, &check, nullptr);
+  if (rc != SQLITE_OK) return fail(rc);
+  Stmt checkStmt(check);
+  rc = sqlite3_step(check);
+  if (rc != SQLITE_ROW) return fail(rc);
+  const char* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+  if (verdict == nullptr || std::string_view(verdict) != "ok") {
+    reason = std::string("integrity check: ") + (verdict ? verdict : "no answer");
+    return OpenResult::Damaged;
+  }
+  checkStmt.reset();
+
+  // No WAL: the packaged SQLite has a WAL-reset bug with two writers. EXTRA also syncs the folder
+  // after the journal is deleted, so a commit survives power loss once it has returned.
+  rc = sqlite3_exec(db_.get(), "PRAGMA journal_mode=DELETE; PRAGMA synchronous=EXTRA;", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return fail(rc);
+  rc = sqlite3_exec(db_.get(), kSchema, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return fail(rc);
+
+  struct {
+    Stmt& stmt;
+    const char* sql;
+  } statements[] = {{upsertInt_, kUpsertInt},
+                    {upsertFloat_, kUpsertFloat},
+                    {begin_, "BEGIN IMMEDIATE"},
+                    {commit_, "COMMIT"},
+                    {rollback_, "ROLLBACK"}};
+  for (auto& s : statements) {
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v3(db_.get(), s.sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    s.stmt.reset(st);
+  }
+
+  if (!loadValues(reason)) return OpenResult::Damaged;
+  return OpenResult::Ok;
+}
+
+bool SqlitePrefs::loadValues(std::string& reason) {
+  values_.clear();
+  sqlite3_stmt* raw = nullptr;
+  int rc = sqlite3_prepare_v2(db_.get(), "SELECT key, type, int_value, float_value FROM prefs", -1, &raw, nullptr);
+  if (rc != SQLITE_OK) {
+    reason = sqlite3_errmsg(db_.get());
+    return false;
+  }
+  Stmt select(raw);
+  while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+    const char* k = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+    const std::string_view key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(raw, 0)));
+    const char* t = reinterpret_cast<const char*>(sqlite3_column_text(raw, 1));
+    const std::string_view type = t ? t : "";
+    if (type == "int" && sqlite3_column_type(raw, 2) == SQLITE_INTEGER) {
+      sqlite3_int64 v = sqlite3_column_int64(raw, 2);
+      if (v >= INT_MIN && v <= INT_MAX) {
+        values_.emplace(std::string(key), Value{false, static_cast<int>(v), 0});
+        continue;
+      }
+    } else if (type == "float" && sqlite3_column_type(raw, 3) == SQLITE_FLOAT) {
+      values_.emplace(std::string(key), Value{true, 0, static_cast<float>(sqlite3_column_double(raw, 3))});
+      continue;
+    }
+    // Not something this store writes; the key reads as absent rather than as a made-up value.
+    log_.warning("prefs: ignoring unreadable value of " + quoted(key) + " in " + file_.string());
+  }
+  if (rc != SQLITE_DONE) {
+    reason = sqlite3_errmsg(db_.get());
+    return false;
+  }
+  return true;
+}
+
+bool SqlitePrefs::setAside(std::string& newName) {
+  namespace fs = std::filesystem;
+  const fs::path folder = file_.parent_path();
+  const std::string base = file_.filename().string() + ".broken-" + timestamp();
+  fs::path target = folder / base;
+  std::error_code ec;
+  for (int n = 2;
+       fs::exists(fs::symlink_status(target, ec)) || fs::exists(fs::symlink_status(target.string() + "-journal", ec));
+       ++n)
+    target = folder / (base + "-" + std::to_string(n));
+  newName = target.filename().string();
+
+  fs::rename(file_, target, ec);
+  if (ec) {
+    newName = target.string() + ": " + ec.message();
+    return false;
+  }
+  // The journal follows under the name SQLite looks for next to the renamed file, so that the file
+  // set aside can still be opened and rolled back by hand.
+  const fs::path journal = file_.string() + "-journal";
+  if (fs::exists(fs::symlink_status(journal, ec))) {
+    fs::rename(journal, target.string() + "-journal", ec);
+    if (ec) {
+      // A stale journal next to a fresh file would be played back into it.
+      newName = journal.string() + ": " + ec.message();
+      return false;
+    }
+  }
+  return true;
+}
+
+bool SqlitePrefs::exec(sqlite3_stmt* s) {
+  int rc = sqlite3_step(s);
+  sqlite3_reset(s);
+  sqlite3_clear_bindings(s);
+  return rc == SQLITE_DONE || rc == SQLITE_ROW;
+}
+
+void SqlitePrefs::rollback() {
+  if (!db_ || sqlite3_get_autocommit(db_.get())) return;  // SQLite may already have rolled back
+  if (!exec(rollback_.get()))
+    log_.error(std::string("prefs: could not roll back a group of writes: ") + sqlite3_errmsg(db_.get()));
+}
+
+const SqlitePrefs::Value* SqlitePrefs::find(std::string_view key) const {
+  if (depth_ > 0) {
+    auto it = pending_.find(key);
+    if (it != pending_.end()) return &it->second;
+  }
+  auto it = values_.find(key);
+  return it == values_.end() ? nullptr : &it->second;
+}
+
+void SqlitePrefs::put(ValueMap& map, std::string_view key, const Value& v) {
+  auto it = map.find(key);
+  if (it != map.end())
+    it->second = v;
+  else
+    map.emplace(std::string(key), v);
+}
+
+int SqlitePrefs::getInt(std::string_view key) const {
+  const Value* v = find(key);
+  return v == nullptr || v->isFloat ? 0 : v->i;
+}
+
+float SqlitePrefs::getFloat(std::string_view key, float defaultValue) const {
+  const Value* v = find(key);
+  return v == nullptr || !v->isFloat ? defaultValue : v->f;
+}
+
+bool SqlitePrefs::hasKey(std::string_view key) const { return find(key) != nullptr; }
+
+bool SqlitePrefs::setInt(std::string_view key, int value) { return write(key, Value{false, value, 0}); }
+
+bool SqlitePrefs::setFloat(std::string_view key, float value) {
+  if (std::isnan(value)) {
+    log_.error("prefs: refusing to store NaN as " + quoted(key));
+    if (depth_ > 0) groupFailed_ = true;
+    return false;
+  }
+  return write(key, Value{true, 0, value});
+}
+
+bool SqlitePrefs::write(std::string_view key, const Value& v) {
+  ValueMap& target = depth_ > 0 ? pending_ : values_;
+  if (!db_) {
+    // Memory only: the value lasts for this run so that play stays consistent, but it is not saved.
+    put(target, key, v);
+    log_.error("prefs: " + quoted(key) + " not saved (no preferences file)");
+    return false;
+  }
+  if (depth_ > 0 && groupFailed_) {
+    log_.error("prefs: " + quoted(key) + " not saved (its group of writes already failed)");
+    return false;
+  }
+  sqlite3_stmt* s = v.isFloat ? upsertFloat_.get() : upsertInt_.get();
+  sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  if (v.isFloat)
+    sqlite3_bind_double(s, 2, v.f);
+  else
+    sqlite3_bind_int(s, 2, v.i);
+  int rc = sqlite3_step(s);
+  sqlite3_reset(s);
+  sqlite3_clear_bindings(s);
+  if (rc != SQLITE_DONE) {
+    log_.error("prefs: could not save " + quoted(key) + ": " + sqlite3_errstr(rc) + " (" + sqlite3_errmsg(db_.get()) +
+               ")");
+    if (depth_ > 0) groupFailed_ = true;
+    return false;
+  }
+  put(target, key, v);
+  return true;
+}
+
+bool SqlitePrefs::transaction(const std::function<void()>& body) {
+  if (depth_ > 0) {
+    // Joins the group already open: its writes land or fail with the outer ones.
+    ++depth_;
+    try {
+      body();
+    } catch (...) {
+      --depth_;
+      groupFailed_ = true;
+      throw;
+    }
+    --depth_;
+    return !groupFailed_;
+  }
+
+  pending_.clear();
+  groupFailed_ = false;
+  if (db_ && !exec(begin_.get())) {
+    // The body still runs, as the game expects, but none of its writes is accepted.
+    log_.error(std::string("prefs: could not start a group of writes: ") + sqlite3_errmsg(db_.get()));
+    groupFailed_ = true;
+  }
+  depth_ = 1;
+  try {
+    body();
+  } catch (...) {
+    depth_ = 0;
+    rollback();
+    pending_.clear();
+    throw;
+  }
+  depth_ = 0;
+
+  auto accept = [this] {
+    for (auto& [k, v] : pending_) put(values_, k, v);
+    pending_.clear();
+  };
+  if (!db_) {
+    // Kept for this run unless part of it was refused; each write has already reported that it
+    // was not saved.
+    if (groupFailed_)
+      pending_.clear();
+    else
+      accept();
+    return false;
+  }
+  if (groupFailed_) {
+    rollback();
+    pending_.clear();
+    log_.error("prefs: a group of writes failed; none of it was saved");
+    return false;
+  }
+  if (!exec(commit_.get())) {
+    log_.error(std::string("prefs: could not commit a group of writes: ") + sqlite3_errmsg(db_.get()) +
+               "; none of it was saved");
+    rollback();
+    pending_.clear();
+    return false;
+  }
+  accept();
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,94 @@
+#pragma once
+// The preferences store kept in one SQLite file, prefs.db, in the data folder.
+//
+// Every write is committed (journal mode DELETE, synchronous EXTRA) before the call returns, so a
+// crash or a killed process never loses a write that was reported done. Reads are served from an
+// in-memory copy that changes only after the file did. A damaged file is set aside with its journal
+// and the game starts over with defaults; a folder where no file can be kept leaves the store
+// running from memory only, and every write then reports false.
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class SqlitePrefs : public Prefs {
+ public:
+  SqlitePrefs(const std::filesystem::path& dataFolder, Log& log);
+  ~SqlitePrefs() override;
+  SqlitePrefs(const SqlitePrefs&) = delete;
+  SqlitePrefs& operator=(const SqlitePrefs&) = delete;
+
+  int getInt(std::string_view key) const override;
+  float getFloat(std::string_view key, float defaultValue) const override;
+  bool hasKey(std::string_view key) const override;
+  bool setInt(std::string_view key, int value) override;
+  bool setFloat(std::string_view key, float value) override;
+  // A body that throws rolls the group back and the exception propagates. A failed write inside
+  // fails the whole group, nested groups included; later writes in the group are refused.
+  bool transaction(const std::function<void()>& body) override;
+
+  // The file behind the store (prefs.db in the data folder).
+  const std::filesystem::path& file() const { return file_; }
+  // True when no file could be opened: values last for this run only and writes report false.
+  bool memoryOnly() const { return db_ == nullptr; }
+
+  static constexpr const char* kFileName = "prefs.db";
+
+ private:
+  struct Value {
+    bool isFloat = false;
+    int i = 0;
+    float f = 0;
+  };
+  using ValueMap = std::map<std::string, Value, std::less<>>;
+
+  struct DbCloser {
+    void operator()(sqlite3* db) const;
+  };
+  struct StmtFinalizer {
+    void operator()(sqlite3_stmt* s) const;
+  };
+  using Db = std::unique_ptr<sqlite3, DbCloser>;
+  using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+
+  // Outcome of trying to open the file.
+  enum class OpenResult { Ok, Damaged, Unavailable };
+
+  void open();
+  OpenResult tryOpen(std::string& reason);
+  bool loadValues(std::string& reason);
+  bool setAside(std::string& newName);
+  void closeDb();
+  bool exec(sqlite3_stmt* s);
+  bool write(std::string_view key, const Value& v);
+  void rollback();
+  const Value* find(std::string_view key) const;
+  static void put(ValueMap& map, std::string_view key, const Value& v);
+
+  std::filesystem::path file_;
+  Log& log_;
+  ValueMap values_;   // what the file holds
+  ValueMap pending_;  // writes of the open transaction, not yet committed
+  int depth_ = 0;     // nesting depth of transaction()
+  bool groupFailed_ = false;
+
+  // The statements come after the connection so that they are finalized before it closes.
+  Db db_;
+  Stmt upsertInt_;
+  Stmt upsertFloat_;
+  Stmt begin_;
+  Stmt commit_;
+  Stmt rollback_;
+};
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+// Every key the game keeps in the preferences store, declared once: name, type, default and
+// meaning. Game code reads and writes the store under these names; they are the saved-data format,
+// so a name here never changes.
+#include <string_view>
+#include <vector>
+
+namespace level {
+
+enum class KeyType { Int, Float };
+
+struct PrefKey {
+  const char* name;
+  KeyType type;
+  float defaultValue;  // what an absent key reads as
+  const char* meaning;
+};
+
+namespace keys {
+inline constexpr const char* Type = "type";                    // current mode, 1 day .. 4 rain; 0 until first picked
+inline constexpr const char* Level = "level";                  // global level index being played, 0 .. 219
+inline constexpr const char* UnlockedLevel = "UnlockedLevel";  // day: one past the highest index done
+inline constexpr const char* UnlockedLevelnight = "UnlockedLevelnight";  // night: 0, or 101 .. 140
+inline constexpr const char* UnlockedLevelsnow = "UnlockedLevelsnow";    // snow: 0, or 141 .. 180
+inline constexpr const char* UnlockedLevelrain = "UnlockedLevelrain";    // rain: 0, or 181 .. 220
+inline constexpr const char* Cash = "Cash";
+inline constexpr const char* NightModeOn = "NightModeOn";
+inline constexpr const char* SnowModeOn = "SnowModeOn";
+inline constexpr const char* RainModeOn = "RainModeOn";
+inline constexpr const char* Tutorial = "Tutorial";
+inline constexpr const char* Pricacy = "pricacy";  // the design's spelling; it is the stored name
+inline constexpr const char* Adspacage = "Adspacage";
+inline constexpr const char* FirstTimeAds = "1st_TimeAds";
+inline constexpr const char* Rate = "rate";
+inline constexpr const char* Distance = "distance";  // the one float key
+}  // namespace keys
+
+// What the garage orbit camera starts at, since nothing in the game writes "distance".
+inline constexpr float kDistanceDefault = 13.0f;
+
+// Garage items: body paints "C0".."C10" and tyre textures "T0".."T10".
+inline constexpr int kGarageItemCount = 11;
+
+// The whole table, in a fixed order.
+const std::vector<PrefKey>& prefKeyTable();
+
+// The table entry for name, or nullptr when the game has no such key.
+const PrefKey* findPrefKey(std::string_view name);
+
+// "C0".."C10" / "T0".."T10"; throws std::out_of_range outside 0..10.
+const char* paintKey(int i);
+const char* tyreKey(int i);
+
+// The unlock-progress key of a mode ("type" 1..4), or nullptr for any other value, which raises
+// no key.
+const char* unlockKeyForType(int type);
+
+}  // namespace level

@@ -1,0 +1,384 @@
+// The preferences store against its file: what survives a restart, what a failing disk or a
+// damaged file does to it, and how groups of writes land.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include "engine/prefs/SqlitePrefs.h"
+#include "tests/prefs/TestSupport.h"
+
+namespace {
+
+using engine::Log;
+using engine::LogLevel;
+using engine::SqlitePrefs;
+using prefs_test::ScratchDir;
+
+// A row as another connection sees it in the file right now.
+struct Row {
+  std::string type;
+  double value;
+};
+
+std::optional<Row> fileRow(const std::filesystem::path& file, const std::string& key) {
+  sqlite3* db = nullptr;
+  std::optional<Row> row;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT type, coalesce(int_value, float_value) FROM prefs WHERE key = ?1", -1, &s, nullptr);
+    sqlite3_bind_text(s, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(s) == SQLITE_ROW)
+      row = Row{reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), sqlite3_column_double(s, 1)};
+    sqlite3_finalize(s);
+  }
+  sqlite3_close(db);
+  return row;
+}
+
+size_t errorCount(const Log& log) {
+  size_t n = 0;
+  for (const auto& l : log.lines())
+    if (l.level == LogLevel::Error) ++n;
+  return n;
+}
+
+std::vector<std::filesystem::path> filesStartingWith(const std::filesystem::path& dir, const std::string& prefix) {
+  std::vector<std::filesystem::path> out;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    if (e.path().filename().string().rfind(prefix, 0) == 0) out.push_back(e.path());
+  return out;
+}
+
+class SqlitePrefsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { log.setEcho(false); }
+  ScratchDir dir;
+  Log log;
+};
+
+struct Stored {
+  const char* key;
+  bool isFloat;
+  int i;
+  float f;
+};
+
+const std::vector<Stored>& sampleValues() {
+  static const std::vector<Stored> values = {
+      {"Cash", false, 123456, 0},
+      {"lowest", false, INT_MIN, 0},
+      {"highest", false, INT_MAX, 0},
+      {"zero", false, 0, 0},  // present with 0 is not the same as absent
+      {"distance", true, 0, 13.25f},
+      {"negative", true, 0, -0.125f},
+      {"tiny", true, 0, std::numeric_limits<float>::denorm_min()},
+      {"infinite", true, 0, -std::numeric_limits<float>::infinity()},
+      {"retyped", true, 0, 2.5f},  // written as an int first, then as a float
+      {"ключ", false, 7, 0},
+  };
+  return values;
+}
+
+void expectSampleValues(const engine::Prefs& p) {
+  for (const Stored& s : sampleValues()) {
+    SCOPED_TRACE(s.key);
+    EXPECT_TRUE(p.hasKey(s.key));
+    if (s.isFloat) {
+      EXPECT_EQ(p.getFloat(s.key, 99.0f), s.f);
+      EXPECT_EQ(p.getInt(s.key), 0);  // a float key has no integer value
+    } else {
+      EXPECT_EQ(p.getInt(s.key), s.i);
+      EXPECT_EQ(p.getFloat(s.key, 99.0f), 99.0f);
+    }
+  }
+  EXPECT_FALSE(p.hasKey("never written"));
+  EXPECT_EQ(p.getInt("never written"), 0);
+  EXPECT_EQ(p.getFloat("never written", 13.0f), 13.0f);
+}
+
+TEST_F(SqlitePrefsTest, ValuesWrittenByOneProcessAreReadByTheNext) {
+  // The writer is a separate process that ends before the reader starts, as a game restart does.
+  int status = prefs_test::runInChild([&] {
+    Log childLog;
+    childLog.setEcho(false);
+    SqlitePrefs p(dir.path(), childLog);
+    if (p.memoryOnly()) return 1;
+    if (!p.setInt("retyped", 5)) return 2;
+    for (const Stored& s : sampleValues()) {
+      if (!(s.isFloat ? p.setFloat(s.key, s.f) : p.setInt(s.key, s.i))) return 3;
+      // Done means in the file: another connection sees the row as soon as the call returns.
+      auto row = fileRow(p.file(), s.key);
+      if (!row || row->type != (s.isFloat ? "float" : "int") || row->value != (s.isFloat ? double(s.f) : double(s.i)))
+        return 4;
+    }
+    return errorCount(childLog) == 0 ? 0 : 5;
+  });
+  ASSERT_EQ(status, 0);
+
+  SqlitePrefs p(dir.path(), log);
+  EXPECT_FALSE(p.memoryOnly());
+  expectSampleValues(p);
+  EXPECT_EQ(errorCount(log), 0u);
+  // No write-ahead log: a rollback journal that is gone once each write is done.
+  EXPECT_FALSE(std::filesystem::exists(dir / "prefs.db-wal"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "prefs.db-journal"));
+}
+
+TEST_F(SqlitePrefsTest, NaNIsRefusedAndLoggedAndTheOldValueStays) {
+  SqlitePrefs p(dir.path(), log);
+  ASSERT_TRUE(p.setFloat("distance", 12.0f));
+  EXPECT_FALSE(p.setFloat("distance", std::numeric_limits<float>::quiet_NaN()));
+  EXPECT_FALSE(p.setFloat("fresh", -std::numeric_limits<float>::signaling_NaN()));
+  EXPECT_TRUE(log.contains("NaN"));
+  EXPECT_EQ(p.getFloat("distance", 0), 12.0f);
+  EXPECT_FALSE(p.hasKey("fresh"));
+
+  // A NaN inside a group fails the whole group.
+  EXPECT_FALSE(p.transaction([&] {
+    p.setInt("Cash", 50);
+    p.setFloat("distance", std::nanf(""));
+  }));
+  EXPECT_FALSE(p.hasKey("Cash"));
+
+  SqlitePrefs reopened(dir.path(), log);
+  EXPECT_EQ(reopened.getFloat("distance", 0), 12.0f);
+  EXPECT_FALSE(reopened.hasKey("fresh"));
+  EXPECT_FALSE(reopened.hasKey("Cash"));
+}
+
+TEST_F(SqlitePrefsTest, AGroupLandsTogetherAndIsSeenByItsOwnReads) {
+  SqlitePrefs p(dir.path(), log);
+  ASSERT_TRUE(p.setInt("Cash", 12000));
+  bool ok = p.transaction([&] {
+    ASSERT_TRUE(p.setInt("Cash", p.getInt("Cash") - 10000));
+    ASSERT_TRUE(p.setInt("NightModeOn", 1));
+    // The game reads its own writes inside the group ...
+    EXPECT_EQ(p.getInt("Cash"), 2000);
+    EXPECT_EQ(p.getInt("NightModeOn"), 1);
+    // ... while the file still holds the state before it.
+    EXPECT_EQ(fileRow(p.file(), "Cash")->value, 12000);
+    EXPECT_FALSE(fileRow(p.file(), "NightModeOn"));
+  });
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(fileRow(p.file(), "Cash")->value, 2000);
+  EXPECT_EQ(fileRow(p.file(), "NightModeOn")->value, 1);
+  EXPECT_EQ(errorCount(log), 0u);
+}
+
+TEST_F(SqlitePrefsTest, AGroupThatThrowsKeepsNothing) {
+  SqlitePrefs p(dir.path(), log);
+  ASSERT_TRUE(p.setInt("Cash", 500));
+
+  struct Boom : std::runtime_error {
+    Boom() : std::runtime_error("boom") {}
+  };
+  // Thrown from the outer body, from a nested body, and after a nested group had finished.
+  const std::vector<std::function<void()>> bodies = {
+      [&] {
+        p.setInt("Cash", 100);
+        p.setInt("C3", 1);
+        throw Boom();
+      },
+      [&] {
+        p.setInt("Cash", 100);
+        p.transaction([&] {
+          p.setInt("C3", 1);
+          throw Boom();
+        });
+      },
+      [&] {
+        EXPECT_TRUE(p.transaction([&] { p.setInt("C3", 1); }));
+        p.setInt("Cash", 100);
+        throw Boom();
+      },
+  };
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_THROW(p.transaction(bodies[i]), Boom);
+    EXPECT_EQ(p.getInt("Cash"), 500);
+    EXPECT_FALSE(p.hasKey("C3"));
+    EXPECT_EQ(fileRow(p.file(), "Cash")->value, 500);
+    EXPECT_FALSE(fileRow(p.file(), "C3"));
+  }
+
+  // A nested failure that the outer body swallows still fails the group.
+  EXPECT_FALSE(p.transaction([&] {
+    p.setInt("Cash", 100);
+    try {
+      p.transaction([&] { throw Boom(); });
+    } catch (const Boom&) {
+    }
+    p.setInt("C3", 1);
+  }));
+  EXPECT_EQ(p.getInt("Cash"), 500);
+  EXPECT_FALSE(fileRow(p.file(), "C3"));
+
+  // The store is not left inside an open transaction: single writes land at once again.
+  ASSERT_TRUE(p.setInt("Cash", 600));
+  EXPECT_EQ(fileRow(p.file(), "Cash")->value, 600);
+  SqlitePrefs reopened(dir.path(), log);
+  EXPECT_EQ(reopened.getInt("Cash"), 600);
+  EXPECT_FALSE(reopened.hasKey("C3"));
+}
+
+TEST_F(SqlitePrefsTest, WritesThatTheDiskRefusesReportFalseAndReadsCarryOn) {
+  SqlitePrefs p(dir.path(), log);
+  ASSERT_TRUE(p.setInt("Cash", 100));
+  ASSERT_TRUE(p.setFloat("distance", 10.0f));
+
+  // Every write needs its rollback journal; with a folder in the journal's place no write can be
+  // made, whoever runs the game (permission bits do not stop root).
+  std::filesystem::create_directory(dir / "prefs.db-journal");
+  EXPECT_FALSE(p.setInt("Cash", 200));
+  EXPECT_FALSE(p.setFloat("distance", 11.0f));
+  EXPECT_TRUE(log.contains("could not save \"Cash\""));
+  EXPECT_FALSE(p.transaction([&] {
+    EXPECT_FALSE(p.setInt("Cash", 300));
+    EXPECT_FALSE(p.setInt("C3", 1));
+  }));
+  EXPECT_GE(errorCount(log), 4u);
+  EXPECT_EQ(p.getInt("Cash"), 100);
+  EXPECT_EQ(p.getFloat("distance", 0), 10.0f);
+  EXPECT_FALSE(p.hasKey("C3"));
+
+  // Once the disk takes writes again, so does the store.
+  std::filesystem::remove(dir / "prefs.db-journal");
+  EXPECT_TRUE(p.setInt("Cash", 400));
+  EXPECT_TRUE(p.transaction([&] { p.setInt("C3", 1); }));
+  SqlitePrefs reopened(dir.path(), log);
+  EXPECT_EQ(reopened.getInt("Cash"), 400);
+  EXPECT_EQ(reopened.getInt("C3"), 1);
+  EXPECT_EQ(reopened.getFloat("distance", 0), 10.0f);
+}
+
+TEST_F(SqlitePrefsTest, WithNowhereToKeepAFileTheStoreRunsFromMemoryAndSaysSo) {
+  // A data folder beneath a regular file can never be made, not even by root.
+  prefs_test::writeFile(dir / "plain-file", "x");
+  SqlitePrefs p(dir / "plain-file" / "carpark", log);
+  EXPECT_TRUE(p.memoryOnly());
+  EXPECT_TRUE(log.contains("in memory only"));
+
+  EXPECT_FALSE(p.setInt("Cash", 400));  // not saved, and it says so ...
+  EXPECT_EQ(p.getInt("Cash"), 400);     // ... but the run carries on with the value
+  EXPECT_FALSE(p.transaction([&] {
+    p.setInt("Cash", 0);
+    p.setInt("C3", 1);
+  }));
+  EXPECT_EQ(p.getInt("Cash"), 0);
+  EXPECT_EQ(p.getInt("C3"), 1);
+  EXPECT_THROW(p.transaction([&] {
+    p.setInt("Cash", 999);
+    throw std::runtime_error("boom");
+  }),
+               std::runtime_error);
+  EXPECT_EQ(p.getInt("Cash"), 0);
+  EXPECT_FALSE(p.setFloat("distance", std::nanf("")));
+  EXPECT_FALSE(p.hasKey("distance"));
+}
+
+// Builds a good store holding enough keys to span several pages, and returns the file's bytes.
+std::string goodStoreBytes(const std::filesystem::path& folder) {
+  Log quiet;
+  quiet.setEcho(false);
+  {
+    SqlitePrefs p(folder, quiet);
+    p.transaction([&] {
+      for (int i = 0; i < 400; ++i) p.setInt("some rather long key name number " + std::to_string(i), i);
+    });
+  }
+  return prefs_test::readFile(folder / "prefs.db");
+}
+
+struct Damage {
+  const char* name;
+  std::function<void(const std::filesystem::path& folder)> apply;
+};
+
+class DamagedStoreTest : public SqlitePrefsTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedStoreTest, IsSetAsideAndTheGameStartsWithDefaults) {
+  GetParam().apply(dir.path());
+  const bool wasFile = std::filesystem::is_regular_file(dir / "prefs.db");
+  const std::string damaged = wasFile ? prefs_test::readFile(dir / "prefs.db") : "";
+  const bool hadJournal = std::filesystem::exists(dir / "prefs.db-journal");
+
+  {
+    SqlitePrefs p(dir.path(), log);
+    EXPECT_FALSE(p.memoryOnly());
+    EXPECT_TRUE(log.contains("is damaged")) << (log.lines().empty() ? "" : log.lines().back().text);
+    EXPECT_TRUE(log.contains("set aside as prefs.db.broken-"));
+    EXPECT_FALSE(p.hasKey("Cash"));
+    EXPECT_FALSE(p.hasKey("some rather long key name number 1"));
+    EXPECT_EQ(p.getFloat("distance", 13.0f), 13.0f);
+    EXPECT_TRUE(p.setInt("Cash", 42));
+  }
+
+  // The damaged file is kept untouched beside the fresh one, its journal under the matching name.
+  auto aside = filesStartingWith(dir.path(), "prefs.db.broken-");
+  std::erase_if(aside, [](const auto& f) { return f.string().ends_with("-journal"); });
+  ASSERT_EQ(aside.size(), 1u);
+  if (wasFile) {
+    EXPECT_EQ(prefs_test::readFile(aside[0]), damaged);
+  }
+  if (hadJournal) {
+    EXPECT_TRUE(std::filesystem::exists(aside[0].string() + "-journal"));
+  }
+
+  // The fresh file is good: it reopens without being set aside again.
+  log.clear();
+  SqlitePrefs reopened(dir.path(), log);
+  EXPECT_EQ(reopened.getInt("Cash"), 42);
+  EXPECT_EQ(errorCount(log), 0u);
+  EXPECT_EQ(filesStartingWith(dir.path(), "prefs.db.broken-").size(), hadJournal ? 2u : 1u);
+}
+
+std::string garbage(size_t n, unsigned seed) {
+  std::string s(n, '\0');
+  for (char& c : s) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
+  return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, DamagedStoreTest,
+    ::testing::Values(
+        Damage{"Garbage", [](const auto& d) { prefs_test::writeFile(d / "prefs.db", garbage(8192, 1)); }},
+        Damage{"TruncatedToHalf",
+               [](const auto& d) {
+                 std::string good = goodStoreBytes(d);
+                 prefs_test::writeFile(d / "prefs.db", good.substr(0, good.size() / 2));
+               }},
+        Damage{"TruncatedMidHeader",
+               [](const auto& d) {
+                 std::string good = goodStoreBytes(d);
+                 prefs_test::writeFile(d / "prefs.db", good.substr(0, 60));
+               }},
+        Damage{"PageScribbled",
+               [](const auto& d) {
+                 std::string good = goodStoreBytes(d);
+                 const std::string junk = garbage(4096, 7);
+                 good.replace(good.size() / 2, 2048, junk, 0, 2048);
+                 prefs_test::writeFile(d / "prefs.db", good);
+               }},
+        Damage{"GarbageWithJournal",
+               [](const auto& d) {
+                 prefs_test::writeFile(d / "prefs.db", garbage(8192, 3));
+                 prefs_test::writeFile(d / "prefs.db-journal", std::string(512, '\0'));
+               }},
+        Damage{"ForeignTable",
+               [](const auto& d) {
+                 sqlite3* db = nullptr;
+                 sqlite3_open((d / "prefs.db").c_str(), &db);
+                 sqlite3_exec(db, "CREATE TABLE prefs(name TEXT, blob BLOB); INSERT INTO prefs VALUES('Cash', x'00')",
+                              nullptr, nullptr, nullptr);
+                 sqlite3_close(db);
+               }},
+        Damage{"DirectoryInItsPlace", [](const auto& d) { std::filesystem::create_directory(d / "prefs.db"); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
