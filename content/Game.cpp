@@ -2,11 +2,12 @@
 
 #include "content/Scenes.h"
 #include "engine/platform/Platform.h"
+#include "engine/prefs/SqlitePrefs.h"
 
 namespace content {
 
 void setupEngine(engine::Engine& engine, const GameOptions& options) {
-  (void)options;
+  if (!options.dataDir.empty()) engine.setPrefs(std::make_unique<engine::SqlitePrefs>(options.dataDir, engine.log()));
   engine.addSystem(std::make_unique<engine::Platform>());
   engine.registerScene(kLaunchScene, "launch", [](engine::Scene& s) { buildLaunchScene(s); });
   engine.registerScene(kGameScene, "menue", [](engine::Scene& s) { buildGameScene(s); });
