@@ -1,0 +1,15 @@
+#include "engine/render/MeshRenderer.h"
+
+namespace engine {
+
+CARPARK_NO_OPERATIONS(MeshRenderer)
+
+Material& MeshRenderer::ownMaterial() {
+  if (!owned_) {
+    material_ = material_ ? material_->clone() : std::make_shared<Material>();
+    owned_ = true;
+  }
+  return *material_;
+}
+
+}  // namespace engine

@@ -1,0 +1,74 @@
+#pragma once
+// Emits and simulates particles on game time (weather, smoke, sparks). Particles live in world
+// space; storage is sized to maxParticles once, so a warm system allocates nothing per frame.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/render/Material.h"
+
+namespace engine {
+
+struct Particle {
+  Vec3 position{};
+  Vec3 velocity{};
+  float age = 0.0f;
+  float lifetime = 1.0f;
+  float size = 1.0f;
+  Color color{};
+};
+
+class ParticleSystem : public Component {
+  CARPARK_COMPONENT(ParticleSystem)
+
+ public:
+  int maxParticles = 1000;
+  float emissionRate = 10.0f;  // particles per second while playing
+  float startLifetime = 5.0f;  // seconds
+  float startSpeed = 5.0f;     // metres per second along the emission direction
+  float startSize = 1.0f;
+  Color startColor = Color::white();
+  float gravityModifier = 0.0f;  // multiples of 9.81 m/s^2 downward
+  // Emission shape, in the object's local space: particles start at a random point in a box
+  // of boxSize around the object (a point when zero) and travel along direction, spread
+  // randomly within coneAngle degrees of it.
+  Vec3 direction{0, 1, 0};
+  float coneAngle = 0.0f;
+  Vec3 boxSize{0, 0, 0};
+  bool playOnAwake = true;
+  bool fadeOut = false;  // alpha falls linearly to 0 over each particle's life
+  std::shared_ptr<Material> material;
+  uint32_t seed = 1;
+
+  void Play();
+  void Stop();  // emission stops; living particles finish their lives
+  void Clear();
+  // Emits count particles at once (up to maxParticles).
+  void Emit(int count);
+  bool isPlaying() const { return playing_; }
+  int particleCount() const { return static_cast<int>(count_); }
+  std::span<const Particle> particles() const { return {pool_.data(), count_}; }
+
+  // Advances the simulation by dt seconds (update() calls it with the frame time).
+  void simulate(float dt);
+
+  void onEnable() override;
+  void update() override;
+
+ private:
+  void reserve();
+  float random01();
+  Vec3 randomDirection();
+
+  std::vector<Particle> pool_;
+  size_t count_ = 0;
+  float emitDebt_ = 0.0f;
+  bool playing_ = false;
+  bool awoken_ = false;
+  uint32_t rng_ = 0;
+};
+
+}  // namespace engine
