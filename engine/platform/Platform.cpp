@@ -8,6 +8,12 @@ void Platform::openURL(const std::string& url) {
   if (backend_) backend_->openURL(url);
 }
 
+NetworkReachability Platform::reachability() const {
+  if (backend_)
+    if (auto r = backend_->reachability()) return *r;
+  return reachability_;
+}
+
 void Platform::setClipboardText(const std::string& text) {
   clipboard_ = text;
   if (backend_) backend_->setClipboard(text);

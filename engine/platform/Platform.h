@@ -2,6 +2,7 @@
 // Platform services the game reaches through the engine: opening addresses, quitting, network
 // reachability, the clipboard. On a desktop these talk to the system; headless they are recorded
 // so that scripts and tests can read them.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,9 @@ class Platform : public EngineSystem {
   void openURL(const std::string& url);
   const std::vector<std::string>& openedURLs() const { return opened_; }
 
-  NetworkReachability reachability() const { return reachability_; }
+  // The backend's answer when it has one (a desktop reads its network interfaces), else the value
+  // set here (scripts and tests).
+  NetworkReachability reachability() const;
   void setReachability(NetworkReachability r) { reachability_ = r; }
 
   void setClipboardText(const std::string& text);
@@ -36,6 +39,7 @@ class Platform : public EngineSystem {
     virtual ~Backend() = default;
     virtual void openURL(const std::string&) {}
     virtual void setClipboard(const std::string&) {}
+    virtual std::optional<NetworkReachability> reachability() { return std::nullopt; }
   };
   void setBackend(Backend* b) { backend_ = b; }
 

@@ -1,0 +1,52 @@
+#pragma once
+// Network reachability of a desktop, read from the machine's network interfaces: reachable when an
+// interface other than loopback is up, running and has an address. A mobile-broadband interface
+// (wwan, ppp, rmnet) counts as a carrier data network when no other interface qualifies.
+#include <string>
+#include <vector>
+
+#include "engine/platform/Platform.h"
+
+namespace engine {
+
+struct NetworkInterface {
+  std::string name;
+  bool up = false;
+  bool running = false;
+  bool loopback = false;
+  bool hasAddress = false;  // an IPv4 or IPv6 address is assigned
+};
+
+// The machine's interfaces, one entry per interface address (getifaddrs); empty when it fails.
+std::vector<NetworkInterface> listNetworkInterfaces();
+
+// The reachability that a list of interfaces gives.
+NetworkReachability reachabilityOf(const std::vector<NetworkInterface>& interfaces);
+
+// reachabilityOf(listNetworkInterfaces()).
+NetworkReachability probeReachability();
+
+// The desktop's platform backend: reachability from the interfaces; opening addresses and the
+// clipboard go to functions the window front end fills in (with SDL), and do nothing until then.
+class DesktopPlatformBackend : public Platform::Backend {
+ public:
+  using TextFn = void (*)(const std::string&, void* context);
+  void setOpener(TextFn fn, void* context) { opener_ = fn; openerContext_ = context; }
+  void setClipboardWriter(TextFn fn, void* context) { clipboard_ = fn; clipboardContext_ = context; }
+
+  void openURL(const std::string& url) override {
+    if (opener_) opener_(url, openerContext_);
+  }
+  void setClipboard(const std::string& text) override {
+    if (clipboard_) clipboard_(text, clipboardContext_);
+  }
+  std::optional<NetworkReachability> reachability() override { return probeReachability(); }
+
+ private:
+  TextFn opener_ = nullptr;
+  void* openerContext_ = nullptr;
+  TextFn clipboard_ = nullptr;
+  void* clipboardContext_ = nullptr;
+};
+
+}  // namespace engine
