@@ -1,0 +1,39 @@
+#pragma once
+// Plays the audio sources through a back end; keeps their playing state and their delayed
+// starts (on scaled game time), and ends one-shot sounds when their clip has run out.
+#include <memory>
+#include <vector>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/core/System.h"
+
+namespace engine {
+
+class AudioSource;
+class Engine;
+
+class AudioSystem : public EngineSystem {
+ public:
+  explicit AudioSystem(std::unique_ptr<AudioBackend> backend = std::make_unique<SilentAudioBackend>());
+  ~AudioSystem() override;
+
+  void onAttach(Engine& e) override { engine_ = &e; }
+  void beginFrame() override;
+
+  AudioBackend& backend() { return *backend_; }
+  // Master volume over all sources.
+  float volume() const { return volume_; }
+  void setVolume(float v);
+
+  void add(AudioSource& s);
+  void remove(AudioSource& s);
+  size_t sourceCount() const { return sources_.size(); }
+
+ private:
+  Engine* engine_ = nullptr;
+  std::unique_ptr<AudioBackend> backend_;
+  std::vector<AudioSource*> sources_;
+  float volume_ = 1.0f;
+};
+
+}  // namespace engine

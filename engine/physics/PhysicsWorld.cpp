@@ -1,0 +1,655 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/WheelCollider.h"
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace {
+
+// Tags in btCollisionObject::userIndex telling what the user pointer is.
+constexpr int kColliderObject = 1;
+constexpr int kBodyObject = 2;
+// Solid contacts count as a touch within this distance.
+constexpr float kTouchDistance = 0.005f;
+
+// Which side owns an object: a body for its compound and its riding triggers, else the collider.
+const void* ownerKey(const btCollisionObject* o) {
+  if (o->getUserIndex() == kBodyObject) return o->getUserPointer();
+  if (o->getUserIndex() == kColliderObject) {
+    auto* c = static_cast<const Collider*>(o->getUserPointer());
+    if (c->attachedRigidbody()) return c->attachedRigidbody();
+    return c;
+  }
+  return o;
+}
+
+// Keeps the parts of one body from pairing with each other.
+struct OwnerFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    bool collides = (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) != 0 &&
+                    (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) != 0;
+    if (!collides) return false;
+    auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    return ownerKey(o0) != ownerKey(o1);
+  }
+};
+
+struct ClosestSolidRay : btCollisionWorld::RayResultCallback {
+  btVector3 from, to, normal{0, 0, 0};
+  const btCollisionObject* ignore = nullptr;
+  int child = -1;
+  ClosestSolidRay(const btVector3& f, const btVector3& t, const btCollisionObject* ig) : from(f), to(t), ignore(ig) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (!RayResultCallback::needsCollision(proxy)) return false;
+    auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (obj == ignore) return false;
+    if (obj->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;
+    if (ignore && ownerKey(obj) == ownerKey(ignore)) return false;
+    return true;
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = r.m_collisionObject;
+    normal = normalInWorldSpace ? r.m_hitNormalLocal : m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    return r.m_hitFraction;
+  }
+};
+
+bool isDynamic(const Collider* c) {
+  const RigidBody* b = c->attachedRigidbody();
+  return b && !b->isKinematic();
+}
+
+}  // namespace
+
+struct PhysicsWorld::Bt {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  OwnerFilter filter;
+  Bt() { world.getPairCache()->setOverlapFilterCallback(&filter); }
+};
+
+PhysicsWorld::PhysicsWorld() : bt_(std::make_unique<Bt>()) {
+  bt_->world.setGravity(toBt(gravity_));
+  // Deterministic: no random order in the solver, warm starting kept.
+  bt_->world.getSolverInfo().m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
+  pendingBodies_.reserve(64);
+  pendingColliders_.reserve(256);
+  pendingWheels_.reserve(16);
+  bodies_.reserve(64);
+  standalone_.reserve(512);
+  prev_.reserve(256);
+  cur_.reserve(256);
+  exitScratch_.reserve(64);
+  events_.reserve(256);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  // Whatever is still in the world leaves it quietly; the components outlive nothing of ours.
+  for (RigidBody* b : bodies_) {
+    if (b->wheelAction_) bt_->world.removeAction(b->wheelAction_.get());
+    if (b->body_->getBroadphaseHandle()) bt_->world.removeRigidBody(b->body_.get());
+    b->inWorld_ = false;
+    b->world_ = nullptr;
+    for (Collider* c : b->triggers_)
+      if (c->object_) bt_->world.removeCollisionObject(c->object_.get());
+  }
+  for (Collider* c : standalone_)
+    if (c->object_ && c->object_->getBroadphaseHandle()) bt_->world.removeCollisionObject(c->object_.get());
+}
+
+btDiscreteDynamicsWorld& PhysicsWorld::bullet() { return bt_->world; }
+
+void PhysicsWorld::setGravity(Vec3 g) {
+  gravity_ = g;
+  bt_->world.setGravity(toBt(g));
+  for (RigidBody* b : bodies_) b->applyMassProps();
+}
+
+// --- Registration --------------------------------------------------------------------------------
+
+void PhysicsWorld::registerCollider(Collider& c) {
+  c.registered_ = true;
+  pendingColliders_.push_back(&c);
+  dirty_ = true;
+}
+
+void PhysicsWorld::unregisterCollider(Collider& c) {
+  c.registered_ = false;
+  if (!c.homed_) return;
+  if (dispatching_) {
+    deferredLeaves_.push_back(&c);
+    return;
+  }
+  leaveCollider(c, false);
+}
+
+void PhysicsWorld::forgetCollider(Collider& c) {
+  c.registered_ = false;
+  if (c.homed_) leaveCollider(c, false);
+  std::erase(pendingColliders_, &c);
+  std::erase(deferredLeaves_, &c);
+  // Pairs are gone with the leave; a stale pointer must not survive in the event list either.
+  for (Event& e : events_)
+    if (e.pair.a == &c || e.pair.b == &c) e.pair.a = e.pair.b = nullptr;
+  c.world_ = nullptr;
+}
+
+void PhysicsWorld::registerBody(RigidBody& b) {
+  b.registered_ = true;
+  pendingBodies_.push_back(&b);
+  dirty_ = true;
+}
+
+void PhysicsWorld::unregisterBody(RigidBody& b) {
+  b.registered_ = false;
+  if (!b.inWorld_) return;
+  if (dispatching_) {
+    deferredBodyLeaves_.push_back(&b);
+    return;
+  }
+  leaveBody(b);
+}
+
+void PhysicsWorld::forgetBody(RigidBody& b) {
+  b.registered_ = false;
+  if (b.inWorld_) leaveBody(b);
+  std::erase(pendingBodies_, &b);
+  std::erase(deferredBodyLeaves_, &b);
+  b.world_ = nullptr;
+}
+
+void PhysicsWorld::registerWheel(WheelCollider& w) {
+  w.registered_ = true;
+  pendingWheels_.push_back(&w);
+  dirty_ = true;
+}
+
+void PhysicsWorld::unregisterWheel(WheelCollider& w) {
+  w.registered_ = false;
+  if (!w.body_) return;
+  if (dispatching_) {
+    deferredWheelLeaves_.push_back(&w);
+    return;
+  }
+  leaveWheel(w);
+}
+
+void PhysicsWorld::forgetWheel(WheelCollider& w) {
+  w.registered_ = false;
+  if (w.body_) leaveWheel(w);
+  std::erase(pendingWheels_, &w);
+  std::erase(deferredWheelLeaves_, &w);
+  w.world_ = nullptr;
+}
+
+RigidBody* PhysicsWorld::ownerOf(GameObject& obj) const {
+  for (GameObject* o = &obj; o; o = o->parent())
+    for (auto& comp : o->components())
+      if (auto* rb = dynamic_cast<RigidBody*>(comp.get()); rb && rb->registered_ && rb->world_ == this) return rb;
+  return nullptr;
+}
+
+// --- Joining -------------------------------------------------------------------------------------
+
+void PhysicsWorld::flush() {
+  if (!dirty_) return;
+  dirty_ = false;
+  for (size_t i = 0; i < pendingBodies_.size(); ++i) {
+    RigidBody* b = pendingBodies_[i];
+    if (b->registered_ && !b->inWorld_) joinBody(*b);
+  }
+  for (size_t i = 0; i < pendingColliders_.size(); ++i) {
+    Collider* c = pendingColliders_[i];
+    if (c->registered_ && !c->homed_) joinCollider(*c);
+  }
+  for (size_t i = 0; i < pendingWheels_.size(); ++i) {
+    WheelCollider* w = pendingWheels_[i];
+    if (w->registered_ && !w->body_) joinWheel(*w);
+  }
+  pendingBodies_.clear();
+  pendingColliders_.clear();
+  pendingWheels_.clear();
+  for (RigidBody* b : bodies_)
+    if (b->shapeDirty_) rebuildBody(*b);
+}
+
+void PhysicsWorld::joinBody(RigidBody& b) {
+  b.inWorld_ = true;
+  b.shapeDirty_ = true;
+  bodies_.push_back(&b);
+  // Colliders and wheels below that were static or on an outer body now belong to this one.
+  std::vector<Collider*> below;
+  b.gameObject().getAllInChildren<Collider>(below, false);
+  for (Collider* c : below)
+    if (c->homed_ && c->attached_ != &b && ownerOf(c->gameObject()) == &b) {
+      leaveCollider(*c, false);
+      pendingColliders_.push_back(c);
+    }
+  std::vector<WheelCollider*> wheels;
+  b.gameObject().getAllInChildren<WheelCollider>(wheels, false);
+  for (WheelCollider* w : wheels)
+    if (w->body_ && w->body_ != &b && ownerOf(w->gameObject()) == &b) {
+      leaveWheel(*w);
+      pendingWheels_.push_back(w);
+    }
+}
+
+void PhysicsWorld::joinCollider(Collider& c) {
+  RigidBody* owner = ownerOf(c.gameObject());
+  if (owner && !owner->inWorld_) joinBody(*owner);
+  Vec3 scale = c.transform().lossyScale();
+  c.id_ = nextId_++;
+  c.homed_ = true;
+  c.attached_ = owner;
+  c.childIndex_ = -1;
+  if (owner && !c.isTrigger) {
+    c.shape_ = c.createShape(scale, true);
+    owner->colliders_.push_back(&c);
+    owner->shapeDirty_ = true;
+    return;
+  }
+  c.shape_ = c.createShape(scale, owner != nullptr);
+  c.object_ = std::make_unique<btCollisionObject>();
+  btCollisionObject& o = *c.object_;
+  o.setCollisionShape(c.shape_.get());
+  o.setUserPointer(&c);
+  o.setUserIndex(kColliderObject);
+  o.setFriction(c.friction);
+  o.setRestitution(c.bounciness);
+  int flags = owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+  if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  o.setCollisionFlags(flags);
+  o.setActivationState(DISABLE_DEACTIVATION);
+  o.setWorldTransform(worldPose(c.transform()) * btTransform(btQuaternion::getIdentity(), toBt(Vec3::scale(c.center, scale))));
+  c.poseSig_ = poseSignature(c.gameObject());
+  if (owner) {
+    owner->triggers_.push_back(&c);
+    bt_->world.addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  } else {
+    standalone_.push_back(&c);
+    bt_->world.addCollisionObject(&o, btBroadphaseProxy::StaticFilter,
+                                  btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+  }
+}
+
+void PhysicsWorld::joinWheel(WheelCollider& w) {
+  RigidBody* owner = ownerOf(w.gameObject());
+  if (!owner) return;  // a wheel without a body does nothing
+  if (!owner->inWorld_) joinBody(*owner);
+  w.body_ = owner;
+  w.localSig_ = 0;  // recomputed before the next step
+  owner->wheels_.push_back(&w);
+  owner->shapeDirty_ = true;
+}
+
+// --- Leaving -------------------------------------------------------------------------------------
+
+void PhysicsWorld::dispatchExitsOf(Collider& c) {
+  exitScratch_.clear();
+  for (const Pair& p : prev_)
+    if (p.a == &c || p.b == &c) exitScratch_.push_back(p);
+  std::erase_if(prev_, [&](const Pair& p) { return p.a == &c || p.b == &c; });
+  if (exitScratch_.empty()) return;
+  bool was = dispatching_;
+  dispatching_ = true;
+  // Copy: a handler may make another collider leave, which reuses the scratch list.
+  for (size_t i = 0; i < exitScratch_.size(); ++i) {
+    Pair p = exitScratch_[i];
+    if (p.trigger) dispatch(Event{EventKind::Exit, p});
+  }
+  dispatching_ = was;
+  if (!dispatching_) runDeferredLeaves();
+}
+
+void PhysicsWorld::leaveCollider(Collider& c, bool bodyLeaving) {
+  if (!c.homed_) return;
+  RigidBody* owner = c.attached_;
+  if (c.object_) {
+    if (c.object_->getBroadphaseHandle()) bt_->world.removeCollisionObject(c.object_.get());
+    c.object_.reset();
+  }
+  if (owner) {
+    if (c.isTrigger) {
+      std::erase(owner->triggers_, &c);
+    } else {
+      std::erase(owner->colliders_, &c);
+      owner->shapeDirty_ = true;
+      if (!bodyLeaving) rebuildBody(*owner);
+    }
+  } else {
+    std::erase(standalone_, &c);
+  }
+  c.homed_ = false;
+  c.attached_ = nullptr;
+  c.childIndex_ = -1;
+  if (!bodyLeaving) c.shape_.reset();
+  dispatchExitsOf(c);
+  if (bodyLeaving) c.shape_.reset();
+}
+
+void PhysicsWorld::leaveBody(RigidBody& b) {
+  if (!b.inWorld_) return;
+  if (b.wheelAction_) bt_->world.removeAction(b.wheelAction_.get());
+  if (b.body_->getBroadphaseHandle()) bt_->world.removeRigidBody(b.body_.get());
+  b.inWorld_ = false;
+  std::erase(bodies_, &b);
+  // Its parts leave with it; those still active find a new home at the next flush.
+  std::vector<Collider*> parts = b.colliders_;
+  parts.insert(parts.end(), b.triggers_.begin(), b.triggers_.end());
+  for (Collider* c : parts) {
+    leaveCollider(*c, true);
+    if (c->registered_) {
+      pendingColliders_.push_back(c);
+      dirty_ = true;
+    }
+  }
+  b.colliders_.clear();
+  b.triggers_.clear();
+  b.compound_ = std::make_unique<btCompoundShape>();
+  b.body_->setCollisionShape(b.compound_.get());
+  std::vector<WheelCollider*> wheels = b.wheels_;
+  for (WheelCollider* w : wheels) {
+    leaveWheel(*w);
+    if (w->registered_) {
+      pendingWheels_.push_back(w);
+      dirty_ = true;
+    }
+  }
+}
+
+void PhysicsWorld::leaveWheel(WheelCollider& w) {
+  RigidBody* b = w.body_;
+  if (!b) return;
+  std::erase(b->wheels_, &w);
+  w.body_ = nullptr;
+  w.grounded_ = false;
+  if (b->wheels_.empty() && b->wheelAction_) {
+    bt_->world.removeAction(b->wheelAction_.get());
+    b->wheelAction_.reset();
+  }
+}
+
+void PhysicsWorld::runDeferredLeaves() {
+  while (!deferredLeaves_.empty() || !deferredBodyLeaves_.empty() || !deferredWheelLeaves_.empty()) {
+    if (!deferredBodyLeaves_.empty()) {
+      RigidBody* b = deferredBodyLeaves_.back();
+      deferredBodyLeaves_.pop_back();
+      if (!b->registered_) leaveBody(*b);
+      continue;
+    }
+    if (!deferredWheelLeaves_.empty()) {
+      WheelCollider* w = deferredWheelLeaves_.back();
+      deferredWheelLeaves_.pop_back();
+      if (!w->registered_) leaveWheel(*w);
+      continue;
+    }
+    Collider* c = deferredLeaves_.back();
+    deferredLeaves_.pop_back();
+    if (!c->registered_) leaveCollider(*c, false);
+  }
+}
+
+void PhysicsWorld::refreshBody(RigidBody& b) {
+  if (!b.inWorld_) return;
+  b.shapeDirty_ = true;
+  rebuildBody(b);
+}
+
+// --- Bodies ----------------------------------------------------------------------------------------
+
+void PhysicsWorld::rebuildBody(RigidBody& b) {
+  btRigidBody& body = *b.body_;
+  if (body.getBroadphaseHandle()) bt_->world.removeRigidBody(&body);
+  if (b.wheelAction_) {
+    bt_->world.removeAction(b.wheelAction_.get());
+  }
+  b.rebuildShape();
+  b.shapeDirty_ = false;
+  b.poseSig_ = poseSignature(b.gameObject());
+  body.setWorldTransform(worldPose(b.transform()) * btTransform(btQuaternion::getIdentity(), toBt(b.com_)));
+  body.setInterpolationWorldTransform(body.getWorldTransform());
+  addBodyToBullet(b);
+}
+
+void PhysicsWorld::addBodyToBullet(RigidBody& b) {
+  btRigidBody& body = *b.body_;
+  b.applyMassProps();
+  bt_->world.addRigidBody(&body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  if (!b.wheels_.empty()) {
+    if (!b.wheelAction_) b.wheelAction_ = WheelCollider::makeAction(*this, b);
+    bt_->world.addAction(b.wheelAction_.get());
+  }
+}
+
+// --- Stepping ------------------------------------------------------------------------------------
+
+void PhysicsWorld::syncBeforeStep() {
+  for (RigidBody* b : bodies_) {
+    btRigidBody& body = *b->body_;
+    uint64_t sig = poseSignature(b->gameObject());
+    if (sig != b->poseSig_) {
+      // Moved by the game (a teleport, or a kinematic body's path).
+      b->poseSig_ = sig;
+      btTransform t = worldPose(b->transform()) * btTransform(btQuaternion::getIdentity(), toBt(b->com_));
+      body.setWorldTransform(t);
+      if (!b->kinematic_) body.setInterpolationWorldTransform(t);
+      body.activate(true);
+    }
+    for (Collider* c : b->triggers_) {
+      Vec3 s = c->transform().lossyScale();
+      c->object_->setWorldTransform(worldPose(c->transform()) *
+                                    btTransform(btQuaternion::getIdentity(), toBt(Vec3::scale(c->center, s))));
+    }
+    for (WheelCollider* w : b->wheels_) {
+      // The wheel's place on the body, refreshed only when the game moves it on the body.
+      uint64_t local = 0;
+      for (GameObject* o = &w->gameObject(); o && o != &b->gameObject(); o = o->parent())
+        local += o->transform().version() + 1;
+      if (local != w->localSig_ || w->localSig_ == 0) {
+        w->localSig_ = local == 0 ? 1 : local;
+        Quat inv = b->transform().rotation().inverse();
+        w->localRot_ = (inv * w->transform().rotation()).normalized();
+        w->localPos_ = inv * (w->transform().position() - b->transform().position());
+      }
+    }
+  }
+  for (Collider* c : standalone_) {
+    uint64_t sig = poseSignature(c->gameObject());
+    if (sig == c->poseSig_) continue;
+    c->poseSig_ = sig;
+    Vec3 s = c->transform().lossyScale();
+    c->object_->setWorldTransform(worldPose(c->transform()) *
+                                  btTransform(btQuaternion::getIdentity(), toBt(Vec3::scale(c->center, s))));
+    bt_->world.updateSingleAabb(c->object_.get());
+  }
+}
+
+void PhysicsWorld::syncAfterStep() {
+  for (RigidBody* b : bodies_) {
+    if (b->kinematic_) continue;
+    const btTransform& t = b->body_->getWorldTransform();
+    btTransform obj = t * btTransform(btQuaternion::getIdentity(), toBt(-b->com_));
+    Transform& tr = b->transform();
+    tr.setPositionAndRotation(fromBt(obj.getOrigin()), fromBt(obj.getRotation()));
+    b->poseSig_ = poseSignature(b->gameObject());
+  }
+}
+
+void PhysicsWorld::physicsStep(float dt) {
+  flush();
+  syncBeforeStep();
+  // One internal step of exactly dt: no sub-stepping, no interpolation.
+  bt_->world.stepSimulation(dt, 0, dt);
+  ++steps_;
+  syncAfterStep();
+  gatherContacts();
+  // Reports go out after the step; whatever leaves meanwhile leaves after them.
+  dispatching_ = true;
+  for (size_t i = 0; i < events_.size(); ++i) dispatch(events_[i]);
+  dispatching_ = false;
+  events_.clear();
+  runDeferredLeaves();
+}
+
+Collider* PhysicsWorld::colliderOf(const btCollisionObject* obj, int childIndex) const {
+  if (!obj) return nullptr;
+  if (obj->getUserIndex() == kColliderObject) return static_cast<Collider*>(obj->getUserPointer());
+  if (obj->getUserIndex() == kBodyObject) {
+    auto* b = static_cast<RigidBody*>(obj->getUserPointer());
+    if (childIndex >= 0 && childIndex < static_cast<int>(b->colliders_.size())) return b->colliders_[childIndex];
+    if (b->colliders_.size() == 1) return b->colliders_[0];
+  }
+  return nullptr;
+}
+
+void PhysicsWorld::gatherContacts() {
+  cur_.clear();
+  btCollisionDispatcher& d = bt_->dispatcher;
+  const int n = d.getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+    const int np = m->getNumContacts();
+    for (int j = 0; j < np; ++j) {
+      const btManifoldPoint& pt = m->getContactPoint(j);
+      Collider* c0 = colliderOf(m->getBody0(), pt.m_index0);
+      Collider* c1 = colliderOf(m->getBody1(), pt.m_index1);
+      if (!c0 || !c1 || c0 == c1) continue;
+      bool trigger = c0->isTrigger || c1->isTrigger;
+      if (pt.getDistance() > (trigger ? 0.0f : kTouchDistance)) continue;
+      if (!trigger && !isDynamic(c0) && !isDynamic(c1)) continue;
+      // normalWorldOnB points from body 1 toward body 0.
+      Vec3 normal = fromBt(pt.m_normalWorldOnB);
+      Pair p{c0->id_, c1->id_, c0, c1, trigger, fromBt(pt.getPositionWorldOnB()), normal};
+      if (p.ida > p.idb) {
+        std::swap(p.ida, p.idb);
+        std::swap(p.a, p.b);
+        p.normal = -p.normal;
+      }
+      cur_.push_back(p);
+    }
+  }
+  std::sort(cur_.begin(), cur_.end());
+  cur_.erase(std::unique(cur_.begin(), cur_.end(), [](const Pair& x, const Pair& y) { return x.sameKey(y); }),
+             cur_.end());
+  // Compare with the last step: new pairs enter, kept pairs stay, lost pairs exit.
+  events_.clear();
+  size_t i = 0, j = 0;
+  while (i < cur_.size() || j < prev_.size()) {
+    if (j == prev_.size() || (i < cur_.size() && cur_[i] < prev_[j])) {
+      events_.push_back({cur_[i].trigger ? EventKind::Enter : EventKind::CollisionEnter, cur_[i]});
+      ++i;
+    } else if (i == cur_.size() || prev_[j] < cur_[i]) {
+      if (prev_[j].trigger) events_.push_back({EventKind::Exit, prev_[j]});
+      ++j;
+    } else {
+      if (cur_[i].trigger) events_.push_back({EventKind::Stay, cur_[i]});
+      ++i;
+      ++j;
+    }
+  }
+  prev_.swap(cur_);
+}
+
+template <class F>
+void PhysicsWorld::deliver(Collider& self, F&& f) {
+  GameObject* targets[2] = {&self.gameObject(), self.attached_ ? &self.attached_->gameObject() : nullptr};
+  if (targets[1] == targets[0]) targets[1] = nullptr;
+  for (GameObject* g : targets) {
+    if (!g) continue;
+    for (size_t k = 0; k < g->components().size(); ++k) {
+      if (!g->activeInHierarchy() || g->destroyed()) break;
+      Component* comp = g->components()[k].get();
+      if (!comp->enabled()) continue;
+      try {
+        f(*comp);
+      } catch (const std::exception& e) {
+        if (engine_)
+          engine_->log().error(std::string("Exception in ") + comp->className() + " contact report on \"" + g->name() +
+                               "\": " + e.what());
+      }
+    }
+  }
+}
+
+void PhysicsWorld::dispatch(const Event& e) {
+  Collider* a = e.pair.a;
+  Collider* b = e.pair.b;
+  if (!a || !b) return;
+  // A collider that left during this round of reports hears only its exit, after the round.
+  if (e.kind != EventKind::Exit && (!a->registered_ || !b->registered_)) return;
+  switch (e.kind) {
+    case EventKind::Enter:
+      deliver(*a, [&](Component& c) { c.onTriggerEnter(*b); });
+      deliver(*b, [&](Component& c) { c.onTriggerEnter(*a); });
+      break;
+    case EventKind::Stay:
+      deliver(*a, [&](Component& c) { c.onTriggerStay(*b); });
+      deliver(*b, [&](Component& c) { c.onTriggerStay(*a); });
+      break;
+    case EventKind::Exit:
+      deliver(*a, [&](Component& c) { c.onTriggerExit(*b); });
+      deliver(*b, [&](Component& c) { c.onTriggerExit(*a); });
+      break;
+    case EventKind::CollisionEnter: {
+      auto velocityAt = [](Collider* c, Vec3 p) {
+        RigidBody* rb = c->attachedRigidbody();
+        return rb ? rb->pointVelocity(p) : Vec3{};
+      };
+      Vec3 rel = velocityAt(a, e.pair.point) - velocityAt(b, e.pair.point);
+      Collision ca{b, &b->gameObject(), b->attachedRigidbody(), a, e.pair.point, e.pair.normal, rel};
+      Collision cb{a, &a->gameObject(), a->attachedRigidbody(), b, e.pair.point, -e.pair.normal, -rel};
+      deliver(*a, [&](Component& c) { c.onCollisionEnter(ca); });
+      deliver(*b, [&](Component& c) { c.onCollisionEnter(cb); });
+      break;
+    }
+  }
+}
+
+// --- Ray casts -----------------------------------------------------------------------------------
+
+const btCollisionObject* PhysicsWorld::castRay(Vec3 from, Vec3 to, const btCollisionObject* ignore,
+                                               RaycastHit& hit) const {
+  btVector3 f = toBt(from), t = toBt(to);
+  ClosestSolidRay cb(f, t, ignore);
+  bt_->world.rayTest(f, t, cb);
+  if (!cb.hasHit()) return nullptr;
+  float len = (to - from).magnitude();
+  hit.distance = cb.m_closestHitFraction * len;
+  btVector3 p;
+  p.setInterpolate3(f, t, cb.m_closestHitFraction);
+  hit.point = fromBt(p);
+  hit.normal = fromBt(cb.normal.normalized());
+  hit.collider = colliderOf(cb.m_collisionObject, cb.child);
+  return cb.m_collisionObject;
+}
+
+bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, const RigidBody* ignore) {
+  flush();
+  Vec3 dir = direction.normalized();
+  if (maxDistance <= 0 || dir.sqrMagnitude() == 0) return false;
+  RaycastHit h;
+  const btCollisionObject* ig = ignore && ignore->inWorld() ? &ignore->bullet() : nullptr;
+  if (!castRay(origin, origin + dir * maxDistance, ig, h)) return false;
+  hit = h;
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,126 @@
+#pragma once
+// The physics world: Bullet's discrete dynamics world behind the engine's components. Stepped
+// once per fixed step with one internal step of exactly the fixed step, so runs repeat exactly.
+// After each step, trigger enter/stay/exit and collision enter reach the components, one per
+// pair per step; bodies and colliders that leave during those reports leave after them.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/System.h"
+#include "engine/physics/RaycastHit.h"
+
+class btCollisionObject;
+class btDiscreteDynamicsWorld;
+
+namespace engine {
+
+class Collider;
+class Component;
+class Engine;
+class GameObject;
+class RigidBody;
+class WheelCollider;
+
+class PhysicsWorld : public EngineSystem {
+ public:
+  PhysicsWorld();
+  ~PhysicsWorld() override;
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  void onAttach(Engine& e) override { engine_ = &e; }
+  void physicsStep(float dt) override;
+
+  Vec3 gravity() const { return gravity_; }
+  void setGravity(Vec3 g);
+
+  // First hit along the ray within maxDistance, ignoring triggers and, when given, one body.
+  bool raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, const RigidBody* ignore = nullptr);
+  bool raycast(Vec3 origin, Vec3 direction, float maxDistance, const RigidBody* ignore = nullptr) {
+    RaycastHit h;
+    return raycast(origin, direction, maxDistance, h, ignore);
+  }
+
+  // Places bodies and colliders that joined since the last step; done before each step and ray cast.
+  void flush();
+
+  int64_t stepCount() const { return steps_; }
+  size_t bodyCount() const { return bodies_.size(); }
+  size_t staticCount() const { return standalone_.size(); }
+  btDiscreteDynamicsWorld& bullet();
+
+  // Called by the components as they become active or inactive.
+  void registerCollider(Collider& c);
+  void unregisterCollider(Collider& c);
+  void forgetCollider(Collider& c);
+  void registerBody(RigidBody& b);
+  void unregisterBody(RigidBody& b);
+  void forgetBody(RigidBody& b);
+  void registerWheel(WheelCollider& w);
+  void unregisterWheel(WheelCollider& w);
+  void forgetWheel(WheelCollider& w);
+  // A body's kind or shape changed: re-add it to the world with its new settings.
+  void refreshBody(RigidBody& b);
+  // Collider of a Bullet object; childIndex picks the part of a body's compound shape.
+  Collider* colliderOf(const btCollisionObject* obj, int childIndex) const;
+  // Bullet ray cast for the wheels; returns the hit object or nullptr.
+  const btCollisionObject* castRay(Vec3 from, Vec3 to, const btCollisionObject* ignore, RaycastHit& hit) const;
+
+ private:
+  struct Bt;
+  struct Pair {
+    uint64_t ida, idb;
+    Collider* a;
+    Collider* b;
+    bool trigger;
+    Vec3 point;
+    Vec3 normal;  // from b toward a
+    bool operator<(const Pair& o) const { return ida != o.ida ? ida < o.ida : idb < o.idb; }
+    bool sameKey(const Pair& o) const { return ida == o.ida && idb == o.idb; }
+  };
+  enum class EventKind { Enter, Stay, Exit, CollisionEnter };
+  struct Event {
+    EventKind kind;
+    Pair pair;
+  };
+
+  RigidBody* ownerOf(GameObject& obj) const;
+  void joinBody(RigidBody& b);
+  void joinCollider(Collider& c);
+  void joinWheel(WheelCollider& w);
+  void leaveCollider(Collider& c, bool bodyLeaving);
+  void leaveBody(RigidBody& b);
+  void leaveWheel(WheelCollider& w);
+  void rebuildBody(RigidBody& b);
+  void addBodyToBullet(RigidBody& b);
+  void syncBeforeStep();
+  void syncAfterStep();
+  void gatherContacts();
+  void dispatch(const Event& e);
+  void dispatchExitsOf(Collider& c);
+  void runDeferredLeaves();
+  template <class F>
+  void deliver(Collider& self, F&& f);
+
+  Engine* engine_ = nullptr;
+  std::unique_ptr<Bt> bt_;
+  Vec3 gravity_{0.0f, -9.81f, 0.0f};
+  int64_t steps_ = 0;
+  uint64_t nextId_ = 1;
+  bool dirty_ = false;
+  bool dispatching_ = false;
+  std::vector<RigidBody*> pendingBodies_;
+  std::vector<Collider*> pendingColliders_;
+  std::vector<WheelCollider*> pendingWheels_;
+  std::vector<RigidBody*> bodies_;        // in the world
+  std::vector<Collider*> standalone_;     // colliders with their own object: static geometry and triggers
+  std::vector<Collider*> deferredLeaves_;
+  std::vector<RigidBody*> deferredBodyLeaves_;
+  std::vector<WheelCollider*> deferredWheelLeaves_;
+  std::vector<Pair> prev_, cur_, exitScratch_;
+  std::vector<Event> events_;
+};
+
+}  // namespace engine
