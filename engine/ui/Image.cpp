@@ -1,0 +1,7 @@
+#include "engine/ui/Image.h"
+
+namespace engine {
+
+CARPARK_NO_OPERATIONS(Image)
+
+}  // namespace engine
