@@ -1,0 +1,28 @@
+#include "vehicle/RaceButton.h"
+
+#include "engine/core/Engine.h"
+#include "engine/ui/Scrollbar.h"
+#include "vehicle/GearShift.h"
+#include "vehicle/car.h"
+
+namespace vehicle {
+
+CARPARK_NO_OPERATIONS(RaceButton)
+
+void RaceButton::onStart() {
+  if (engine::GameObject* player = engine().find("Player")) Carcontroller = player->get<car>();
+}
+
+void RaceButton::onPointerDown(const engine::PointerEvent&) {
+  if (!Carcontroller || !Gearbtn || !Gearbtn->Gear) return;
+  // Exact comparisons: only drive and reverse move the car; park and in-between values do not.
+  float v = Gearbtn->Gear->value();
+  if (v == 0.0f) Carcontroller->RaceInput = 1.0f;
+  if (v == 1.0f) Carcontroller->RaceInput = -1.0f;
+}
+
+void RaceButton::onPointerUp(const engine::PointerEvent&) {
+  if (Carcontroller) Carcontroller->RaceInput = 0.0f;
+}
+
+}  // namespace vehicle
