@@ -1,0 +1,199 @@
+#include "content/CarFactory.h"
+
+#include <cmath>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace content {
+
+using engine::Vec3;
+
+namespace {
+
+// The car rests with its root on the ground: the suspension tops sit this high on the body.
+constexpr float kSuspensionTop = 0.34f;
+constexpr float kBodyBottom = 0.22f;
+constexpr float kFrontAxle = CarGeometry::kWheelbase / 2;
+constexpr float kRearAxle = -CarGeometry::kWheelbase / 2;
+constexpr float kExtraAxle = kRearAxle + 0.7f;
+
+// A short buzzing loop: a sawtooth with a softer octave, for the engine and the idle.
+std::shared_ptr<const engine::AudioClip> engineClip(const char* name, float hz, float length) {
+  auto clip = std::make_shared<engine::AudioClip>();
+  clip->name = name;
+  clip->length = length;
+  clip->sampleRate = 22050;
+  const int n = static_cast<int>(length * clip->sampleRate);
+  clip->samples.resize(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    float t = static_cast<float>(i) / clip->sampleRate;
+    float saw = 2.0f * (t * hz - std::floor(t * hz + 0.5f));
+    clip->samples[static_cast<size_t>(i)] = 0.35f * saw + 0.15f * std::sin(2 * engine::kPi * hz * 0.5f * t);
+  }
+  return clip;
+}
+
+engine::WheelCollider& addWheel(engine::GameObject& root, const char* name, float x, float z) {
+  engine::GameObject& o = root.createChild(name);
+  o.transform().setLocalPosition({x, kSuspensionTop, z});
+  auto& w = o.add<engine::WheelCollider>();
+  w.radius = CarGeometry::kWheelRadius;
+  w.mass = 5.0f;
+  w.wheelDampingRate = 0.1f;
+  w.suspensionDistance = 0.2f;
+  w.forceAppPointDistance = 0.3f;
+  w.suspensionSpring = {6000.0f, 450.0f, 0.5f};
+  w.forwardFriction = {0.1f, 1.0f, 0.5f, 0.75f, 1.0f};
+  w.sidewaysFriction = {0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
+  return w;
+}
+
+engine::GameObject& addWheelMesh(engine::GameObject& root, const char* name, float x, float z, bool visuals,
+                                 const std::shared_ptr<engine::Mesh>& mesh,
+                                 const std::shared_ptr<engine::Material>& mat) {
+  engine::GameObject& o = root.createChild(name);
+  o.transform().setLocalPosition({x, CarGeometry::kWheelRadius, z});
+  if (visuals) o.add<engine::MeshRenderer>(mesh, mat);
+  return o;
+}
+
+engine::GameObject& addLights(engine::GameObject& root, const char* name, engine::Color color, bool visuals) {
+  engine::GameObject& o = root.createChild(name);
+  o.transform().setLocalPosition({0, 0.9f, -CarGeometry::kLength / 2 - 0.02f});
+  o.transform().setLocalEulerAngles({0, 180, 0});
+  if (visuals) {
+    auto& l = o.add<engine::Light>();
+    l.type = engine::Light::Type::Spot;
+    l.color = color;
+    l.intensity = 1.5f;
+    l.range = 6.0f;
+    l.spotAngle = 70.0f;
+    auto lamp = std::make_shared<engine::Mesh>(engine::Mesh::box({1.4f, 0.12f, 0.04f}));
+    auto mat = engine::Material::create("unlit", color);
+    mat->emission = color;
+    o.add<engine::MeshRenderer>(lamp, mat);
+  }
+  return o;
+}
+
+void build(engine::GameObject& root, const CarSpec& spec, CarParts& parts) {
+  parts.root = &root;
+  auto& body = root.add<engine::RigidBody>();
+  body.setMass(spec.mass);
+  body.setDrag(0.05f);
+  body.setAngularDrag(0.05f);
+  parts.body = &body;
+
+  const float bodyHeight = CarGeometry::kHeight - kBodyBottom;
+  engine::GameObject& shell = root.createChild("CarBody");
+  shell.setTag("car");
+  auto& box = shell.add<engine::BoxCollider>();
+  box.size = {CarGeometry::kWidth, bodyHeight, CarGeometry::kLength};
+  box.center = {0, kBodyBottom + bodyHeight / 2, 0};
+  parts.bodyCollider = &shell;
+
+  // A thin trigger across the nose: the bay's head marker looks for it.
+  engine::GameObject& front = root.createChild("CarFront");
+  front.setTag("Front");
+  front.transform().setLocalPosition({0, 0.8f, CarGeometry::kLength / 2 - 0.15f});
+  auto& nose = front.add<engine::BoxCollider>();
+  nose.isTrigger = true;
+  nose.size = {CarGeometry::kWidth - 0.2f, 0.6f, 0.3f};
+  parts.frontCollider = &front;
+
+  const float half = CarGeometry::kTrack / 2;
+  parts.wOn_sol = &addWheel(root, "wOn_sol", -half, kFrontAxle);
+  parts.wOn_sag = &addWheel(root, "wOn_sag", half, kFrontAxle);
+  parts.wArka_sol = &addWheel(root, "wArka_sol", -half, kRearAxle);
+  parts.wArka_sag = &addWheel(root, "wArka_sag", half, kRearAxle);
+  const bool extraMeshes = spec.sixWheel || spec.wheelType == vehicle::wheel_type::wheel6;
+  if (spec.sixWheel) {
+    parts.wArka_sol_extra = &addWheel(root, "wArka_sol_extra", -half, kExtraAxle);
+    parts.wArka_sag_extra = &addWheel(root, "wArka_sag_extra", half, kExtraAxle);
+  }
+
+  std::shared_ptr<engine::Mesh> tyre;
+  std::shared_ptr<engine::Material> rubber;
+  if (spec.visuals) {
+    tyre = std::make_shared<engine::Mesh>(engine::Mesh::cylinder(CarGeometry::kWheelRadius, 0.22f));
+    rubber = engine::Material::create("standard", engine::Color{0.12f, 0.12f, 0.12f, 1});
+    auto paint = engine::Material::create("standard", engine::Color::white());
+    paint->name = "CarPaint";
+    auto shellMesh = std::make_shared<engine::Mesh>(engine::Mesh::box(box.size));
+    engine::GameObject& look = shell.createChild("CarBodyMesh");
+    look.transform().setLocalPosition(box.center);
+    look.add<engine::MeshRenderer>(shellMesh, paint);
+  }
+
+  auto& c = root.add<vehicle::car>();
+  parts.controller = &c;
+  c.on_sol = &addWheelMesh(root, "on_sol", -half, kFrontAxle, spec.visuals, tyre, rubber);
+  c.on_sag = &addWheelMesh(root, "on_sag", half, kFrontAxle, spec.visuals, tyre, rubber);
+  c.arka_sol = &addWheelMesh(root, "arka_sol", -half, kRearAxle, spec.visuals, tyre, rubber);
+  c.arka_sag = &addWheelMesh(root, "arka_sag", half, kRearAxle, spec.visuals, tyre, rubber);
+  if (extraMeshes) {
+    c.arka_sol_extra = &addWheelMesh(root, "arka_sol_extra", -half, kExtraAxle, spec.visuals, tyre, rubber);
+    c.arka_sag_extra = &addWheelMesh(root, "arka_sag_extra", half, kExtraAxle, spec.visuals, tyre, rubber);
+  }
+  c.wOn_sol = parts.wOn_sol;
+  c.wOn_sag = parts.wOn_sag;
+  c.wArka_sol = parts.wArka_sol;
+  c.wArka_sag = parts.wArka_sag;
+  c.wArka_sol_extra = parts.wArka_sol_extra;
+  c.wArka_sag_extra = parts.wArka_sag_extra;
+  c._6Wheel = spec.sixWheel;
+  c.wheelType = spec.wheelType;
+  c.MaxEngineSpeed = spec.maxEngineSpeed;
+  c.centerOfMass = spec.centerOfMass;
+  c.breakOfMass = spec.breakOfMass;
+  c.pitch = spec.pitch;
+  c.pitchMin = spec.pitchMin;
+  c.pitchMax = spec.pitchMax;
+
+  engine::GameObject& motorObj = root.createChild("motor");
+  auto& motor = motorObj.add<engine::AudioSource>();
+  motor.clip = engineClip("engine", 110.0f, 0.5f);
+  motor.loop = true;
+  motor.volume = 0.0f;
+  engine::GameObject& idleObj = root.createChild("idealsound");
+  auto& idle = idleObj.add<engine::AudioSource>();
+  idle.clip = engineClip("idle", 55.0f, 0.5f);
+  idle.loop = true;
+  idle.volume = 0.4f;
+  c.motor = parts.motor = &motor;
+  c.idealsound = parts.idealsound = &idle;
+
+  c.far = &addLights(root, "far", engine::Color{1, 0.05f, 0.05f, 1}, spec.visuals);
+  c.backlight = &addLights(root, "backlight", engine::Color{1, 1, 0.95f, 1}, spec.visuals);
+}
+
+}  // namespace
+
+CarSpec sixWheelCarSpec() {
+  CarSpec s;
+  s.sixWheel = true;
+  s.wheelType = vehicle::wheel_type::wheel6;
+  return s;
+}
+
+CarParts buildPlayerCar(engine::Scene& scene, const CarSpec& spec) {
+  CarParts parts;
+  build(scene.create("Player"), spec, parts);
+  return parts;
+}
+
+CarParts buildPlayerCar(engine::GameObject& parent, const CarSpec& spec) {
+  CarParts parts;
+  build(parent.createChild("Player"), spec, parts);
+  return parts;
+}
+
+}  // namespace content
