@@ -1,0 +1,13 @@
+#include "frontend/UI_Drag.h"
+
+#include "frontend/garageOrbit.h"
+
+namespace frontend {
+
+CARPARK_NO_OPERATIONS(UI_Drag)
+
+void UI_Drag::onDrag(const engine::PointerEvent& ev) {
+  if (Cam) Cam->OnDrag(ev);
+}
+
+}  // namespace frontend
