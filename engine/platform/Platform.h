@@ -27,6 +27,10 @@ class Platform : public EngineSystem {
   void setClipboardText(const std::string& text);
   const std::string& clipboardText() const { return clipboard_; }
 
+  // The app's persistent data folder (the saved-data folder); empty when it keeps none.
+  const std::string& persistentDataPath() const { return dataPath_; }
+  void setPersistentDataPath(std::string path) { dataPath_ = std::move(path); }
+
   // Quits the application (ends the main loop).
   void quit();
   bool quitRequested() const { return quit_; }
@@ -48,6 +52,7 @@ class Platform : public EngineSystem {
   Backend* backend_ = nullptr;
   std::vector<std::string> opened_;
   std::string clipboard_;
+  std::string dataPath_;
   NetworkReachability reachability_ = NetworkReachability::ReachableViaLocalAreaNetwork;
   bool quit_ = false;
 };
