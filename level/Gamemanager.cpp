@@ -1,0 +1,389 @@
+#include "level/Gamemanager.h"
+
+#include <string>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/Scrollbar.h"
+#include "engine/ui/Text.h"
+#include "level/FrontendLinks.h"
+#include "level/PrefKeys.h"
+#include "vehicle/SteerWheel.h"
+#include "vehicle/car.h"
+
+// The ad manager's calls made here, in one place.
+// TODO(level): drop the fallback once ads/AdsManager.h is in the tree.
+#if __has_include("ads/AdsManager.h")
+#include "ads/AdsManager.h"
+#define CARPARK_ADS(e, call) ads::AdsManager::Instance(e).call
+#else
+#define CARPARK_ADS(e, call) (e).log().info("ads: " #call)
+#endif
+
+namespace level {
+
+CARPARK_OPERATIONS(Gamemanager, op<&Gamemanager::StartUp>("StartUp"), op<&Gamemanager::OpenLevel>("OpenLevel"),
+                   op<&Gamemanager::CloseLevel>("CloseLevel"), op<&Gamemanager::ChangeWeather>("ChangeWeather"),
+                   op<&Gamemanager::CashUpdate>("CashUpdate"), op<&Gamemanager::Loading>("Loading"),
+                   op<&Gamemanager::GameCompleat>("GameCompleat"), op<&Gamemanager::OnComplete>("OnComplete"),
+                   op<&Gamemanager::LaterGameCompleat>("LaterGameCompleat"),
+                   op<&Gamemanager::ShowFullScreenAD>("ShowFullScreenAD"), op<&Gamemanager::Gamefail>("Gamefail"),
+                   op<&Gamemanager::GamefailWait>("GamefailWait"), op<&Gamemanager::ClickPause>("ClickPause"),
+                   op<&Gamemanager::Waitad>("Waitad"), op<&Gamemanager::clickResume>("clickResume"),
+                   op<&Gamemanager::clickReset>("clickReset"), op<&Gamemanager::Waitrestart>("Waitrestart"),
+                   op<&Gamemanager::clickNext>("clickNext"), op<&Gamemanager::clickHome>("clickHome"),
+                   op<&Gamemanager::Waithome>("Waithome"), op<&Gamemanager::Waitseries>("Waitseries"),
+                   op<&Gamemanager::skipLevel>("skipLevel"), op<&Gamemanager::Afterskip>("Afterskip"))
+
+namespace {
+
+void setActive(engine::GameObject* o, bool on) {
+  if (o) o->setActive(on);
+}
+
+engine::RigidBody* bodyOf(engine::GameObject* o) { return o ? o->get<engine::RigidBody>() : nullptr; }
+
+void setKinematic(engine::GameObject* o, bool on) {
+  if (auto* rb = bodyOf(o)) rb->setKinematic(on);
+}
+
+}  // namespace
+
+// --- Start-up and the level's set-up -------------------------------------------------------------
+
+void Gamemanager::onStart() { StartUp(); }
+
+void Gamemanager::StartUp() {
+  time().timeScale = 1.0f;
+  Chance = 3;
+  ++attempt_;
+  failing_ = false;
+  setActive(Cutomads, false);
+  int type = prefs().getInt(keys::Type);
+  int stored = prefs().getInt(keys::Level);
+  std::string why;
+  level = levelToOpen(type, stored, &why);
+  if (!why.empty()) log().warning(why);
+  log().info(std::to_string(level));
+  OpenLevel();
+  CashUpdate();
+  ChangeWeather();
+  log().info("level type" + std::to_string(type));
+  if (leverNum)
+    if (auto shown = shownLevelNumber(type, level)) leverNum->text = "Level No:" + std::to_string(*shown);
+  CARPARK_ADS(engine(), HideAdmobBannerRectangle());
+}
+
+void Gamemanager::OpenLevel() {
+  for (engine::GameObject* layout : levelGameobj) setActive(layout, false);
+  if (level < 0 || level >= kLevelCount || !levelGameobj[level]) {
+    log().error("no layout for level " + std::to_string(level));
+    return;
+  }
+  levelGameobj[level]->setActive(true);
+  if (engine::GameObject* start = engine().find("Player_Position"); start && Player) {
+    Player->transform().setPosition(start->transform().position());
+    Player->transform().setRotation(start->transform().rotation());
+  }
+  setActive(CarStartaudio, true);
+}
+
+void Gamemanager::CloseLevel() {
+  if (level >= 0 && level < kLevelCount) setActive(levelGameobj[level], false);
+}
+
+void Gamemanager::ChangeWeather() {
+  for (engine::GameObject* w : Weathers) setActive(w, false);
+  engine::Scene* scene = gameObject().scene();
+  auto ambient = [&](uint8_t v) {
+    // The alpha byte is 1 of 255, as the design's colour table has it.
+    if (scene) scene->ambientLight = engine::Color::fromBytes(v, v, v, 1);
+  };
+  switch (prefs().getInt(keys::Type)) {
+    case 1:
+      setActive(Weathers[0], true);
+      ambient(255);
+      break;
+    case 2:
+      setActive(Weathers[1], true);
+      ambient(96);
+      break;
+    case 3:
+      setActive(Weathers[2], true);
+      setActive(Weathers[0], true);
+      ambient(255);
+      break;
+    case 4:
+      setActive(Weathers[3], true);
+      ambient(195);
+      break;
+    default:
+      break;
+  }
+}
+
+void Gamemanager::CashUpdate() {
+  for (engine::Text* label : Totalcash)
+    if (label) label->text = std::to_string(prefs().getInt(keys::Cash));
+  if (auto* menu = engine().liveInstance<ShortCashPanels>())
+    for (int i = 0; i < 4; ++i) setActive(menu->enoughCashPanel(i), false);
+}
+
+void Gamemanager::Loading() { setActive(loadongPanel, false); }
+
+void Gamemanager::update() { setChanceText(); }
+
+void Gamemanager::setChanceText() {
+  if (chancenum) chancenum->text = "Chance :" + std::to_string(Chance);
+}
+
+void Gamemanager::setGear(float v) {
+  if (Gear) Gear->setValue(v);
+}
+
+engine::GameObject* Gamemanager::completionEffect() const { return Player ? Player->child(0) : nullptr; }
+
+void Gamemanager::raiseUnlockProgress() {
+  const char* key = unlockKeyForType(prefs().getInt(keys::Type));
+  if (key && prefs().getInt(key) < level + 1) prefs().setInt(key, level + 1);
+}
+
+// --- Outcomes ------------------------------------------------------------------------------------
+
+void Gamemanager::GameCompleat() {
+  setGear(0.0f);
+  MenuOrbitFlag::Orbit = true;
+  if (EngineSound && EngineSound->idealsound) EngineSound->idealsound->stop();
+  if (EngineSound) EngineSound->BreakInput = true;
+  if (Steer) Steer->wheelAngle = 0.0f;
+  setActive(panelGamePlay, false);
+  raiseUnlockProgress();
+  setActive(music, false);
+  prefs().setInt(keys::Cash, saturatingAdd(prefs().getInt(keys::Cash), kCompletionCash));
+  CashUpdate();
+  if (engine::GameObject* effect = completionEffect()) {
+    effect->setActive(true);
+    if (auto* ps = effect->get<engine::ParticleSystem>()) ps->maxParticles = Chance;
+  }
+  Invoke("OnComplete", 3.5f);
+  Invoke("ShowFullScreenAD", 2.5f);
+  setActive(PleaseWaitpanel, true);
+  CARPARK_ADS(engine(), HideAdmobBannerTop());
+}
+
+void Gamemanager::ShowFullScreenAD() { CARPARK_ADS(engine(), ShowInterstitial()); }
+
+void Gamemanager::OnComplete() {
+  setActive(PleaseWaitpanel, false);
+  int storedLevel = prefs().getInt(keys::Level);
+  bool promptLevel = storedLevel == 4 || storedLevel == 9 || storedLevel == 15;
+  if (prefs().getInt(keys::Rate) != 0 || !promptLevel) {
+    setActive(panelGameCompleat, true);
+    setActive(panelGamePlay, false);
+    setActive(Cutomads, true);
+    CARPARK_ADS(engine(), HideAdmobBannerTop());
+    CARPARK_ADS(engine(), ShowBannerRectangle());
+  } else {
+    setActive(RateUsPanel, true);
+    setActive(panelGamePlay, false);
+  }
+  setActive(completionEffect(), false);
+  for (engine::GameObject* w : Weathers) setActive(w, false);
+}
+
+void Gamemanager::LaterGameCompleat() {
+  setActive(panelGameCompleat, true);
+  setActive(RateUsPanel, false);
+  setActive(Cutomads, true);
+  CARPARK_ADS(engine(), ShowBannerRectangle());
+}
+
+void Gamemanager::Gamefail() {
+  // Hits at 0 chances each schedule a failure; one failure per attempt is shown, and none once
+  // the car is parked and paid.
+  if (failing_ || Completed) {
+    log().info(failing_ ? "Gamefail: the attempt is already failing" : "Gamefail: the level is already completed");
+    return;
+  }
+  failing_ = true;
+  if (EngineSound && EngineSound->idealsound) {
+    idleVolume_ = EngineSound->idealsound->volume;
+    EngineSound->idealsound->volume = 0.0f;
+  }
+  if (EngineSound) {
+    EngineSound->BreakInput = true;
+    EngineSound->RaceInput = 0.0f;
+  }
+  if (Steer) Steer->wheelAngle = 0.0f;
+  MenuOrbitFlag::Orbit = true;
+  setGear(0.0f);
+  setActive(panelGamePlay, false);
+  setActive(music, false);
+  setKinematic(Player, true);
+  Invoke("GamefailWait", 3.5f);
+  Invoke("ShowFullScreenAD", 2.5f);
+  setActive(PleaseWaitpanel, true);
+  CARPARK_ADS(engine(), HideAdmobBannerTop());
+}
+
+void Gamemanager::GamefailWait() {
+  setActive(PleaseWaitpanel, false);
+  setActive(panelGamefail, true);
+  setActive(Cutomads, true);
+  for (engine::GameObject* w : Weathers) setActive(w, false);
+  CARPARK_ADS(engine(), ShowBannerRectangle());
+}
+
+// --- Pause ---------------------------------------------------------------------------------------
+
+void Gamemanager::ClickPause() {
+  if (EngineSound) {
+    EngineSound->BreakInput = true;
+    if (EngineSound->idealsound) EngineSound->idealsound->stop();
+  }
+  if (Steer) Steer->wheelAngle = 0.0f;
+  setActive(music, false);
+  setActive(panelGamePaus, true);
+  setActive(panelGamePlay, false);
+  setActive(Cutomads, true);
+  ChangeWeather();
+  time().timeScale = 0.0f;
+  Invoke("Waitad", 0.5f);
+  CARPARK_ADS(engine(), HideAdmobBannerTop());
+  CARPARK_ADS(engine(), ShowInterstitial());
+}
+
+void Gamemanager::Waitad() { CARPARK_ADS(engine(), ShowBannerRectangle()); }
+
+void Gamemanager::clickResume() {
+  time().timeScale = 1.0f;
+  if (EngineSound) {
+    EngineSound->BreakInput = false;
+    if (EngineSound->idealsound) EngineSound->idealsound->play();
+  }
+  setActive(music, true);
+  setActive(Cutomads, false);
+  setActive(panelGamePaus, false);
+  setActive(panelGamePlay, true);
+  for (engine::GameObject* w : Weathers) setActive(w, false);
+  CARPARK_ADS(engine(), HideAdmobBannerRectangle());
+  CARPARK_ADS(engine(), ShowBannerTop());
+}
+
+// --- Leaving an attempt --------------------------------------------------------------------------
+
+void Gamemanager::leaveAttempt() {
+  time().timeScale = 1.0f;
+  setActive(loadongPanel, true);
+  CloseLevel();
+  setActive(panelGameCompleat, false);
+  setActive(panelGamePaus, false);
+  setActive(panelGamefail, false);
+  setActive(Player, false);
+}
+
+void Gamemanager::clickReset() {
+  leaveAttempt();
+  MenuOrbitFlag::Orbit = false;
+  if (Camreset) Camreset->Resetposition();
+  Invoke("Waitrestart", 3.0f);
+}
+
+void Gamemanager::clickNext() {
+  if (isLastOfMode(prefs().getInt(keys::Type), level)) {
+    prefs().setInt(keys::FirstTimeAds, 1);
+    endSeries();
+    return;
+  }
+  leaveAttempt();
+  MenuOrbitFlag::Orbit = false;
+  if (Camreset) Camreset->Resetposition();
+  if (EngineSound) EngineSound->BreakInput = false;
+  Invoke("Waitrestart", 3.0f);
+  prefs().setInt(keys::Level, level + 1);
+  prefs().setInt(keys::FirstTimeAds, 1);
+}
+
+void Gamemanager::Afterskip() {
+  if (isLastOfMode(prefs().getInt(keys::Type), level)) {
+    raiseUnlockProgress();
+    endSeries();
+    return;
+  }
+  leaveAttempt();
+  MenuOrbitFlag::Orbit = false;
+  raiseUnlockProgress();
+  prefs().setInt(keys::Level, level + 1);
+  if (Camreset) Camreset->Resetposition();
+  Invoke("Waitrestart", 3.0f);
+}
+
+void Gamemanager::goHome() {
+  leaveAttempt();
+  setActive(RCCCam, false);
+  setActive(Garage, true);
+  if (Camreset) Camreset->Resetposition();
+  if (EngineSound) EngineSound->BreakInput = false;
+}
+
+void Gamemanager::clickHome() {
+  goHome();
+  Invoke("Waithome", 2.0f);
+}
+
+// The last level of a mode has no next one: the player goes back to that mode's level selection,
+// where every level now shows as done; "level" stays on the last index.
+void Gamemanager::endSeries() {
+  log().info("last level of the mode " + std::to_string(level) + ": back to the level selection");
+  goHome();
+  Invoke("Waitseries", 2.0f);
+}
+
+void Gamemanager::skipLevel() { CARPARK_ADS(engine(), ShowRewardBasedVideo(1)); }
+
+void Gamemanager::Waitrestart() {
+  setActive(Player, true);
+  setKinematic(Player, false);
+  StartUp();
+  Completed = false;
+  setActive(loadongPanel, false);
+  setActive(panelGamePlay, true);
+  setActive(music, true);
+  setGear(0.0f);
+  if (EngineSound) EngineSound->BreakInput = false;
+  // A failure silenced the idle sound; the new attempt has it back.
+  if (idleVolume_ >= 0.0f && EngineSound && EngineSound->idealsound) {
+    EngineSound->idealsound->volume = idleVolume_;
+    idleVolume_ = -1.0f;
+  }
+  CARPARK_ADS(engine(), ShowBannerTop());
+}
+
+void Gamemanager::Waithome() {
+  StartUp();
+  Completed = false;
+  setActive(Menupanel, true);
+  setActive(loadongPanel, false);
+  if (prefs().getInt(keys::FirstTimeAds) != 1) CARPARK_ADS(engine(), ShowAdmobAdaptiveBannerTop());
+  setActive(music, false);
+  MenuOrbitFlag::Orbit = true;
+  setKinematic(Player, false);
+  if (idleVolume_ >= 0.0f && EngineSound && EngineSound->idealsound) {
+    EngineSound->idealsound->volume = idleVolume_;
+    idleVolume_ = -1.0f;
+  }
+  CARPARK_ADS(engine(), HideAdmobBannerRectangle());
+}
+
+void Gamemanager::Waitseries() {
+  Waithome();
+  // The menu's own level-selection step, reached by operation name as its buttons reach it.
+  engine::Component* menu = engine().liveInstance("Menu");
+  if (!menu) return;
+  for (const char* name : {"checkLock", "Play2"})
+    if (const engine::OpEntry* e = menu->operations().find(name)) e->call(*menu, 0);
+}
+
+}  // namespace level

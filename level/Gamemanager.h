@@ -1,0 +1,114 @@
+#pragma once
+// The level controller of the game scene: opens one of the 220 layouts, puts the car on its start
+// point, sets weather and ambient light, keeps the HUD texts, and carries every outcome of an
+// attempt (complete, fail, pause, resume, restart, next, home, skip) with its staged panels.
+#include <array>
+#include <vector>
+
+#include "ads/RewardTargets.h"
+#include "engine/core/Component.h"
+#include "level/LevelRules.h"
+
+namespace engine {
+class GameObject;
+class Scrollbar;
+class Text;
+class Transform;
+}  // namespace engine
+namespace vehicle {
+class car;
+class SteerWheel;
+}  // namespace vehicle
+
+namespace level {
+
+class OrbitReset;
+
+class Gamemanager : public engine::Component, public ads::LevelRewardTarget {
+  CARPARK_COMPONENT(Gamemanager)
+
+ public:
+  engine::GameObject* PleaseWaitpanel = nullptr;
+  engine::GameObject* panelGameCompleat = nullptr;
+  engine::GameObject* Cutomads = nullptr;
+  engine::GameObject* panelGamePaus = nullptr;
+  engine::GameObject* panelGamefail = nullptr;
+  engine::GameObject* panelGamePlay = nullptr;
+  engine::GameObject* RateUsPanel = nullptr;
+  engine::GameObject* loadongPanel = nullptr;
+  engine::GameObject* music = nullptr;
+  engine::GameObject* Wrong = nullptr;
+  engine::GameObject* Menupanel = nullptr;
+  engine::Scrollbar* Gear = nullptr;
+  std::array<engine::GameObject*, kLevelCount> levelGameobj{};
+  engine::GameObject* RCCCam = nullptr;
+  engine::GameObject* Hand = nullptr;
+  engine::Transform* NewTarget = nullptr;
+  engine::GameObject* CarStartaudio = nullptr;
+  int level = 0;
+  bool gameOver = false;
+  bool Completed = false;
+  float height = 0.0f;
+  engine::GameObject* Player = nullptr;
+  engine::GameObject* Garage = nullptr;
+  engine::Text* leverNum = nullptr;
+  engine::Text* chancenum = nullptr;
+  static inline bool nextbool = false;
+  static inline int Chance = 3;
+  std::vector<engine::Text*> Totalcash;
+  bool gamestart = false;
+  std::array<engine::GameObject*, 4> Weathers{};
+  OrbitReset* Camreset = nullptr;
+  vehicle::car* EngineSound = nullptr;
+  vehicle::SteerWheel* Steer = nullptr;
+
+  void onStart() override;
+  void update() override;
+
+  // Sets up the level named by the store's "level" and "type".
+  void StartUp();
+  void OpenLevel();
+  void CloseLevel();
+  void ChangeWeather();
+  void CashUpdate() override;
+  void Loading();
+
+  void GameCompleat();
+  void OnComplete();
+  void LaterGameCompleat();
+  void Gamefail();
+  void GamefailWait();
+  void ClickPause();
+  void clickResume();
+  void clickReset();
+  void clickNext();
+  void clickHome();
+  void skipLevel();
+  void Afterskip() override;
+
+  // Counts the attempts started; a failure scheduled in one attempt is dropped in a later one.
+  int attempt() const { return attempt_; }
+  // True from the first Gamefail of an attempt until the next attempt starts.
+  bool failing() const { return failing_; }
+
+ private:
+  void ShowFullScreenAD();
+  void Waitad();
+  void Waitrestart();
+  void Waithome();
+  void Waitseries();
+
+  void raiseUnlockProgress();
+  void leaveAttempt();
+  void goHome();
+  void endSeries();
+  void setGear(float v);
+  void setChanceText();
+  engine::GameObject* completionEffect() const;
+
+  int attempt_ = 0;
+  bool failing_ = false;
+  float idleVolume_ = -1.0f;  // the idle sound's volume before a failure silenced it
+};
+
+}  // namespace level
