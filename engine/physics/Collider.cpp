@@ -7,6 +7,8 @@
 
 namespace engine {
 
+Collider::Collider() = default;
+
 Collider::~Collider() {
   if (world_) world_->forgetCollider(*this);
 }

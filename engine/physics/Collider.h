@@ -20,6 +20,7 @@ class GameObject;
 
 class Collider : public Component {
  public:
+  Collider();
   ~Collider() override;
 
   bool isTrigger = false;

@@ -233,6 +233,7 @@ void PhysicsWorld::flush() {
 
 void PhysicsWorld::joinBody(RigidBody& b) {
   b.inWorld_ = true;
+  b.id_ = nextId_++;
   b.shapeDirty_ = true;
   bodies_.push_back(&b);
   // Colliders and wheels below that were static or on an outer body now belong to this one.
@@ -453,6 +454,9 @@ void PhysicsWorld::syncBeforeStep() {
       if (!b->kinematic_) body.setInterpolationWorldTransform(t);
       body.activate(true);
     }
+    b->preStepVelocity_ = fromBt(body.getLinearVelocity());
+    b->preStepAngular_ = fromBt(body.getAngularVelocity());
+    b->preStepCom_ = fromBt(body.getCenterOfMassPosition());
     for (Collider* c : b->triggers_) {
       Vec3 s = c->transform().lossyScale();
       c->object_->setWorldTransform(worldPose(c->transform()) *
@@ -535,9 +539,11 @@ void PhysicsWorld::gatherContacts() {
       bool trigger = c0->isTrigger || c1->isTrigger;
       if (pt.getDistance() > (trigger ? 0.0f : kTouchDistance)) continue;
       if (!trigger && !isDynamic(c0) && !isDynamic(c1)) continue;
-      // normalWorldOnB points from body 1 toward body 0.
+      // normalWorldOnB points from body 1 toward body 0. Triggers pair collider with collider;
+      // a touch pairs body with collider, so a body touching with two parts is one touch.
       Vec3 normal = fromBt(pt.m_normalWorldOnB);
-      Pair p{c0->id_, c1->id_, c0, c1, trigger, fromBt(pt.getPositionWorldOnB()), normal};
+      auto key = [trigger](const Collider* c) { return trigger || !c->attached_ ? c->id_ : c->attached_->id_; };
+      Pair p{key(c0), key(c1), c0, c1, trigger, fromBt(pt.getPositionWorldOnB()), normal};
       if (p.ida > p.idb) {
         std::swap(p.ida, p.idb);
         std::swap(p.a, p.b);
@@ -593,8 +599,15 @@ void PhysicsWorld::dispatch(const Event& e) {
   Collider* a = e.pair.a;
   Collider* b = e.pair.b;
   if (!a || !b) return;
-  // A collider that left during this round of reports hears only its exit, after the round.
-  if (e.kind != EventKind::Exit && (!a->registered_ || !b->registered_)) return;
+  // A collider that left during this round of reports hears only its exit, after the round; a pair
+  // whose enter never went out gets no exit either.
+  if (e.kind != EventKind::Exit && (!a->registered_ || !b->registered_)) {
+    if (e.kind == EventKind::Enter) {
+      auto it = std::lower_bound(prev_.begin(), prev_.end(), e.pair);
+      if (it != prev_.end() && it->sameKey(e.pair)) prev_.erase(it);
+    }
+    return;
+  }
   switch (e.kind) {
     case EventKind::Enter:
       deliver(*a, [&](Component& c) { c.onTriggerEnter(*b); });
@@ -609,9 +622,11 @@ void PhysicsWorld::dispatch(const Event& e) {
       deliver(*b, [&](Component& c) { c.onTriggerExit(*a); });
       break;
     case EventKind::CollisionEnter: {
+      // Velocities from before the step: the solver has already resolved the impact.
       auto velocityAt = [](Collider* c, Vec3 p) {
         RigidBody* rb = c->attachedRigidbody();
-        return rb ? rb->pointVelocity(p) : Vec3{};
+        if (!rb) return Vec3{};
+        return rb->preStepVelocity_ + Vec3::cross(rb->preStepAngular_, p - rb->preStepCom_);
       };
       Vec3 rel = velocityAt(a, e.pair.point) - velocityAt(b, e.pair.point);
       Collision ca{b, &b->gameObject(), b->attachedRigidbody(), a, e.pair.point, e.pair.normal, rel};

@@ -1,0 +1,305 @@
+// Contacts, triggers, ray casts, compound bodies and the centre of mass on the Bullet world.
+#include <gtest/gtest.h>
+
+#include "PhysicsTestKit.h"
+
+using namespace engine;
+using physics_test::Probe;
+using physics_test::World;
+
+namespace {
+
+// A ball rolling through a trigger volume at 5 m/s without gravity.
+struct TriggerCase {
+  const char* name;
+  bool ballIsTrigger;   // the moving collider is itself a trigger
+  bool colliderOnChild;  // the moving collider sits on a child of the body
+  const char* heardName;  // the name the volume hears
+};
+
+class TriggerPass : public ::testing::TestWithParam<TriggerCase> {};
+
+TEST_P(TriggerPass, EnterOnceStayEveryStepExitOnce) {
+  const TriggerCase tc = GetParam();
+  World w([&](Scene& s) {
+    physics_test::staticBox(s, "Zone", {0, 0, 0}, {2, 2, 2}, true).add<Probe>();
+    auto& ball = s.create("Ball");
+    ball.transform().setLocalPosition({-3, 0, 0});
+    auto& rb = ball.add<RigidBody>();
+    rb.setUseGravity(false);
+    rb.setVelocity({5, 0, 0});
+    ball.add<Probe>();
+    GameObject& holder = tc.colliderOnChild ? ball.createChild("BallChild") : ball;
+    if (tc.colliderOnChild) holder.add<Probe>();
+    auto& sc = holder.add<SphereCollider>();
+    sc.radius = 0.25f;
+    sc.isTrigger = tc.ballIsTrigger;
+  });
+  w.step(70);
+  const auto& zone = w.get<Probe>("Zone").heard;
+  ASSERT_FALSE(zone.empty());
+  std::string who = tc.heardName;
+  EXPECT_EQ(zone.front(), "enter " + who);
+  EXPECT_EQ(zone.back(), "exit " + who);
+  EXPECT_EQ(w.get<Probe>("Zone").count("enter " + who), 1);
+  EXPECT_EQ(w.get<Probe>("Zone").count("exit " + who), 1);
+  // Inside from x = -1.25 to 1.25 at 0.1 m per step: about 25 steps of stay.
+  int stays = w.get<Probe>("Zone").count("stay " + who);
+  EXPECT_GE(stays, 22);
+  EXPECT_LE(stays, 26);
+  // The body's own object hears the same pair from its side.
+  const Probe& ballSide = w.get<Probe>("Ball");
+  EXPECT_EQ(ballSide.count("enter Zone"), 1);
+  EXPECT_EQ(ballSide.count("exit Zone"), 1);
+  EXPECT_EQ(ballSide.count("stay Zone"), stays);
+  if (tc.colliderOnChild) {
+    EXPECT_EQ(w.get<Probe>("BallChild").count("enter Zone"), 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Triggers, TriggerPass,
+                         ::testing::Values(TriggerCase{"SolidBody", false, false, "Ball"},
+                                           TriggerCase{"TriggerOnBody", true, false, "Ball"},
+                                           TriggerCase{"TriggerOnChildOfBody", true, true, "BallChild"},
+                                           TriggerCase{"SolidOnChildOfBody", false, true, "BallChild"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Triggers, StaticSolidDoesNotReportAgainstStaticTrigger) {
+  World w([](Scene& s) {
+    physics_test::staticBox(s, "Zone", {0, 0, 0}, {2, 2, 2}, true).add<Probe>();
+    physics_test::staticBox(s, "Wall", {0, 0, 0}, {1, 1, 1});
+  });
+  w.step(5);
+  EXPECT_TRUE(w.get<Probe>("Zone").heard.empty());
+}
+
+TEST(Collisions, EnterOncePerPairWithTheOtherObjectAndTag) {
+  World w([](Scene& s) {
+    auto& ground = physics_test::staticBox(s, "Ground", {0, -0.5f, 0}, {10, 1, 10});
+    ground.setTag("Fail");
+    ground.add<Probe>();
+    // A body made of two child boxes: one touch of the ground, reported once for the body.
+    auto& crate = s.create("Crate");
+    crate.transform().setLocalPosition({0, 1, 0});
+    crate.add<RigidBody>().setMass(10);
+    crate.add<Probe>();
+    for (float x : {-0.6f, 0.6f}) {
+      auto& part = crate.createChild(x < 0 ? "Left" : "Right");
+      part.transform().setLocalPosition({x, 0, 0});
+      part.add<BoxCollider>().size = {1, 1, 1};
+    }
+  });
+  w.step(150);  // falls, lands, rests
+  const Probe& crate = w.get<Probe>("Crate");
+  EXPECT_EQ(crate.count("hit Ground"), 1);
+  EXPECT_EQ(crate.heard.size(), 1u);
+  EXPECT_EQ(w.get<Probe>("Ground").count("hit Crate"), 0);  // the ground hears the part that touched
+  EXPECT_EQ(w.get<Probe>("Ground").heard.size(), 1u);
+  ASSERT_NE(crate.lastHit.gameObject, nullptr);
+  EXPECT_EQ(crate.lastHit.gameObject, &w.obj("Ground"));
+  EXPECT_EQ(crate.lastHit.tag(), "Fail");
+  EXPECT_EQ(crate.lastHit.rigidbody, nullptr);
+  EXPECT_GT(crate.lastHit.normal.y, 0.9f);  // from the ground toward the crate
+  EXPECT_LT(crate.lastHit.relativeVelocity.y, -1.0f);  // it was falling onto it
+  // Resting on both parts: the compound's lowest point sits on the ground.
+  EXPECT_NEAR(w.obj("Crate").transform().position().y, 0.5f, 0.02f);
+}
+
+TEST(Collisions, SecondTouchAfterSeparationEntersAgain) {
+  World w([](Scene& s) {
+    physics_test::staticBox(s, "Ground", {0, -0.5f, 0}, {10, 1, 10});
+    physics_test::ballBody(s, "Ball", {0, 0.3f, 0}, 0.25f).add<Probe>();
+  });
+  w.step(30);
+  ASSERT_EQ(w.get<Probe>("Ball").count("hit Ground"), 1);
+  w.get<RigidBody>("Ball").setVelocity({0, 4, 0});  // hops off, falls back
+  w.step(80);
+  EXPECT_EQ(w.get<Probe>("Ball").count("hit Ground"), 2);
+}
+
+// Leaving by deactivation ends a pair with an exit; coming back starts it again.
+TEST(Activation, DeactivatedBodyLeavesAndRejoins) {
+  World w([](Scene& s) {
+    physics_test::staticBox(s, "Zone", {0, 0, 0}, {2, 2, 2}, true).add<Probe>();
+    physics_test::ballBody(s, "Ball", {0, 0, 0}).add<Probe>();
+    s.roots().back()->get<RigidBody>()->setUseGravity(false);
+  });
+  w.step(3);
+  Probe& zone = w.get<Probe>("Zone");
+  ASSERT_EQ(zone.count("enter Ball"), 1);
+  ASSERT_EQ(w.physics->bodyCount(), 1u);
+  w.obj("Ball").setActive(false);
+  EXPECT_EQ(zone.count("exit Ball"), 1);
+  EXPECT_EQ(w.physics->bodyCount(), 0u);
+  size_t heard = zone.heard.size();
+  w.step(5);
+  EXPECT_EQ(zone.heard.size(), heard);  // nothing while away
+  EXPECT_FALSE(w.physics->raycast({0, 5, 0}, {0, -1, 0}, 10));
+  w.obj("Ball").setActive(true);
+  w.step(2);
+  EXPECT_EQ(zone.count("enter Ball"), 2);
+  EXPECT_EQ(w.physics->bodyCount(), 1u);
+  EXPECT_TRUE(w.physics->raycast({0, 5, 0}, {0, -1, 0}, 10));
+}
+
+TEST(Activation, DeactivatedVolumeSendsExitToTheBody) {
+  World w([](Scene& s) {
+    physics_test::staticBox(s, "Zone", {0, 0, 0}, {2, 2, 2}, true);
+    physics_test::ballBody(s, "Ball", {0, 0, 0}).add<Probe>();
+    s.roots().back()->get<RigidBody>()->setUseGravity(false);
+  });
+  w.step(3);
+  Probe& ball = w.get<Probe>("Ball");
+  w.obj("Zone").setActive(false);
+  EXPECT_EQ(ball.count("exit Zone"), 1);
+  w.step(3);
+  EXPECT_EQ(ball.count("stay Zone"), 2);  // none after the exit
+  w.obj("Zone").setActive(true);
+  w.step(1);
+  EXPECT_EQ(ball.count("enter Zone"), 2);
+}
+
+TEST(Activation, LeavingDuringAReportWaitsUntilTheReportsAreDone) {
+  World w([](Scene& s) {
+    physics_test::staticBox(s, "Zone", {0, 0, 0}, {2, 2, 2}, true).add<Probe>();
+    physics_test::staticBox(s, "Zone2", {0, 0, 0}, {3, 3, 3}, true).add<Probe>();
+    physics_test::ballBody(s, "Ball", {0, 0, 0});
+    s.roots().back()->get<RigidBody>()->setUseGravity(false);
+  });
+  // The first volume to hear the ball switches it off from inside its report.
+  w.get<Probe>("Zone").onHear = [&](const std::string& h) {
+    if (h == "enter Ball") w.obj("Ball").setActive(false);
+  };
+  w.step(1);
+  std::vector<std::string> expect = {"enter Ball", "exit Ball"};
+  EXPECT_EQ(w.get<Probe>("Zone").heard, expect);
+  // The other volume's enter in the same step is dropped: the ball had already gone.
+  EXPECT_EQ(w.get<Probe>("Zone2").count("enter Ball"), w.get<Probe>("Zone2").count("exit Ball"));
+  EXPECT_EQ(w.physics->bodyCount(), 0u);
+  w.step(3);
+  EXPECT_EQ(w.get<Probe>("Zone").heard, expect);
+}
+
+TEST(Activation, DestroyedColliderSendsExitAndLeaves) {
+  World w([](Scene& s) {
+    physics_test::staticBox(s, "Zone", {0, 0, 0}, {2, 2, 2}, true).add<Probe>();
+    physics_test::ballBody(s, "Ball", {0, 0, 0});
+    s.roots().back()->get<RigidBody>()->setUseGravity(false);
+  });
+  w.step(2);
+  w.get<Probe>("Zone").Destroy(w.obj("Ball"));
+  w.step(1);  // freed at the end of this frame
+  EXPECT_EQ(w.get<Probe>("Zone").count("exit Ball"), 1);
+  EXPECT_EQ(w.physics->bodyCount(), 0u);
+  w.step(2);
+  EXPECT_EQ(w.get<Probe>("Zone").count("exit Ball"), 1);
+}
+
+// --- Ray casts -----------------------------------------------------------------------------------
+
+struct RayCase {
+  const char* name;
+  Vec3 origin;
+  float maxDistance;
+  bool ignoreMover;
+  const char* expectHit;  // nullptr: no hit
+  float expectDistance;
+};
+
+class Raycasts : public ::testing::TestWithParam<RayCase> {};
+
+TEST_P(Raycasts, FirstSolidHit) {
+  const RayCase rc = GetParam();
+  World w([](Scene& s) {
+    physics_test::staticBox(s, "Ghost", {0, 0, 2}, {1, 1, 1}, true);  // triggers never stop rays
+    physics_test::staticBox(s, "Near", {0, 0, 5}, {1, 1, 1});
+    physics_test::staticBox(s, "Far", {0, 0, 12}, {1, 1, 1});
+    auto& mover = s.create("Mover");
+    mover.transform().setLocalPosition({0, 0, 8});
+    mover.add<RigidBody>().setUseGravity(false);
+    mover.createChild("MoverPart").add<BoxCollider>().size = {1, 1, 1};
+  });
+  RaycastHit hit;
+  const RigidBody* ignore = rc.ignoreMover ? &w.get<RigidBody>("Mover") : nullptr;
+  bool got = w.physics->raycast(rc.origin, {0, 0, 1}, rc.maxDistance, hit, ignore);
+  if (!rc.expectHit) {
+    EXPECT_FALSE(got);
+    return;
+  }
+  ASSERT_TRUE(got);
+  ASSERT_NE(hit.collider, nullptr);
+  EXPECT_EQ(hit.collider->gameObject().name(), rc.expectHit);
+  EXPECT_NEAR(hit.distance, rc.expectDistance, 1e-3f);
+  EXPECT_NEAR(hit.point.z, rc.origin.z + rc.expectDistance, 1e-3f);
+  EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, Raycasts,
+    ::testing::Values(RayCase{"NearestThroughATrigger", {0, 0, 0}, 50, false, "Near", 4.5f},
+                      RayCase{"TooShort", {0, 0, 0}, 4.4f, false, nullptr, 0},
+                      RayCase{"ChildColliderOfABody", {0, 0, 6}, 50, false, "MoverPart", 1.5f},
+                      RayCase{"IgnoringTheBody", {0, 0, 6}, 50, true, "Far", 5.5f},
+                      RayCase{"Beside", {3, 0, 0}, 50, false, nullptr, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StaticColliders, MovedGeometryIsFoundAtItsNewPlaceAfterTheNextStep) {
+  World w([](Scene& s) { physics_test::staticBox(s, "Post", {0, 0, 5}, {1, 1, 1}); });
+  ASSERT_TRUE(w.physics->raycast({0, 0, 0}, {0, 0, 1}, 20));
+  w.obj("Post").transform().setLocalPosition({3, 0, 5});
+  w.step(1);
+  EXPECT_FALSE(w.physics->raycast({0, 0, 0}, {0, 0, 1}, 20));
+  EXPECT_TRUE(w.physics->raycast({3, 0, 0}, {0, 0, 1}, 20));
+}
+
+// --- Bodies --------------------------------------------------------------------------------------
+
+TEST(RigidBodies, CentreOfMassMovesWithoutMovingTheObjectAndTheBodyTurnsAboutIt) {
+  World w([](Scene& s) {
+    auto& o = s.create("Spinner");
+    o.transform().setLocalPosition({0, 1, 0});
+    o.add<RigidBody>().setUseGravity(false);
+    o.add<BoxCollider>().size = {1, 1, 1};
+  });
+  w.step(1);
+  auto& rb = w.get<RigidBody>("Spinner");
+  rb.setCenterOfMass({1, 0, 0});
+  EXPECT_EQ(rb.centerOfMass(), Vec3(1, 0, 0));
+  EXPECT_EQ(w.obj("Spinner").transform().position(), Vec3(0, 1, 0));
+  Vec3 com = rb.worldCenterOfMass();
+  EXPECT_NEAR(com.x, 1, 1e-5f);
+  EXPECT_NEAR(com.y, 1, 1e-5f);
+  w.step(5);
+  EXPECT_NEAR(w.obj("Spinner").transform().position().x, 0, 1e-5f);  // still at rest
+  rb.setAngularDrag(0);
+  rb.setAngularVelocity({0, 2, 0});
+  w.step(40);
+  Vec3 p = w.obj("Spinner").transform().position();
+  EXPECT_NEAR(Vec3::distance(rb.worldCenterOfMass(), {1, 1, 0}), 0, 2e-3f);
+  EXPECT_NEAR(Vec3::distance(p, {1, 1, 0}), 1, 2e-3f);  // the origin circles the centre of mass
+  EXPECT_GT(Vec3::distance(p, {0, 1, 0}), 0.5f);
+}
+
+TEST(RigidBodies, TeleportByTransformAndKinematicHold) {
+  World w([](Scene& s) {
+    physics_test::staticBox(s, "Zone", {10, 0, 0}, {3, 3, 3}, true).add<Probe>();
+    physics_test::ballBody(s, "Ball", {0, 5, 0});
+  });
+  w.step(10);
+  EXPECT_LT(w.obj("Ball").transform().position().y, 5.0f);  // falling
+  w.obj("Ball").transform().setPosition({10, 0, 0});
+  w.get<RigidBody>("Ball").setKinematic(true);
+  w.step(20);
+  Vec3 p = w.obj("Ball").transform().position();
+  EXPECT_NEAR(p.x, 10, 1e-4f);
+  EXPECT_NEAR(p.y, 0, 1e-4f);  // kinematic: no more falling
+  // A kinematic body still sits in trigger volumes.
+  EXPECT_EQ(w.get<Probe>("Zone").count("enter Ball"), 1);
+  EXPECT_GE(w.get<Probe>("Zone").count("stay Ball"), 18);
+  EXPECT_EQ(w.get<Probe>("Zone").count("exit Ball"), 0);
+  w.get<RigidBody>("Ball").setKinematic(false);
+  w.step(20);
+  EXPECT_LT(w.obj("Ball").transform().position().y, -0.5f);  // falls again
+}
+
+}  // namespace
