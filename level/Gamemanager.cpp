@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ads/AdsManager.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/RigidBody.h"
@@ -13,14 +14,6 @@
 #include "vehicle/SteerWheel.h"
 #include "vehicle/car.h"
 
-// The ad manager's calls made here, in one place.
-// TODO(level): drop the fallback once ads/AdsManager.h is in the tree.
-#if __has_include("ads/AdsManager.h")
-#include "ads/AdsManager.h"
-#define CARPARK_ADS(e, call) ads::AdsManager::Instance(e).call
-#else
-#define CARPARK_ADS(e, call) (e).log().info("ads: " #call)
-#endif
 
 namespace level {
 
@@ -73,7 +66,7 @@ void Gamemanager::StartUp() {
   log().info("level type" + std::to_string(type));
   if (leverNum)
     if (auto shown = shownLevelNumber(type, level)) leverNum->text = "Level No:" + std::to_string(*shown);
-  CARPARK_ADS(engine(), HideAdmobBannerRectangle());
+  ads::AdsManager::Instance(engine()).HideAdmobBannerRectangle();
 }
 
 void Gamemanager::OpenLevel() {
@@ -170,10 +163,10 @@ void Gamemanager::GameCompleat() {
   Invoke("OnComplete", 3.5f);
   Invoke("ShowFullScreenAD", 2.5f);
   setActive(PleaseWaitpanel, true);
-  CARPARK_ADS(engine(), HideAdmobBannerTop());
+  ads::AdsManager::Instance(engine()).HideAdmobBannerTop();
 }
 
-void Gamemanager::ShowFullScreenAD() { CARPARK_ADS(engine(), ShowInterstitial()); }
+void Gamemanager::ShowFullScreenAD() { ads::AdsManager::Instance(engine()).ShowInterstitial(); }
 
 void Gamemanager::OnComplete() {
   setActive(PleaseWaitpanel, false);
@@ -183,8 +176,8 @@ void Gamemanager::OnComplete() {
     setActive(panelGameCompleat, true);
     setActive(panelGamePlay, false);
     setActive(Cutomads, true);
-    CARPARK_ADS(engine(), HideAdmobBannerTop());
-    CARPARK_ADS(engine(), ShowBannerRectangle());
+    ads::AdsManager::Instance(engine()).HideAdmobBannerTop();
+    ads::AdsManager::Instance(engine()).ShowBannerRectangle();
   } else {
     setActive(RateUsPanel, true);
     setActive(panelGamePlay, false);
@@ -197,7 +190,7 @@ void Gamemanager::LaterGameCompleat() {
   setActive(panelGameCompleat, true);
   setActive(RateUsPanel, false);
   setActive(Cutomads, true);
-  CARPARK_ADS(engine(), ShowBannerRectangle());
+  ads::AdsManager::Instance(engine()).ShowBannerRectangle();
 }
 
 void Gamemanager::Gamefail() {
@@ -225,7 +218,7 @@ void Gamemanager::Gamefail() {
   Invoke("GamefailWait", 3.5f);
   Invoke("ShowFullScreenAD", 2.5f);
   setActive(PleaseWaitpanel, true);
-  CARPARK_ADS(engine(), HideAdmobBannerTop());
+  ads::AdsManager::Instance(engine()).HideAdmobBannerTop();
 }
 
 void Gamemanager::GamefailWait() {
@@ -233,7 +226,7 @@ void Gamemanager::GamefailWait() {
   setActive(panelGamefail, true);
   setActive(Cutomads, true);
   for (engine::GameObject* w : Weathers) setActive(w, false);
-  CARPARK_ADS(engine(), ShowBannerRectangle());
+  ads::AdsManager::Instance(engine()).ShowBannerRectangle();
 }
 
 // --- Pause ---------------------------------------------------------------------------------------
@@ -251,11 +244,11 @@ void Gamemanager::ClickPause() {
   ChangeWeather();
   time().timeScale = 0.0f;
   Invoke("Waitad", 0.5f);
-  CARPARK_ADS(engine(), HideAdmobBannerTop());
-  CARPARK_ADS(engine(), ShowInterstitial());
+  ads::AdsManager::Instance(engine()).HideAdmobBannerTop();
+  ads::AdsManager::Instance(engine()).ShowInterstitial();
 }
 
-void Gamemanager::Waitad() { CARPARK_ADS(engine(), ShowBannerRectangle()); }
+void Gamemanager::Waitad() { ads::AdsManager::Instance(engine()).ShowBannerRectangle(); }
 
 void Gamemanager::clickResume() {
   time().timeScale = 1.0f;
@@ -268,8 +261,8 @@ void Gamemanager::clickResume() {
   setActive(panelGamePaus, false);
   setActive(panelGamePlay, true);
   for (engine::GameObject* w : Weathers) setActive(w, false);
-  CARPARK_ADS(engine(), HideAdmobBannerRectangle());
-  CARPARK_ADS(engine(), ShowBannerTop());
+  ads::AdsManager::Instance(engine()).HideAdmobBannerRectangle();
+  ads::AdsManager::Instance(engine()).ShowBannerTop();
 }
 
 // --- Leaving an attempt --------------------------------------------------------------------------
@@ -341,7 +334,7 @@ void Gamemanager::endSeries() {
   Invoke("Waitseries", 2.0f);
 }
 
-void Gamemanager::skipLevel() { CARPARK_ADS(engine(), ShowRewardBasedVideo(1)); }
+void Gamemanager::skipLevel() { ads::AdsManager::Instance(engine()).ShowRewardBasedVideo(1); }
 
 void Gamemanager::Waitrestart() {
   setActive(Player, true);
@@ -358,7 +351,7 @@ void Gamemanager::Waitrestart() {
     EngineSound->idealsound->volume = idleVolume_;
     idleVolume_ = -1.0f;
   }
-  CARPARK_ADS(engine(), ShowBannerTop());
+  ads::AdsManager::Instance(engine()).ShowBannerTop();
 }
 
 void Gamemanager::Waithome() {
@@ -366,7 +359,7 @@ void Gamemanager::Waithome() {
   Completed = false;
   setActive(Menupanel, true);
   setActive(loadongPanel, false);
-  if (prefs().getInt(keys::FirstTimeAds) != 1) CARPARK_ADS(engine(), ShowAdmobAdaptiveBannerTop());
+  if (prefs().getInt(keys::FirstTimeAds) != 1) ads::AdsManager::Instance(engine()).ShowAdmobAdaptiveBannerTop();
   setActive(music, false);
   MenuOrbitFlag::Orbit = true;
   setKinematic(Player, false);
@@ -374,7 +367,7 @@ void Gamemanager::Waithome() {
     EngineSound->idealsound->volume = idleVolume_;
     idleVolume_ = -1.0f;
   }
-  CARPARK_ADS(engine(), HideAdmobBannerRectangle());
+  ads::AdsManager::Instance(engine()).HideAdmobBannerRectangle();
 }
 
 void Gamemanager::Waitseries() {
