@@ -1,6 +1,7 @@
 #include "content/Game.h"
 
 #include "content/Scenes.h"
+#include "engine/adsdk/AdSdk.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/SqlitePrefs.h"
 
@@ -9,6 +10,7 @@ namespace content {
 void setupEngine(engine::Engine& engine, const GameOptions& options) {
   if (!options.dataDir.empty()) engine.setPrefs(std::make_unique<engine::SqlitePrefs>(options.dataDir, engine.log()));
   engine.addSystem(std::make_unique<engine::Platform>());
+  engine.addSystem(std::make_unique<engine::adsdk::AdSdk>());
   engine.registerScene(kLaunchScene, "launch", [](engine::Scene& s) { buildLaunchScene(s); });
   engine.registerScene(kGameScene, "menue", [](engine::Scene& s) { buildGameScene(s); });
 }
