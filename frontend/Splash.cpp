@@ -24,7 +24,7 @@ void Splash::onStart() {
   prefs().setInt(level::keys::Adspacage, 0);
 }
 
-void Splash::showad() { ads::AppopenManager::Instance().ShowAdIfAvailable(); }
+void Splash::showad() { ads::AppopenManager::Instance(engine()).ShowAdIfAvailable(); }
 
 void Splash::Accept() {
   if (LoadingPanel) LoadingPanel->setActive(true);
