@@ -9,12 +9,19 @@ namespace {
 
 constexpr NetworkId kNet = NetworkId::Second;
 
-// Calls the listener only while it is alive.
+// A listener as a request names it: its lifetime is taken at once, while it is surely alive.
+template <class L>
+struct Ref {
+  L* listener;
+  std::weak_ptr<const void> alive;
+  explicit Ref(L* l) : listener(l), alive(l ? l->lifetime() : std::weak_ptr<const void>{}) {}
+};
+
+// A report that reaches the listener only while it is alive.
 template <class L, class F>
-std::function<void()> toListener(L* listener, F f) {
-  std::weak_ptr<const void> alive = listener ? listener->lifetime() : std::weak_ptr<const void>{};
-  return [listener, alive, f] {
-    if (listener && !alive.expired()) f(*listener);
+std::function<void()> toListener(Ref<L> ref, F f) {
+  return [ref, f] {
+    if (ref.listener && !ref.alive.expired()) f(*ref.listener);
   };
 }
 
@@ -22,7 +29,8 @@ std::function<void()> toListener(L* listener, F f) {
 
 SecondNetwork::SecondNetwork(std::shared_ptr<AdRuntime> rt) : rt_(std::move(rt)) {}
 
-void SecondNetwork::initialize(const std::string& gameId, bool testMode, InitializationListener* listener) {
+void SecondNetwork::initialize(const std::string& gameId, bool testMode, InitializationListener* l) {
+  Ref listener(l);
   rt_->countRequest();
   rt_->log(kNet, "request initialize game \"" + gameId + "\" test mode " + (testMode ? "on" : "off"));
   if (state_ == State::Starting || state_ == State::Ready) return;  // started once per run
@@ -53,7 +61,8 @@ void SecondNetwork::initialize(const std::string& gameId, bool testMode, Initial
   });
 }
 
-void SecondNetwork::load(const std::string& placementId, LoadListener* listener) {
+void SecondNetwork::load(const std::string& placementId, LoadListener* l) {
+  Ref listener(l);
   rt_->countRequest();
   rt_->log(kNet, "request load \"" + placementId + "\"");
   if (state_ != State::Ready) {
@@ -85,7 +94,8 @@ void SecondNetwork::load(const std::string& placementId, LoadListener* listener)
   });
 }
 
-void SecondNetwork::show(const std::string& placementId, ShowListener* listener) {
+void SecondNetwork::show(const std::string& placementId, ShowListener* l) {
+  Ref listener(l);
   rt_->countRequest();
   rt_->log(kNet, "request show \"" + placementId + "\"");
   auto fail = [&](ShowError e, const std::string& message) {
