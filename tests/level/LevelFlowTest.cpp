@@ -1,0 +1,344 @@
+// A level from its start to each outcome, on the headless level side of the game scene: parking
+// and completion, four hits and the failure, pause and resume, restart, next, the rewarded skip,
+// home, and the rating prompt.
+#include <gtest/gtest.h>
+
+#include "LevelScene.h"
+#include "engine/render/ParticleSystem.h"
+#include "level/CarPlay.h"
+#include "level/Finish.h"
+#include "level/FrontendLinks.h"
+#include "level/RatingWindow.h"
+
+namespace leveltest {
+namespace {
+
+using engine::adsdk::FullScreenKind;
+using level::Gamemanager;
+namespace keys = level::keys;
+
+class LevelFlow : public ::testing::Test {
+ protected:
+  void SetUp() override { s.load(); }
+
+  // Parks in the bay with the gear in park and runs until the completion; returns false if it
+  // never came.
+  bool park() {
+    s.placeInBay();
+    s.frames(3);
+    s.setGear(kPark);
+    for (int i = 0; i < 10 && !s.gm().Completed; ++i) s.frames(1);
+    return s.gm().Completed;
+  }
+
+  // Runs frame by frame until pred holds; the number of frames it took, or -1.
+  template <class P>
+  int framesUntil(P pred, int limit = 600) {
+    for (int i = 1; i <= limit; ++i) {
+      s.frames(1);
+      if (pred()) return i;
+    }
+    return -1;
+  }
+
+  // Runs on, closing every full-screen advert as soon as it is up, as a player would.
+  void runClosingAdverts(double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+      s.frames(1);
+      if (s.fullScreen().kind != FullScreenKind::None) s.ads->closeFullScreen();
+    }
+  }
+
+  bool interstitialUp() { return s.fullScreen().kind == FullScreenKind::Interstitial; }
+
+  // Drives the car into the wall at the head of the test layout and back out; one touch.
+  void hitWall() {
+    s.placeAt(content::test_layout::kWall + engine::Vec3{0, 0.05f, -3.2f});
+    s.body().setVelocity({0, 0, 6});
+    s.frames(30);
+    s.placeAt(content::test_layout::kStart);
+    s.frames(2);
+  }
+
+  LevelScene s;
+};
+
+TEST_F(LevelFlow, ParkingDayLevelOneCompletesWithCashUnlockAdvertAndPanel) {
+  s.startLevel(1, 0);
+  EXPECT_EQ(s.gm().leverNum->text, "Level No:1");
+  EXPECT_EQ(s.gm().chancenum->text, "Chance :3");
+  EXPECT_EQ(s.gm().Totalcash[0]->text, "0");
+
+  // In the bay in drive: green markings and the gear hint, but no completion yet.
+  s.placeInBay();
+  s.frames(5);
+  EXPECT_EQ(s.marking(1), level::Finish::kParked);
+  EXPECT_EQ(s.marking(4), level::Finish::kParked);
+  EXPECT_TRUE(s.active(s.gm().Hand));
+  EXPECT_FALSE(s.gm().Completed);
+  EXPECT_TRUE(s.active(s.gm().panelGamePlay));
+
+  s.setGear(kPark);
+  ASSERT_NE(framesUntil([&] { return s.gm().Completed; }, 10), -1);
+  EXPECT_TRUE(s.active(s.gm().PleaseWaitpanel));
+  EXPECT_FALSE(s.active(s.gm().panelGamePlay));
+  EXPECT_FALSE(s.active(s.gm().panelGameCompleat));
+  EXPECT_EQ(s.prefs().getInt(keys::Cash), 400);
+  EXPECT_EQ(s.prefs().getInt(keys::UnlockedLevel), 1);
+  EXPECT_EQ(s.gm().Totalcash[0]->text, "400");
+  EXPECT_EQ(s.gm().Totalcash[1]->text, "400");
+  EXPECT_TRUE(s.body().isKinematic());
+  EXPECT_TRUE(s.side.car.controller->BreakInput);
+  EXPECT_EQ(s.gm().Gear->value(), 0.0f);
+  EXPECT_TRUE(level::MenuOrbitFlag::Orbit);
+  ASSERT_TRUE(s.active(s.side.completionEffect));
+  EXPECT_EQ(s.side.completionEffect->get<engine::ParticleSystem>()->maxParticles, 3);
+
+  // The interstitial comes 2.5 s after the completion (150 frames), the panel at 3.5 s.
+  int f = framesUntil([&] { return interstitialUp(); }, 200);
+  EXPECT_GE(f, 148);
+  EXPECT_LE(f, 152);
+  EXPECT_FALSE(s.active(s.gm().panelGameCompleat));
+  ASSERT_TRUE(s.ads->closeFullScreen());
+  int g = framesUntil([&] { return s.active(s.gm().panelGameCompleat); }, 200);
+  EXPECT_GE(f + g, 208);
+  EXPECT_LE(f + g, 213);
+  EXPECT_FALSE(s.active(s.gm().PleaseWaitpanel));
+  EXPECT_TRUE(s.active(s.gm().Cutomads));
+  EXPECT_FALSE(s.active(s.gm().RateUsPanel));
+  EXPECT_FALSE(s.active(s.side.completionEffect));
+  for (engine::GameObject* w : s.gm().Weathers) EXPECT_FALSE(s.active(w));
+  // Afterwards the bay reads the level as done: yellow markings, no second completion.
+  s.frames(10);
+  EXPECT_EQ(s.marking(1), level::Finish::kWaiting);
+  EXPECT_EQ(s.prefs().getInt(keys::Cash), 400);
+}
+
+TEST_F(LevelFlow, FourHitsFailTheLevelHalfASecondAfterTheFourthWithoutCash) {
+  s.startLevel(1, 0);
+  engine::GameObject* wall = s.layout(0).findChild("Wall");
+  auto color = [&] { return wall->get<engine::MeshRenderer>()->material()->color; };
+  for (int hit = 1; hit <= 3; ++hit) {
+    hitWall();
+    EXPECT_EQ(Gamemanager::Chance, 3 - hit);
+    EXPECT_EQ(s.gm().chancenum->text, "Chance :" + std::to_string(3 - hit));
+  }
+  s.frames(40);
+  EXPECT_EQ(color(), engine::Color::white());
+  EXPECT_TRUE(s.active(s.gm().panelGamePlay));
+  EXPECT_FALSE(s.active(s.gm().PleaseWaitpanel));
+
+  // The fourth: flashed red, then the failure at 0.5 s.
+  s.placeAt(content::test_layout::kWall + engine::Vec3{0, 0.05f, -3.2f});
+  s.body().setVelocity({0, 0, 6});
+  ASSERT_NE(framesUntil([&] { return color() == engine::Color::red(); }, 60), -1);
+  EXPECT_EQ(Gamemanager::Chance, 0);
+  int f = framesUntil([&] { return s.active(s.gm().PleaseWaitpanel); }, 60);
+  EXPECT_GE(f, 28);
+  EXPECT_LE(f, 32);
+  EXPECT_FALSE(s.active(s.gm().panelGamePlay));
+  EXPECT_TRUE(s.body().isKinematic());
+  EXPECT_EQ(s.side.car.controller->RaceInput, 0.0f);
+  EXPECT_EQ(s.side.car.controller->idealsound->volume, 0.0f);
+
+  int g = framesUntil([&] { return interstitialUp(); }, 200);
+  EXPECT_GE(g, 148);
+  EXPECT_LE(g, 152);
+  ASSERT_TRUE(s.ads->closeFullScreen());
+  int h = framesUntil([&] { return s.active(s.gm().panelGamefail); }, 200);
+  EXPECT_GE(g + h, 208);
+  EXPECT_LE(g + h, 213);
+  EXPECT_FALSE(s.active(s.gm().PleaseWaitpanel));
+  EXPECT_TRUE(s.active(s.gm().Cutomads));
+  EXPECT_EQ(s.prefs().getInt(keys::Cash), 0);
+  EXPECT_EQ(s.prefs().getInt(keys::UnlockedLevel), 0);
+  EXPECT_FALSE(s.gm().Completed);
+}
+
+TEST_F(LevelFlow, PauseShowsTheWeatherAndAnAdvertResumeSwitchesTheWeatherOff) {
+  s.startLevel(1, 0);
+  s.frames(60);  // the interstitial loads
+  EXPECT_TRUE(s.active(s.gm().Weathers[0]));
+  s.gm().clickResume();  // a resume during play switches the weather off too
+  s.gm().ClickPause();
+  EXPECT_TRUE(s.active(s.gm().panelGamePaus));
+  EXPECT_FALSE(s.active(s.gm().panelGamePlay));
+  EXPECT_FALSE(s.active(s.refs.music));
+  EXPECT_TRUE(s.active(s.gm().Cutomads));
+  EXPECT_TRUE(s.active(s.gm().Weathers[0]));
+  EXPECT_TRUE(s.side.car.controller->BreakInput);
+  EXPECT_FALSE(s.side.car.controller->idealsound->isPlaying());
+  EXPECT_EQ(s.engine.time().timeScale, 0.0f);
+  s.frames(1);
+  EXPECT_TRUE(interstitialUp());
+  ASSERT_TRUE(s.ads->closeFullScreen());
+  s.frames(40);
+  EXPECT_TRUE(s.ads->bannerOnScreen(engine::adsdk::AdSize::Kind::MediumRectangle));
+
+  s.gm().clickResume();
+  EXPECT_EQ(s.engine.time().timeScale, 1.0f);
+  EXPECT_TRUE(s.active(s.gm().panelGamePlay));
+  EXPECT_FALSE(s.active(s.gm().panelGamePaus));
+  EXPECT_FALSE(s.active(s.gm().Cutomads));
+  EXPECT_TRUE(s.active(s.refs.music));
+  EXPECT_FALSE(s.side.car.controller->BreakInput);
+  for (engine::GameObject* w : s.gm().Weathers) EXPECT_FALSE(s.active(w));
+  s.frames(30);
+  EXPECT_FALSE(s.ads->bannerOnScreen(engine::adsdk::AdSize::Kind::MediumRectangle));
+}
+
+TEST_F(LevelFlow, RestartAfterAFailureBringsTheAllowanceAndTheIdleSoundBack) {
+  s.startLevel(1, 0);
+  const float idle = s.side.car.controller->idealsound->volume;
+  Gamemanager::Chance = 0;
+  s.gm().Gamefail();
+  runClosingAdverts(3.6);
+  ASSERT_TRUE(s.active(s.gm().panelGamefail));
+  s.gm().clickReset();
+  EXPECT_TRUE(s.active(s.gm().loadongPanel));
+  EXPECT_FALSE(s.active(&s.player()));
+  EXPECT_EQ(s.activeLayouts(), 0);
+  EXPECT_FALSE(level::MenuOrbitFlag::Orbit);
+  s.seconds(2.9);
+  EXPECT_TRUE(s.active(s.gm().loadongPanel));
+  s.seconds(0.2);
+  EXPECT_FALSE(s.active(s.gm().loadongPanel));
+  EXPECT_TRUE(s.active(&s.player()));
+  EXPECT_FALSE(s.body().isKinematic());
+  EXPECT_TRUE(s.active(s.gm().panelGamePlay));
+  EXPECT_FALSE(s.active(s.gm().panelGamefail));
+  EXPECT_EQ(Gamemanager::Chance, 3);
+  EXPECT_EQ(s.gm().chancenum->text, "Chance :3");
+  EXPECT_EQ(s.activeLayouts(), 1);
+  EXPECT_TRUE(s.layout(0).activeSelf());
+  EXPECT_FALSE(s.gm().Completed);
+  EXPECT_EQ(s.side.car.controller->idealsound->volume, idle);
+}
+
+TEST_F(LevelFlow, NextOpensTheFollowingLevelAndMarksTheFirstNext) {
+  s.startLevel(1, 0);
+  ASSERT_TRUE(park());
+  runClosingAdverts(3.6);
+  ASSERT_TRUE(s.active(s.gm().panelGameCompleat));
+  s.gm().clickNext();
+  EXPECT_EQ(s.prefs().getInt(keys::Level), 1);
+  EXPECT_EQ(s.prefs().getInt(keys::FirstTimeAds), 1);
+  EXPECT_FALSE(s.side.car.controller->BreakInput);
+  EXPECT_FALSE(s.active(s.gm().panelGameCompleat));
+  s.seconds(3.1);
+  EXPECT_EQ(s.gm().level, 1);
+  EXPECT_EQ(s.gm().leverNum->text, "Level No:2");
+  EXPECT_TRUE(s.layout(1).activeSelf());
+  EXPECT_EQ(s.activeLayouts(), 1);
+  EXPECT_FALSE(s.gm().Completed);
+  EXPECT_FALSE(s.body().isKinematic());
+  // The car stands on the new layout's start point.
+  EXPECT_LT(engine::Vec3::distance(s.player().transform().position(), content::test_layout::kStart), 0.5f);
+}
+
+TEST_F(LevelFlow, SkipThroughAnEarnedRewardedAdvertRaisesTheUnlockWithoutCash) {
+  s.startLevel(2, 102);  // night level 3
+  s.frames(60);          // the rewarded advert loads
+  s.ads->setNextReward(engine::adsdk::RewardOutcome::Earn);
+  s.gm().skipLevel();
+  s.frames(1);
+  ASSERT_EQ(s.fullScreen().kind, FullScreenKind::Rewarded);
+  s.frames(6 * 60);  // real time runs on while the game waits behind the advert
+  ASSERT_TRUE(s.ads->closeFullScreen());
+  s.frames(2);
+  EXPECT_GE(s.prefs().getInt(keys::UnlockedLevelnight), 103);
+  EXPECT_EQ(s.prefs().getInt(keys::Level), 103);
+  EXPECT_EQ(s.prefs().getInt(keys::Cash), 0);
+  EXPECT_TRUE(s.active(s.gm().loadongPanel));
+  s.seconds(3.1);
+  EXPECT_EQ(s.gm().leverNum->text, "Level No:4");
+  EXPECT_TRUE(s.layout(103).activeSelf());
+}
+
+TEST_F(LevelFlow, AnAdvertClosedEarlySkipsNothing) {
+  s.startLevel(1, 3);
+  s.frames(60);
+  s.ads->setNextReward(engine::adsdk::RewardOutcome::CloseEarly);
+  s.gm().skipLevel();
+  s.frames(1);
+  ASSERT_EQ(s.fullScreen().kind, FullScreenKind::Rewarded);
+  s.ads->closeFullScreen();
+  s.frames(5);
+  EXPECT_EQ(s.prefs().getInt(keys::Level), 3);
+  EXPECT_EQ(s.prefs().getInt(keys::UnlockedLevel), 0);
+  EXPECT_FALSE(s.active(s.gm().loadongPanel));
+}
+
+TEST_F(LevelFlow, HomeReopensTheStoredLevelBehindTheMenu) {
+  s.startLevel(1, 5);
+  s.gm().ClickPause();
+  s.frames(1);
+  s.ads->closeFullScreen();
+  s.gm().clickHome();
+  EXPECT_FALSE(s.active(s.refs.rccCam));
+  EXPECT_FALSE(s.active(&s.player()));
+  EXPECT_TRUE(s.active(s.gm().loadongPanel));
+  EXPECT_EQ(s.engine.time().timeScale, 1.0f);
+  s.seconds(2.1);
+  EXPECT_FALSE(s.active(s.gm().loadongPanel));
+  EXPECT_FALSE(s.active(s.gm().panelGamePaus));
+  EXPECT_FALSE(s.active(s.refs.music));
+  EXPECT_FALSE(s.active(&s.player()));
+  EXPECT_TRUE(s.layout(5).activeSelf());
+  EXPECT_EQ(s.activeLayouts(), 1);
+  EXPECT_TRUE(level::MenuOrbitFlag::Orbit);
+  // "1st_TimeAds" is not 1 yet, so the adaptive banner is asked for.
+  s.frames(60);
+  EXPECT_TRUE(s.ads->bannerOnScreen(engine::adsdk::AdSize::Kind::AnchoredAdaptive));
+}
+
+// The rating prompt replaces the complete panel at global indices 4, 9 and 15 until "rate" is set.
+TEST_F(LevelFlow, RatingPromptAtTheFifthTenthAndSixteenthDayLevelsUntilRated) {
+  struct Case {
+    int level, rate;
+    bool prompt;
+  } cases[] = {{4, 0, true}, {9, 0, true}, {15, 0, true}, {3, 0, false}, {5, 0, false},
+               {16, 0, false}, {104, 0, false}, {4, 1, false}, {15, 1, false}};
+  for (const Case& c : cases) {
+    s.prefs().setInt(keys::Rate, c.rate);
+    s.startLevel(c.level < 100 ? 1 : 2, c.level);
+    ASSERT_TRUE(park()) << c.level;
+    runClosingAdverts(3.6);
+    EXPECT_EQ(s.active(s.gm().RateUsPanel), c.prompt) << "level " << c.level << " rate " << c.rate;
+    EXPECT_EQ(s.active(s.gm().panelGameCompleat), !c.prompt) << "level " << c.level << " rate " << c.rate;
+    s.gm().RateUsPanel->setActive(false);
+    s.gm().clickReset();
+    s.seconds(3.1);
+  }
+}
+
+TEST_F(LevelFlow, SubmittingStarsWritesRateAndShowsTheCompletePanel) {
+  s.startLevel(1, 4);
+  ASSERT_TRUE(park());
+  runClosingAdverts(3.6);
+  ASSERT_TRUE(s.active(s.gm().RateUsPanel));
+  level::RatingWindow& rating = *s.side.panels.rating;
+  rating.Submit();  // no star chosen: nothing
+  EXPECT_EQ(s.prefs().getInt(keys::Rate), 0);
+  EXPECT_TRUE(s.active(s.gm().RateUsPanel));
+  rating.Star(4);
+  rating.Submit();
+  EXPECT_EQ(s.prefs().getInt(keys::Rate), 1);
+  EXPECT_FALSE(s.active(s.gm().RateUsPanel));
+  EXPECT_TRUE(s.active(s.gm().panelGameCompleat));
+  EXPECT_TRUE(s.active(s.gm().Cutomads));
+}
+
+TEST_F(LevelFlow, LaterLeavesRateUnsetAndShowsTheCompletePanel) {
+  s.startLevel(1, 9);
+  ASSERT_TRUE(park());
+  runClosingAdverts(3.6);
+  ASSERT_TRUE(s.active(s.gm().RateUsPanel));
+  s.gm().LaterGameCompleat();
+  EXPECT_EQ(s.prefs().getInt(keys::Rate), 0);
+  EXPECT_FALSE(s.active(s.gm().RateUsPanel));
+  EXPECT_TRUE(s.active(s.gm().panelGameCompleat));
+}
+
+}  // namespace
+}  // namespace leveltest
