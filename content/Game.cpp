@@ -2,6 +2,11 @@
 
 #include "content/Scenes.h"
 #include "engine/adsdk/AdSdk.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/AndroidBridge.h"
+#include "engine/platform/StoreUpdateService.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/SqlitePrefs.h"
 
@@ -10,7 +15,13 @@ namespace content {
 void setupEngine(engine::Engine& engine, const GameOptions& options) {
   if (!options.dataDir.empty()) engine.setPrefs(std::make_unique<engine::SqlitePrefs>(options.dataDir, engine.log()));
   engine.addSystem(std::make_unique<engine::Platform>());
+  engine.addSystem(std::make_unique<engine::AndroidBridge>());
+  engine.addSystem(std::make_unique<engine::StoreUpdateService>());
+  // Advert reports are delivered at the start of a frame, before pointer routing.
   engine.addSystem(std::make_unique<engine::adsdk::AdSdk>());
+  engine.addSystem(std::make_unique<engine::UiSystem>());
+  engine.addSystem(std::make_unique<engine::PhysicsWorld>());
+  engine.addSystem(std::make_unique<engine::AudioSystem>());
   engine.registerScene(kLaunchScene, "launch", [](engine::Scene& s) { buildLaunchScene(s); });
   engine.registerScene(kGameScene, "menue", [](engine::Scene& s) { buildGameScene(s); });
 }
