@@ -78,8 +78,8 @@ Vec2 touchPoint(ScriptDriver& s, GameObject& obj, const std::string& path) {
   Vec2 c = centreOf(obj);
   GameObject* top = ui(s).raycast(c);
   if (!isSelfOrDescendant(top, obj))
-    throw ScriptError("\"" + path + "\" is not on top at (" + fmt(c.x) + ", " + fmt(c.y) + "): " +
-                      (top ? "\"" + top->path() + "\" covers it" : "nothing there takes the pointer"));
+    throw ScriptError("\"" + path + "\" is not on top at (" + fmt(c.x) + ", " + fmt(c.y) +
+                      "): " + (top ? "\"" + top->path() + "\" covers it" : "nothing there takes the pointer"));
   return c;
 }
 
@@ -289,7 +289,8 @@ void registerPointerCommands(ScriptDriver& d) {
 
   d.addCommand("expect interactable", [](ScriptDriver& s, const auto& a) {
     ScriptDriver::needArgs(a, 1, 1, "expect interactable PATH");
-    if (!selectableOf(s.resolvePath(a[0]), a[0]).interactable) throw ScriptError("\"" + a[0] + "\" is not interactable");
+    if (!selectableOf(s.resolvePath(a[0]), a[0]).interactable)
+      throw ScriptError("\"" + a[0] + "\" is not interactable");
   });
   d.addCommand("expect notinteractable", [](ScriptDriver& s, const auto& a) {
     ScriptDriver::needArgs(a, 1, 1, "expect notinteractable PATH");

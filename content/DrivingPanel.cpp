@@ -73,9 +73,12 @@ std::shared_ptr<engine::Texture> wheelTexture() {
       float a = std::atan2(dx, dy) * engine::kRad2Deg;  // 0 straight up, clockwise positive
       bool onRim = r > 0.78f && r < 0.98f;
       bool onHub = r < 0.22f;
-      bool onSpoke = r < 0.8f && (std::fabs(std::fabs(a) - 90) < 8 / (r + 0.1f) || std::fabs(std::fabs(a) - 180) < 8 / (r + 0.1f));
-      if (onRim && std::fabs(a) < 6) t->setPixel(x, y, mark);  // top mark shows the turn
-      else if (onRim || onHub || onSpoke) t->setPixel(x, y, rim);
+      bool onSpoke =
+          r < 0.8f && (std::fabs(std::fabs(a) - 90) < 8 / (r + 0.1f) || std::fabs(std::fabs(a) - 180) < 8 / (r + 0.1f));
+      if (onRim && std::fabs(a) < 6)
+        t->setPixel(x, y, mark);  // top mark shows the turn
+      else if (onRim || onHub || onSpoke)
+        t->setPixel(x, y, rim);
     }
   t->markChanged();
   return t;

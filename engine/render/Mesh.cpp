@@ -93,8 +93,7 @@ Mesh Mesh::cylinder(float radius, float width, int segments) {
       float c = std::cos(a), s = std::sin(a);
       addVertex(m, {side * hw, c * radius, s * radius}, n, {0.5f + 0.5f * c, 0.5f + 0.5f * s});
     }
-    for (int i = 0; i < segments; ++i)
-      addTriangleFacing(m, centre, first + i, first + (i + 1) % segments, n);
+    for (int i = 0; i < segments; ++i) addTriangleFacing(m, centre, first + i, first + (i + 1) % segments, n);
   }
   return m;
 }

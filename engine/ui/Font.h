@@ -21,8 +21,8 @@ class Font {
 
   const std::string& name() const { return name_; }
   // Metrics at a font size in pixels per em (canvas units).
-  float ascent(float size) const;    // above the baseline, positive
-  float descent(float size) const;   // below the baseline, negative
+  float ascent(float size) const;   // above the baseline, positive
+  float descent(float size) const;  // below the baseline, negative
   float lineGap(float size) const;
   float lineHeight(float size) const { return ascent(size) - descent(size) + lineGap(size); }
   float advance(uint32_t codepoint, float size) const;

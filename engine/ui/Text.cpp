@@ -95,7 +95,8 @@ void Text::relayout(const Font& f, Vec2 rmin, Vec2 rmax) const {
     line.first = static_cast<uint32_t>(layout_.glyphs.size());
     float x = 0;
     for (size_t i = from; i < to; ++i) {
-      float a = f.advance(codepoints_[i], size) + (i + 1 < to ? f.kerning(codepoints_[i], codepoints_[i + 1], size) : 0);
+      float a =
+          f.advance(codepoints_[i], size) + (i + 1 < to ? f.kerning(codepoints_[i], codepoints_[i + 1], size) : 0);
       layout_.glyphs.push_back({codepoints_[i], {x, 0}, a});
       x += a;
     }
@@ -126,7 +127,7 @@ void Text::relayout(const Font& f, Vec2 rmin, Vec2 rmax) const {
     }
     emitLine(start, i);
     if (i >= n && !newline) break;
-    start = i + 1;  // skip the newline or the space broken at
+    start = i + 1;                                              // skip the newline or the space broken at
     if (!newline && i < n && codepoints_[i] != ' ') start = i;  // broken inside a word
     if (!newline)
       while (start < n && codepoints_[start] == ' ') ++start;  // a wrapped line starts at its first word

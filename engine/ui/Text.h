@@ -12,7 +12,17 @@
 
 namespace engine {
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
 
 struct GlyphPlace {
   uint32_t codepoint;
@@ -46,7 +56,7 @@ class Text : public Graphic {
     alignment = align;
   }
 
-  std::string text;  // UTF-8
+  std::string text;     // UTF-8
   float fontSize = 24;  // pixels per em, canvas units
   TextAnchor alignment = TextAnchor::UpperLeft;
   bool wrap = true;  // break lines to fit the rectangle's width

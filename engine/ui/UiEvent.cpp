@@ -19,7 +19,9 @@ const OpEntry& lookup(Component& target, std::string_view name) {
 
 }  // namespace
 
-void UiEvent::bind(Component& target, std::string_view name) { bindings_.push_back({&target, &lookup(target, name), 0}); }
+void UiEvent::bind(Component& target, std::string_view name) {
+  bindings_.push_back({&target, &lookup(target, name), 0});
+}
 
 void UiEvent::bind(Component& target, std::string_view name, int arg) {
   const OpEntry& op = lookup(target, name);

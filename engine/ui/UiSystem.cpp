@@ -127,14 +127,20 @@ void UiSystem::deliver(GameObject& target, const PointerEvent& ev) {
     if (!isHandler(c)) continue;
     try {
       switch (ev.type) {
-        case PointerEvent::Type::Down: c.onPointerDown(ev); break;
-        case PointerEvent::Type::Move: c.onDrag(ev); break;
-        case PointerEvent::Type::Up: c.onPointerUp(ev); break;
+        case PointerEvent::Type::Down:
+          c.onPointerDown(ev);
+          break;
+        case PointerEvent::Type::Move:
+          c.onDrag(ev);
+          break;
+        case PointerEvent::Type::Up:
+          c.onPointerUp(ev);
+          break;
       }
     } catch (const std::exception& e) {
       if (engine_)
-        engine_->log().error(std::string("Exception in ") + c.className() + " pointer handler on \"" +
-                             target.name() + "\": " + e.what());
+        engine_->log().error(std::string("Exception in ") + c.className() + " pointer handler on \"" + target.name() +
+                             "\": " + e.what());
     }
   }
 }

@@ -61,8 +61,7 @@ struct UiFixture {
   }
 
   // A child widget at a fixed place: anchored at the parent's bottom-left, pivot bottom-left.
-  engine::GameObject& widget(engine::GameObject& parent, const std::string& name, engine::Vec2 pos,
-                             engine::Vec2 size) {
+  engine::GameObject& widget(engine::GameObject& parent, const std::string& name, engine::Vec2 pos, engine::Vec2 size) {
     engine::GameObject& o = parent.createChild(name);
     o.add<engine::RectTransform>().place({0, 0}, pos, size, {0, 0});
     return o;

@@ -21,7 +21,12 @@ TEST(RenderMesh, BuildersMakeClosedOutwardFacingMeshes) {
     bool closed;
     Vec3 size;
   } cases[] = {
-      {"box", [] { return Mesh::box({2, 1, 4}); }, true, {2, 1, 4}},
+      {"box",
+       [] {
+         return Mesh::box({2, 1, 4});
+       },
+       true,
+       {2, 1, 4}},
       {"wheel", [] { return Mesh::cylinder(0.3f, 0.2f, 20); }, true, {0.2f, 0.6f, 0.6f}},
       {"cone", [] { return Mesh::cone(1, 2, 12); }, true, {2, 2, 2}},
       {"plane", [] { return Mesh::plane(10, 6, 4); }, false, {10, 0, 6}},
@@ -101,8 +106,8 @@ TEST(RenderCamera, RaysThroughScreenPointsHitWhatProjectsThere) {
     EXPECT_NEAR(Vec3::distance(back, p), 0.0f, 1e-3f);
   }
   // Screen right is world right of the camera, screen up is its up.
-  Vec3 right = cam.worldToScreenPoint(obj.transform().position() + obj.transform().forward() * 5 +
-                                      obj.transform().right());
+  Vec3 right =
+      cam.worldToScreenPoint(obj.transform().position() + obj.transform().forward() * 5 + obj.transform().right());
   Vec3 up = cam.worldToScreenPoint(obj.transform().position() + obj.transform().forward() * 5 + obj.transform().up());
   EXPECT_GT(right.x, 640);
   EXPECT_GT(up.y, 360);
@@ -125,8 +130,8 @@ TEST(RenderLight, PointAndSpotFadeWithRangeAndCone) {
   EXPECT_GT(l.attenuationAt({0, 0, 3}), l.attenuationAt({0, 0, 6}));
   EXPECT_EQ(l.attenuationAt({0, 0, 10.5f}), 0.0f);
   l.type = engine::Light::Type::Spot;
-  EXPECT_GT(l.attenuationAt({0, 0, 5}), 0.0f);   // ahead, along +Z
-  EXPECT_EQ(l.attenuationAt({5, 0, 1}), 0.0f);   // outside the cone
+  EXPECT_GT(l.attenuationAt({0, 0, 5}), 0.0f);  // ahead, along +Z
+  EXPECT_EQ(l.attenuationAt({5, 0, 1}), 0.0f);  // outside the cone
   l.type = engine::Light::Type::Directional;
   EXPECT_EQ(l.attenuationAt({100, 0, 0}), 1.0f);
 }

@@ -1,7 +1,8 @@
 // Scroll bars: steps, handle placement, dragging the handle and pressing the track.
+#include "engine/ui/Scrollbar.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/ui/Scrollbar.h"
 #include "tests/ui/UiTestSupport.h"
 
 using engine::RectTransform;
@@ -45,8 +46,8 @@ TEST(UiScrollbar, ValuesSnapToSteps) {
   Bar b = makeBar(f);
   struct Case {
     float in, out;
-  } cases[] = {{0.0f, 0.0f}, {0.1f, 0.0f}, {0.2f, 1.0f / 3}, {0.34f, 1.0f / 3}, {0.5f, 2.0f / 3},
-               {0.9f, 1.0f}, {1.7f, 1.0f}, {-3.0f, 0.0f}, {std::nanf(""), 0.0f}};
+  } cases[] = {{0.0f, 0.0f}, {0.1f, 0.0f}, {0.2f, 1.0f / 3}, {0.34f, 1.0f / 3},    {0.5f, 2.0f / 3},
+               {0.9f, 1.0f}, {1.7f, 1.0f}, {-3.0f, 0.0f},    {std::nanf(""), 0.0f}};
   for (const Case& k : cases) EXPECT_FLOAT_EQ(b.bar->snap(k.in), k.out) << k.in;
   // The snapped values the gear needs: exactly 0 and 1, and a park step inside 0.2..0.4.
   EXPECT_EQ(b.bar->snap(1.0f), 1.0f);

@@ -1,8 +1,9 @@
 // Text layout with the real font: measured widths, wrapping, alignment, and agreement with the
 // glyphs a renderer rasterises.
+#include "engine/ui/Text.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/ui/Text.h"
 #include "tests/ui/UiTestSupport.h"
 
 using engine::Text;
@@ -24,7 +25,7 @@ TEST(UiText, FontMetricsAreRealAndScaleWithSize) {
   EXPECT_LT(font.descent(32), 0.0f);
   EXPECT_NEAR(font.lineHeight(64), 2 * font.lineHeight(32), 1e-3f);
   EXPECT_GT(font.advance('W', 32), font.advance('i', 32));  // proportional, not monospace
-  EXPECT_TRUE(font.hasGlyph(0x011F));                        // Turkish soft g
+  EXPECT_TRUE(font.hasGlyph(0x011F));                       // Turkish soft g
   EXPECT_THROW(engine::Font("/nonexistent/font.ttf"), std::runtime_error);
 }
 
@@ -82,8 +83,9 @@ TEST(UiText, WrapsAtSpacesWithinTheBoxAndBreaksLongWords) {
     if (k.lines == 0) {
       EXPECT_GE(lay.lines.size(), 2u);
     }
-    EXPECT_NEAR(lay.height, t.resolvedFont().ascent(32) - t.resolvedFont().descent(32) +
-                                 lay.lineHeight * (lay.lines.size() - 1), 1e-3f);
+    EXPECT_NEAR(lay.height,
+                t.resolvedFont().ascent(32) - t.resolvedFont().descent(32) + lay.lineHeight * (lay.lines.size() - 1),
+                1e-3f);
     t.gameObject().setActive(false);
   }
   // No words are lost to wrapping: every non-blank character is placed once.
@@ -131,6 +133,10 @@ TEST(UiText, LayoutIsKeptUntilSomethingChanges) {
 
 TEST(UiText, DecodesUtf8AndMarksBadBytes) {
   std::vector<uint32_t> cps;
-  engine::decodeUtf8("\xC4\x9F" "a\xFF" "\xE2\x82", cps);
+  engine::decodeUtf8(
+      "\xC4\x9F"
+      "a\xFF"
+      "\xE2\x82",
+      cps);
   EXPECT_EQ(cps, (std::vector<uint32_t>{0x011F, 'a', 0xFFFD, 0xFFFD, 0xFFFD}));
 }

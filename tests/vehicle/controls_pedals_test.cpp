@@ -11,8 +11,8 @@ TEST(PedalControls, AcceleratorDrivesOnlyInDriveAndReverse) {
     int steps;  // the selector's steps; 0 leaves it continuous to reach odd values
     float race;
   } cases[] = {
-      {0.0f, 4, 1.0f},      {1.0f / 3, 4, 0.0f},  {2.0f / 3, 4, 0.0f}, {1.0f, 4, -1.0f},
-      {0.0001f, 0, 0.0f},   {0.3f, 0, 0.0f},      {0.9999f, 0, 0.0f},
+      {0.0f, 4, 1.0f},    {1.0f / 3, 4, 0.0f}, {2.0f / 3, 4, 0.0f}, {1.0f, 4, -1.0f},
+      {0.0001f, 0, 0.0f}, {0.3f, 0, 0.0f},     {0.9999f, 0, 0.0f},
   };
   for (const Case& k : cases) {
     Rig rig;
@@ -67,8 +67,8 @@ TEST(GearControl, EveryChangeClicksAndOnlyReverseLightsTheBacklight) {
   struct Step {
     float to;
     bool lit;
-  } steps[] = {{1.0f / 3, false}, {0.0f, false}, {2.0f / 3, false}, {1.0f, true}, {2.0f / 3, false}, {1.0f, true},
-               {0.0f, false}};
+  } steps[] = {{1.0f / 3, false}, {0.0f, false}, {2.0f / 3, false}, {1.0f, true},
+               {2.0f / 3, false}, {1.0f, true},  {0.0f, false}};
   int clicks = click.playCount();
   for (const Step& s : steps) {
     rig.shiftTo(s.to);

@@ -38,8 +38,8 @@ TEST(SteerWheelControl, MotionInsideTheTwentyPixelZoneMovesOnlyTheReference) {
     Vec2 inside;  // offset from the centre
     Vec2 outside;
   } cases[] = {
-      {{10, 5}, {60, 30}},    // same direction inside and out: no turn at all
-      {{20, 0}, {0, 60}},     // exactly 20 pixels counts as inside
+      {{10, 5}, {60, 30}},  // same direction inside and out: no turn at all
+      {{20, 0}, {0, 60}},   // exactly 20 pixels counts as inside
       {{-3, -8}, {-60, -60}},
   };
   for (const Case& k : cases) {
