@@ -1,0 +1,286 @@
+// Interstitials, rewarded videos with their fall-back to the second network, the reward
+// dispatch, and the app-open manager.
+#include <climits>
+
+#include "AdsTestSupport.h"
+
+using namespace adstest;
+using engine::adsdk::Fill;
+using engine::adsdk::FullScreenKind;
+using engine::adsdk::NetworkId;
+using engine::adsdk::RewardOutcome;
+
+namespace {
+
+using FullScreen = AdsFixture;
+
+TEST_F(FullScreen, InterstitialFromTheFirstNetworkElseTheSecond) {
+  struct Case {
+    const char* name;
+    Fill first;
+    FullScreenKind shown;
+    NetworkId network;
+  };
+  const Case cases[] = {
+      {"first loaded", Fill::Fill, FullScreenKind::Interstitial, NetworkId::First},
+      {"first empty", Fill::NoFill, FullScreenKind::Interstitial, NetworkId::Second},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    engine::adsdk::AdSdkConfig cfg;
+    cfg.first = c.first;
+    startAndSettle({}, cfg);
+    auto* before = manager().interstitialHandle();
+    manager().ShowInterstitial();
+    EXPECT_NE(manager().interstitialHandle(), before);  // a fresh one is requested either way
+    EXPECT_EQ(count("request interstitial load"), 2u);
+    EXPECT_EQ(sdk->fullScreen().kind, c.shown);
+    EXPECT_EQ(sdk->fullScreen().network, c.network);
+    EXPECT_TRUE(engine().paused());
+    EXPECT_EQ(manager().vexaLoaded(), c.network == NetworkId::First);
+    watchAndClose(1);
+    EXPECT_FALSE(engine().paused());
+    TearDown();
+  }
+}
+
+TEST_F(FullScreen, TheSecondFallbackOfARunFindsNothingLoaded) {
+  engine::adsdk::AdSdkConfig cfg;
+  cfg.first = Fill::NoFill;
+  startAndSettle({}, cfg);
+  manager().ShowInterstitial();
+  watchAndClose(1);
+  manager().ShowInterstitial();
+  EXPECT_EQ(sdk->fullScreen().kind, FullScreenKind::None);
+  seconds(0.1);
+  EXPECT_EQ(count("Error showing Ad Unit Android_Interstitial: NOT_READY - "), 1u);
+  EXPECT_EQ(count("[second-sdk] request load \"Android_Interstitial\""), 1u);  // loaded once per run
+}
+
+TEST_F(FullScreen, RewardedGrantsOnceFromWhicheverNetworkShows) {
+  struct Case {
+    const char* name;
+    Fill first;
+    RewardOutcome outcome;
+    int cashAfter;
+    size_t secondRewardedLoads;  // the rewarded placement is loaded again after a completed show
+  };
+  const Case cases[] = {
+      {"first network, earned", Fill::Fill, RewardOutcome::Earn, 500, 1},
+      {"first network, closed early", Fill::Fill, RewardOutcome::CloseEarly, 0, 1},
+      {"second network, completed", Fill::NoFill, RewardOutcome::Earn, 500, 2},
+      {"second network, skipped", Fill::NoFill, RewardOutcome::CloseEarly, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    engine::adsdk::AdSdkConfig cfg;
+    cfg.first = c.first;
+    startAndSettle({}, cfg);
+    sdk->setNextReward(c.outcome);
+    manager().ShowRewardBasedVideo(0);
+    EXPECT_EQ(sdk->fullScreen().kind, FullScreenKind::Rewarded);
+    watchAndClose(6);
+    seconds(2);
+    EXPECT_EQ(cash(), c.cashAfter);
+    EXPECT_EQ(gGrants.cashUpdate, c.cashAfter / 500);
+    EXPECT_EQ(count("[second-sdk] request load \"rewardedVideo\""), c.secondRewardedLoads);
+    const bool earned = c.cashAfter > 0;
+    if (c.first == Fill::Fill) {
+      EXPECT_EQ(count("HandleRewardedAdRewarded event received for 10 Reward"), earned ? 1u : 0u);
+      EXPECT_EQ(count("KALDO"), earned ? 1u : 0u);
+      EXPECT_EQ(count("HandleRewardedAdClosed event received"), 1u);
+      EXPECT_EQ(count("request rewarded load"), 2u);  // a new one right after the show
+    } else {
+      EXPECT_EQ(count("Kaldo Vexa Ads Rewarded Ad Completed"), earned ? 1u : 0u);
+      EXPECT_EQ(count("request rewarded load"), 1u);
+    }
+    TearDown();
+  }
+}
+
+TEST_F(FullScreen, GameIsPausedWhileOnScreenAndReportsArriveInOrder) {
+  startAndSettle();
+  const int64_t gameTime = engine().time().scaledNs;
+  const size_t from = log().lines().size();
+  manager().ShowRewardBasedVideo(0);
+  seconds(8);
+  EXPECT_EQ(engine().time().scaledNs, gameTime + 0);
+  EXPECT_EQ(cash(), 0);  // earned at the network, not yet reported
+  sdk->closeFullScreen();
+  seconds(1.0 / 60);
+  std::vector<std::string> handlers;
+  for (auto& l : linesFrom(from))
+    if ((l.rfind("Handle", 0) == 0 && l.rfind("HandleRewardedAdLoaded", 0) != 0) || l == "KALDO")
+      handlers.push_back(l);  // the next advert's load report may come in between
+  EXPECT_EQ(handlers, (std::vector<std::string>{"HandleRewardedAdOpening event received",
+                                                "HandleRewardedAdRewarded event received for 10 Reward", "KALDO",
+                                                "HandleRewardedAdClosed event received"}));
+  EXPECT_EQ(cash(), 500);
+}
+
+TEST_F(FullScreen, TheStoredRewardTypeIsTheLatest) {
+  startAndSettle();
+  manager().ShowRewardBasedVideo(2);
+  manager().ShowRewardBasedVideo(0);  // the new handle has not loaded: the second network is asked, and refuses
+  EXPECT_EQ(manager().storedRewardType(), 0);
+  watchAndClose(6);
+  EXPECT_EQ(cash(), 500);
+  EXPECT_EQ(gGrants.buyThroughAds, 0);
+  EXPECT_EQ(count("Error showing Ad Unit rewardedVideo: ALREADY_SHOWING"), 1u);
+}
+
+TEST_F(FullScreen, RewardDispatch) {
+  struct Case {
+    const char* name;
+    int type;
+    bool level, menu;
+    int cash, cashUpdate, afterskip, buy;
+    bool panelsClosed;
+  };
+  const Case cases[] = {
+      {"cash", 0, true, true, 500, 1, 0, 0, true},
+      {"cash without a level controller", 0, false, true, 500, 0, 0, 0, true},
+      {"cash without a menu", 0, true, false, 500, 1, 0, 0, false},
+      {"skip", 1, true, true, 0, 0, 1, 0, false},
+      {"skip without a level controller", 1, false, true, 0, 0, 0, 0, false},
+      {"garage item", 2, true, true, 0, 0, 0, 1, false},
+      {"unknown type", 7, true, true, 0, 0, 0, 0, false},
+      {"negative type", -1, true, true, 0, 0, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    SceneOptions o;
+    o.level = c.level;
+    o.menu = c.menu;
+    startAndSettle(o);
+    manager().ShowRewardBasedVideo(c.type);
+    watchAndClose(6);
+    EXPECT_EQ(cash(), c.cash);
+    EXPECT_EQ(gGrants.cashUpdate, c.cashUpdate);
+    EXPECT_EQ(gGrants.afterskip, c.afterskip);
+    EXPECT_EQ(gGrants.buyThroughAds, c.buy);
+    if (auto* menu = engine().liveInstance<MenuProbe>())
+      for (auto* p : menu->panels) EXPECT_EQ(p->activeSelf(), !c.panelsClosed);
+    TearDown();
+  }
+}
+
+TEST_F(FullScreen, CashRewardsAddUpAndSaturate) {
+  startAndSettle();
+  for (int i = 0; i < 3; ++i) {
+    manager().ShowRewardBasedVideo(0);
+    watchAndClose(6);
+    seconds(1);  // the next rewarded advert loads
+  }
+  EXPECT_EQ(cash(), 1500);
+  engine().prefs().setInt("Cash", INT_MAX - 100);
+  manager().GiveReward();
+  EXPECT_EQ(cash(), INT_MAX);
+}
+
+TEST_F(FullScreen, NothingLoadedAnywhereGrantsNothing) {
+  engine::adsdk::AdSdkConfig cfg;
+  cfg.first = cfg.second = Fill::NoFill;
+  startAndSettle({}, cfg);
+  manager().ShowRewardBasedVideo(0);
+  EXPECT_FALSE(engine().paused());
+  seconds(1);
+  EXPECT_EQ(count("Error showing Ad Unit rewardedVideo: NOT_READY"), 1u);
+  EXPECT_EQ(count("Error loading Ad Unit: rewardedVideo - NO_FILL - No fill"), 1u);
+  EXPECT_EQ(cash(), 0);
+}
+
+// --- App-open ---------------------------------------------------------------------------------
+
+using AppOpen = AdsFixture;
+
+TEST_F(AppOpen, ShowBeforeTheLoadHasAnsweredDoesNothing) {
+  start();
+  seconds(0.1);
+  const size_t lines = log().lines().size();
+  ads::AppopenManager::Instance(engine()).ShowAdIfAvailable();
+  EXPECT_EQ(log().lines().size(), lines);
+  EXPECT_EQ(sdk->fullScreen().kind, FullScreenKind::None);
+}
+
+TEST_F(AppOpen, ShownOnceThenReloadedWithoutExpiry) {
+  startAndSettle();
+  auto& app = ads::AppopenManager::Instance(engine());
+  engine().tick(3600 * engine::Time::kNsPerSecond);  // held for an hour: still shown
+  app.ShowAdIfAvailable();
+  EXPECT_EQ(sdk->fullScreen().kind, FullScreenKind::AppOpen);
+  EXPECT_EQ(sdk->fullScreen().unitId, "u-appopen");
+  // The presented report is not in yet, so a second request subscribes again and asks again; the
+  // network refuses the used advert, and every report then runs both subscriptions.
+  app.ShowAdIfAvailable();
+  const size_t from = log().lines().size();
+  sdk->closeFullScreen();
+  seconds(1.0 / 60);
+  std::vector<std::string> lines;
+  for (auto& l : linesFrom(from))
+    if (l[0] != '[') lines.push_back(l);
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "Displayed app open ad",
+                       "Displayed app open ad",
+                       "Recorded ad impression",
+                       "Recorded ad impression",
+                       "Received paid event. (currency: USD, value: 1500",
+                       "Received paid event. (currency: USD, value: 1500",
+                       "Failed to present the ad (reason: The ad has already been shown.)",
+                       "Failed to present the ad (reason: The ad has already been shown.)",
+                       "Closed app open ad",
+                       "Closed app open ad",
+                   }));
+  EXPECT_FALSE(app.hasAdForTests());
+  EXPECT_FALSE(app.isShowingAdForTests());
+  app.ShowAdIfAvailable();  // the new load has not answered yet
+  EXPECT_EQ(sdk->fullScreen().kind, FullScreenKind::None);
+  seconds(1);
+  EXPECT_TRUE(app.hasAdForTests());
+  app.ShowAdIfAvailable();
+  EXPECT_EQ(sdk->fullScreen().kind, FullScreenKind::AppOpen);
+}
+
+TEST_F(AppOpen, ADismissalReloadsAtOnce) {
+  startAndSettle();
+  auto& app = ads::AppopenManager::Instance(engine());
+  app.ShowAdIfAvailable();
+  sdk->closeFullScreen();
+  seconds(1.0 / 60);
+  EXPECT_EQ(count("Closed app open ad"), 1u);
+  EXPECT_EQ(count("request app-open load"), 2u);
+}
+
+TEST_F(AppOpen, FailuresAreLogged) {
+  struct Case {
+    const char* name;
+    Fill fill;
+    const char* line;
+    size_t loads;
+  };
+  const Case cases[] = {
+      {"load fails: the run has no more app-open adverts", Fill::NoFill, "Failed to load the ad. (reason: No fill.)",
+       1},
+      {"present fails: dropped and reloaded", Fill::FailShow, "Failed to present the ad (reason: The ad failed to show.)",
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    engine::adsdk::AdSdkConfig cfg;
+    cfg.first = c.fill;
+    startAndSettle({}, cfg);
+    auto& app = ads::AppopenManager::Instance(engine());
+    app.ShowAdIfAvailable();
+    seconds(2);
+    EXPECT_EQ(count(c.line), 1u);
+    EXPECT_EQ(count("request app-open load"), c.loads);
+    EXPECT_EQ(sdk->fullScreen().kind, FullScreenKind::None);
+    TearDown();
+  }
+}
+
+}  // namespace
