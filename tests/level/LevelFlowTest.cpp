@@ -41,14 +41,6 @@ class LevelFlow : public ::testing::Test {
     return -1;
   }
 
-  // Runs on, closing every full-screen advert as soon as it is up, as a player would.
-  void runClosingAdverts(double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-      s.frames(1);
-      if (s.fullScreen().kind != FullScreenKind::None) s.ads->closeFullScreen();
-    }
-  }
-
   bool interstitialUp() { return s.fullScreen().kind == FullScreenKind::Interstitial; }
 
   // Drives the car into the wall at the head of the test layout and back out; one touch.
@@ -192,7 +184,7 @@ TEST_F(LevelFlow, RestartAfterAFailureBringsTheAllowanceAndTheIdleSoundBack) {
   const float idle = s.side.car.controller->idealsound->volume;
   Gamemanager::Chance = 0;
   s.gm().Gamefail();
-  runClosingAdverts(3.6);
+  s.runClosingAdverts(3.6);
   ASSERT_TRUE(s.active(s.gm().panelGamefail));
   s.gm().clickReset();
   EXPECT_TRUE(s.active(s.gm().loadongPanel));
@@ -218,7 +210,7 @@ TEST_F(LevelFlow, RestartAfterAFailureBringsTheAllowanceAndTheIdleSoundBack) {
 TEST_F(LevelFlow, NextOpensTheFollowingLevelAndMarksTheFirstNext) {
   s.startLevel(1, 0);
   ASSERT_TRUE(park());
-  runClosingAdverts(3.6);
+  s.runClosingAdverts(3.6);
   ASSERT_TRUE(s.active(s.gm().panelGameCompleat));
   s.gm().clickNext();
   EXPECT_EQ(s.prefs().getInt(keys::Level), 1);
@@ -303,7 +295,7 @@ TEST_F(LevelFlow, RatingPromptAtTheFifthTenthAndSixteenthDayLevelsUntilRated) {
     s.prefs().setInt(keys::Rate, c.rate);
     s.startLevel(c.level < 100 ? 1 : 2, c.level);
     ASSERT_TRUE(park()) << c.level;
-    runClosingAdverts(3.6);
+    s.runClosingAdverts(3.6);
     EXPECT_EQ(s.active(s.gm().RateUsPanel), c.prompt) << "level " << c.level << " rate " << c.rate;
     EXPECT_EQ(s.active(s.gm().panelGameCompleat), !c.prompt) << "level " << c.level << " rate " << c.rate;
     s.gm().RateUsPanel->setActive(false);
@@ -315,7 +307,7 @@ TEST_F(LevelFlow, RatingPromptAtTheFifthTenthAndSixteenthDayLevelsUntilRated) {
 TEST_F(LevelFlow, SubmittingStarsWritesRateAndShowsTheCompletePanel) {
   s.startLevel(1, 4);
   ASSERT_TRUE(park());
-  runClosingAdverts(3.6);
+  s.runClosingAdverts(3.6);
   ASSERT_TRUE(s.active(s.gm().RateUsPanel));
   level::RatingWindow& rating = *s.side.panels.rating;
   rating.Submit();  // no star chosen: nothing
@@ -332,7 +324,7 @@ TEST_F(LevelFlow, SubmittingStarsWritesRateAndShowsTheCompletePanel) {
 TEST_F(LevelFlow, LaterLeavesRateUnsetAndShowsTheCompletePanel) {
   s.startLevel(1, 9);
   ASSERT_TRUE(park());
-  runClosingAdverts(3.6);
+  s.runClosingAdverts(3.6);
   ASSERT_TRUE(s.active(s.gm().RateUsPanel));
   s.gm().LaterGameCompleat();
   EXPECT_EQ(s.prefs().getInt(keys::Rate), 0);

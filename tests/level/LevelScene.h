@@ -64,6 +64,13 @@ class LevelScene {
     for (int i = 0; i < n; ++i) engine.tick(16'666'667);
   }
   void seconds(double s) { frames(static_cast<int>(std::lround(s * 60))); }
+  // Runs on, closing every full-screen advert as soon as it is up, as a player would.
+  void runClosingAdverts(double s) {
+    for (int i = 0; i < static_cast<int>(std::lround(s * 60)); ++i) {
+      frames(1);
+      if (ads->fullScreen().kind != engine::adsdk::FullScreenKind::None) ads->closeFullScreen();
+    }
+  }
 
   // What the menu does at the end of its level-start routine.
   void startLevel(int type, int level) {
