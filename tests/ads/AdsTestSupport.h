@@ -74,7 +74,7 @@ inline void buildScene(engine::Scene& s, const SceneOptions& o) {
 }
 
 class AdsFixture : public ::testing::Test {
- protected:
+ public:  // the robustness runs drive the fixture from free functions
   void SetUp() override {
     ads::AdsManager::resetStaticsForTests();
     gGrants = {};

@@ -162,8 +162,9 @@ TEST_F(FullScreen, RewardDispatch) {
     EXPECT_EQ(gGrants.cashUpdate, c.cashUpdate);
     EXPECT_EQ(gGrants.afterskip, c.afterskip);
     EXPECT_EQ(gGrants.buyThroughAds, c.buy);
-    if (auto* menu = engine().liveInstance<MenuProbe>())
+    if (auto* menu = engine().liveInstance<MenuProbe>()) {
       for (auto* p : menu->panels) EXPECT_EQ(p->activeSelf(), !c.panelsClosed);
+    }
     TearDown();
   }
 }
