@@ -1,0 +1,241 @@
+// The whole game, started as the app starts it, played through its buttons: a fresh store picks
+// day level 1 in the menu, parks, moves on, pauses, fails, restarts, skips and goes home.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "ads/AdsManager.h"
+#include "ads/AppopenManager.h"
+#include "content/Game.h"
+#include "content/TestLayouts.h"
+#include "engine/adsdk/AdSdk.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Scrollbar.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "level/FrontendLinks.h"
+#include "level/Gamemanager.h"
+#include "level/PrefKeys.h"
+
+namespace leveltest {
+namespace {
+
+using engine::adsdk::FullScreenKind;
+namespace keys = level::keys;
+
+class GameScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ads::AdsManager::resetStaticsForTests();
+    ads::AppopenManager::resetForTests();
+    level::MenuOrbitFlag::Orbit = false;
+    e.log().setEcho(false);
+    content::setupEngine(e, {});
+    if (!e.system<engine::UiSystem>()) e.addSystem(std::make_unique<engine::UiSystem>());
+    if (!e.system<engine::PhysicsWorld>()) e.addSystem(std::make_unique<engine::PhysicsWorld>());
+    if (!e.system<engine::AudioSystem>()) e.addSystem(std::make_unique<engine::AudioSystem>());
+    e.prefs().setInt(keys::Pricacy, 1);
+    content::startGame(e);
+    for (int i = 0; i < 60 * 30 && e.activeSceneIndex() != 1; ++i) {
+      sdk().closeFullScreen();
+      frames(1);
+    }
+    ASSERT_EQ(e.activeSceneIndex(), 1);
+    frames(1);
+  }
+  void TearDown() override {
+    ads::AdsManager::resetStaticsForTests();
+    ads::AppopenManager::resetForTests();
+  }
+
+  engine::adsdk::AdSdk& sdk() { return *e.system<engine::adsdk::AdSdk>(); }
+  level::Gamemanager& gm() { return *e.liveInstance<level::Gamemanager>(); }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) e.tick(16'666'667);
+  }
+  // Runs on, closing every full-screen advert as it comes up.
+  void runClosing(double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) {
+      frames(1);
+      if (sdk().fullScreen().kind != FullScreenKind::None) sdk().closeFullScreen();
+    }
+  }
+
+  engine::GameObject& obj(const std::string& path) {
+    engine::GameObject* cur = nullptr;
+    size_t start = 0;
+    for (;;) {
+      size_t slash = path.find('/', start);
+      std::string name = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+      cur = cur ? cur->findDescendant(name) : e.findAny(name);
+      if (!cur) throw std::runtime_error("no object " + path);
+      if (slash == std::string::npos) return *cur;
+      start = slash + 1;
+    }
+  }
+  bool active(const std::string& path) { return obj(path).activeInHierarchy(); }
+  std::string text(const std::string& path) { return obj(path).get<engine::Text>()->text; }
+
+  void tap(const std::string& path) {
+    engine::GameObject& o = obj(path);
+    ASSERT_TRUE(o.activeInHierarchy()) << path << " is not active";
+    engine::Vec2 at = o.get<engine::RectTransform>()->screenCenter();
+    ASSERT_EQ(e.system<engine::UiSystem>()->handlerAt(at), &o) << path << " is covered";
+    e.input().push(engine::PointerEvent::Type::Down, 1, at);
+    frames(1);
+    e.input().push(engine::PointerEvent::Type::Up, 1, at);
+    frames(1);
+  }
+
+  // Day level n from the main menu, as a player picks it.
+  void playDayLevel(int n) {
+    tap("Play1");
+    runClosing(3.2);
+    tap("Play2");
+    runClosing(3.2);
+    tap("levelBtnPanelday/" + std::to_string(n));
+    runClosing(3.3);
+  }
+
+  engine::RigidBody& body() { return *obj("Player").get<engine::RigidBody>(); }
+  void placeInBay() {
+    obj("Player").transform().setPosition(content::test_layout::kBayCentre + engine::Vec3{0, 0.05f, 0});
+    obj("Player").transform().setRotation(engine::Quat::identity());
+    body().stop();
+  }
+  int activeLayouts() {
+    int n = 0;
+    for (engine::GameObject* l : gm().levelGameobj) n += l->activeSelf() ? 1 : 0;
+    return n;
+  }
+
+  engine::Engine e;
+};
+
+TEST_F(GameScene, TheLevelSideIsWiredToTheFrontEnd) {
+  EXPECT_TRUE(active("GameManager"));
+  EXPECT_TRUE(active("Menupanel"));
+  EXPECT_FALSE(active("panelGamePlay"));
+  EXPECT_FALSE(active("Player"));
+  EXPECT_EQ(activeLayouts(), 1);
+  EXPECT_NE(gm().Menupanel, nullptr);
+  EXPECT_NE(gm().Garage, nullptr);
+  EXPECT_NE(gm().Camreset, nullptr);
+  for (int i = 0; i < 220; ++i) ASSERT_NE(gm().levelGameobj[i], nullptr) << i;
+  // Every cash label of the scene, menu ones included.
+  EXPECT_GE(gm().Totalcash.size(), 2u);
+  EXPECT_EQ(obj("Player").child(0)->name(), "CompleteEffect");
+  EXPECT_EQ(text("chancenum"), "Chance :3");
+}
+
+TEST_F(GameScene, FromAFreshStoreDayLevelOneToTheNextLevel) {
+  playDayLevel(1);
+  ASSERT_TRUE(active("panelGamePlay"));
+  EXPECT_TRUE(active("Player"));
+  EXPECT_TRUE(active("RCCCam"));
+  EXPECT_EQ(text("leverNum"), "Level No:1");
+  EXPECT_EQ(text("chancenum"), "Chance :3");
+  EXPECT_TRUE(gm().levelGameobj[0]->activeSelf());
+  EXPECT_EQ(activeLayouts(), 1);
+  EXPECT_LT(engine::Vec3::distance(obj("Player").transform().position(), content::test_layout::kStart), 0.5f);
+
+  placeInBay();
+  frames(5);
+  EXPECT_TRUE(active("Hand"));
+  gm().Gear->setValue(1.0f / 3.0f);  // the panel's P step
+  frames(3);
+  ASSERT_TRUE(gm().Completed);
+  EXPECT_TRUE(active("PleaseWaitpanel"));
+  EXPECT_EQ(e.prefs().getInt(keys::Cash), 400);
+  EXPECT_EQ(e.prefs().getInt(keys::UnlockedLevel), 1);
+  frames(147);
+  EXPECT_EQ(sdk().fullScreen().kind, FullScreenKind::None);
+  frames(5);
+  EXPECT_EQ(sdk().fullScreen().kind, FullScreenKind::Interstitial);
+  sdk().closeFullScreen();
+  runClosing(1.1);
+  ASSERT_TRUE(active("panelGameCompleat"));
+  EXPECT_FALSE(active("PleaseWaitpanel"));
+  for (engine::Text* t : gm().Totalcash) EXPECT_EQ(t->text, "400");
+
+  tap("panelGameCompleat/clickNext");
+  EXPECT_EQ(e.prefs().getInt(keys::Level), 1);
+  EXPECT_EQ(e.prefs().getInt(keys::FirstTimeAds), 1);
+  EXPECT_TRUE(active("loadongPanel"));
+  runClosing(3.1);
+  EXPECT_TRUE(active("panelGamePlay"));
+  EXPECT_EQ(text("leverNum"), "Level No:2");
+  EXPECT_TRUE(gm().levelGameobj[1]->activeSelf());
+  EXPECT_EQ(activeLayouts(), 1);
+}
+
+TEST_F(GameScene, PauseResumeFailRestartSkipAndHomeThroughTheButtons) {
+  playDayLevel(1);
+  ASSERT_TRUE(active("panelGamePlay"));
+
+  tap("ClickPause");
+  EXPECT_TRUE(active("panelGamePaus"));
+  EXPECT_TRUE(active("Weathers0"));
+  runClosing(0.6);
+  tap("clickResume");
+  EXPECT_TRUE(active("panelGamePlay"));
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(active("Weathers" + std::to_string(i)));
+
+  // Four touches of the wall at the head of the bay.
+  for (int hit = 0; hit < 4; ++hit) {
+    obj("Player").transform().setPosition(content::test_layout::kWall + engine::Vec3{0, 0.05f, -3.2f});
+    obj("Player").transform().setRotation(engine::Quat::identity());
+    body().stop();
+    body().setVelocity({0, 0, 6});
+    frames(20);
+    if (hit < 3) {
+      obj("Player").transform().setPosition(content::test_layout::kStart);
+      body().stop();
+      frames(2);
+    }
+  }
+  EXPECT_EQ(text("chancenum"), "Chance :0");
+  runClosing(4.2);
+  ASSERT_TRUE(active("panelGamefail"));
+  EXPECT_EQ(e.prefs().getInt(keys::Cash), 0);
+
+  tap("panelGamefail/clickReset");
+  runClosing(3.1);
+  EXPECT_TRUE(active("panelGamePlay"));
+  EXPECT_EQ(text("chancenum"), "Chance :3");
+  EXPECT_EQ(activeLayouts(), 1);
+
+  // Skip through a rewarded advert from the pause panel.
+  tap("ClickPause");
+  runClosing(0.6);
+  sdk().setNextReward(engine::adsdk::RewardOutcome::Earn);
+  tap("panelGamePaus/skipLevel");
+  ASSERT_EQ(sdk().fullScreen().kind, FullScreenKind::Rewarded);
+  frames(6 * 60);
+  sdk().closeFullScreen();
+  frames(2);
+  EXPECT_EQ(e.prefs().getInt(keys::Level), 1);
+  EXPECT_EQ(e.prefs().getInt(keys::UnlockedLevel), 1);
+  EXPECT_EQ(e.prefs().getInt(keys::Cash), 0);
+  runClosing(3.1);
+  EXPECT_EQ(text("leverNum"), "Level No:2");
+
+  tap("ClickPause");
+  runClosing(0.6);
+  tap("panelGamePaus/clickHome");
+  EXPECT_FALSE(active("RCCCam"));
+  EXPECT_TRUE(active("Garage"));
+  runClosing(2.1);
+  EXPECT_TRUE(active("Menupanel"));
+  EXPECT_FALSE(active("loadongPanel"));
+  EXPECT_FALSE(active("Player"));
+  EXPECT_TRUE(gm().levelGameobj[1]->activeSelf());
+}
+
+}  // namespace
+}  // namespace leveltest
