@@ -46,7 +46,7 @@ engine::WheelCollider& addWheel(engine::GameObject& root, const char* name, floa
   o.transform().setLocalPosition({x, kSuspensionTop, z});
   auto& w = o.add<engine::WheelCollider>();
   w.radius = CarGeometry::kWheelRadius;
-  w.mass = 5.0f;
+  w.mass = 4.0f;
   w.wheelDampingRate = 0.1f;
   w.suspensionDistance = 0.2f;
   w.forceAppPointDistance = 0.3f;
@@ -88,7 +88,7 @@ void build(engine::GameObject& root, const CarSpec& spec, CarParts& parts) {
   parts.root = &root;
   auto& body = root.add<engine::RigidBody>();
   body.setMass(spec.mass);
-  body.setDrag(0.05f);
+  body.setDrag(0.1f);
   body.setAngularDrag(0.05f);
   parts.body = &body;
 

@@ -32,8 +32,8 @@ struct CarSpec {
   bool sixWheel = false;                 // adds the third axle behind the rear one
   float mass = 150.0f;                   // kg
   float maxEngineSpeed = 40.0f;          // N m per wheel at full accelerator
-  engine::Vec3 centerOfMass{0.0f, 0.35f, 0.25f};
-  engine::Vec3 breakOfMass{0.0f, 0.35f, 0.6f};
+  engine::Vec3 centerOfMass{0.0f, 0.3f, 0.22f};
+  engine::Vec3 breakOfMass{0.0f, 0.3f, 0.4f};
   float pitch = 1.0f;
   float pitchMin = 0.7f;
   float pitchMax = 2.2f;

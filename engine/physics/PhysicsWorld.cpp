@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <string>
 
@@ -61,11 +62,65 @@ struct ClosestSolidRay : btCollisionWorld::RayResultCallback {
     return true;
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-    m_closestHitFraction = r.m_hitFraction;
-    m_collisionObject = r.m_collisionObject;
-    normal = normalInWorldSpace ? r.m_hitNormalLocal : m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    return r.m_hitFraction;
+    const btCollisionObject* obj = r.m_collisionObject;
+    int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : obj->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    btScalar fraction = r.m_hitFraction;
+    refine(obj, part, fraction, n);
+    if (fraction > m_closestHitFraction) return m_closestHitFraction;
+    m_closestHitFraction = fraction;
+    m_collisionObject = obj;
+    normal = n;
+    child = part;
+    return fraction;
+  }
+
+  // Bullet casts rays against convex shapes iteratively, a millimetre or so off; boxes and spheres
+  // are solved exactly, so that wheels resting on them stand still.
+  void refine(const btCollisionObject* obj, int part, btScalar& fraction, btVector3& n) const {
+    const btCollisionShape* shape = obj->getCollisionShape();
+    btTransform t = obj->getWorldTransform();
+    if (shape->isCompound()) {
+      auto* compound = static_cast<const btCompoundShape*>(shape);
+      if (part < 0 || part >= compound->getNumChildShapes()) return;
+      t = t * compound->getChildTransform(part);
+      shape = compound->getChildShape(part);
+    }
+    btVector3 a = t.invXform(from), b = t.invXform(to);
+    btVector3 d = b - a;
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+      btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+      btScalar enter = 0, exit = 1;
+      int axis = -1;
+      for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < 1e-12f) {
+          if (a[i] < -h[i] || a[i] > h[i]) return;
+          continue;
+        }
+        btScalar t0 = (-h[i] - a[i]) / d[i], t1 = (h[i] - a[i]) / d[i];
+        if (t0 > t1) std::swap(t0, t1);
+        if (t0 > enter) {
+          enter = t0;
+          axis = i;
+        }
+        exit = std::min(exit, t1);
+        if (enter > exit) return;
+      }
+      if (axis < 0) return;  // starts inside: keep Bullet's answer
+      btVector3 ln(0, 0, 0);
+      ln[axis] = d[axis] > 0 ? -1 : 1;
+      fraction = enter;
+      n = t.getBasis() * ln;
+    } else if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+      btScalar rad = static_cast<const btSphereShape*>(shape)->getRadius();
+      btScalar A = d.dot(d), B = 2 * a.dot(d), C = a.dot(a) - rad * rad;
+      btScalar disc = B * B - 4 * A * C;
+      if (A <= 0 || disc < 0 || C < 0) return;
+      btScalar f = (-B - std::sqrt(disc)) / (2 * A);
+      if (f < 0 || f > 1) return;
+      fraction = f;
+      n = t.getBasis() * (a + d * f).normalized();
+    }
   }
 };
 

@@ -188,9 +188,9 @@ void WheelSolver::step(PhysicsWorld& world, RigidBody& rb, float dt) {
     for (int it = 0; it < kHoldIterations; ++it) {
       for (WheelCollider* w : wheels) {
         if (!w->held_) continue;
-        btVector3 f = toBt(w->hit_.forwardDir), s = toBt(w->hit_.sidewaysDir), n = toBt(w->hit_.normal);
+        btVector3 f = toBt(w->hit_.forwardDir), s = toBt(w->hit_.sidewaysDir);
         btVector3 p = toBt(w->hit_.point);
-        btVector3 q = p + n * w->forceAppPointDistance;
+        btVector3 q = p;  // at the contact, where its velocity is measured
         btVector3 v = velocityAt(*w, p);
         float N = w->load_;
         float latLimit = N * w->sidewaysFriction.peak() * dt;
