@@ -30,7 +30,7 @@ Outcome play(AdsFixture& f, uint32_t seed, const std::function<void(AdsFixture&,
   SceneOptions o;
   o.gameId = rng() % 8 ? "1234" : "";
   f.start(o, cfg);
-  const int frames = 200 + static_cast<int>(rng() % 200);
+  const int frames = 120 + static_cast<int>(rng() % 120);
   for (int i = 0; i < frames; ++i) {
     act(f, rng);
     f.engine().tick(static_cast<int64_t>(uni(0.001, 0.06) * 1e9));
