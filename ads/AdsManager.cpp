@@ -28,8 +28,8 @@ std::string amountText(double amount) {
 AdsManager* AdsManager::instance = nullptr;
 bool AdsManager::isInitialized = false;
 
-CARPARK_OPERATIONS(AdsManager, op<&AdsManager::InitializeAds>("InitializeAds"),
-                   op<&AdsManager::AppopenAd>("AppopenAd"), op<&AdsManager::ShowBannerTop>("ShowBannerTop"),
+CARPARK_OPERATIONS(AdsManager, op<&AdsManager::InitializeAds>("InitializeAds"), op<&AdsManager::AppopenAd>("AppopenAd"),
+                   op<&AdsManager::ShowBannerTop>("ShowBannerTop"),
                    op<&AdsManager::ShowAdmobAdaptiveBannerTop>("ShowAdmobAdaptiveBannerTop"),
                    op<&AdsManager::ShowBannerRectangle>("ShowBannerRectangle"),
                    op<&AdsManager::HideAdmobBannerTop>("HideAdmobBannerTop"),
@@ -42,8 +42,8 @@ CARPARK_OPERATIONS(AdsManager, op<&AdsManager::InitializeAds>("InitializeAds"),
                    op<&AdsManager::HideInterstitial>("HideInterstitial"),
                    op<&AdsManager::DestroyInterstitial>("DestroyInterstitial"),
                    op<&AdsManager::ShowRewardBasedVideo>("ShowRewardBasedVideo"),
-                   op<&AdsManager::CheckRewardedVideo>("CheckRewardedVideo"),
-                   op<&AdsManager::GiveReward>("GiveReward"), op<&AdsManager::ShowVexaAds>("ShowVexaAds"),
+                   op<&AdsManager::CheckRewardedVideo>("CheckRewardedVideo"), op<&AdsManager::GiveReward>("GiveReward"),
+                   op<&AdsManager::ShowVexaAds>("ShowVexaAds"),
                    op<&AdsManager::ShowVexaRewardedVideo>("ShowVexaRewardedVideo"),
                    op<&AdsManager::LoadVexaAD>("LoadVexaAD"))
 
@@ -141,10 +141,10 @@ void AdsManager::convertPosition(BannerPos wanted, AdPosition& anchor) {
     const char* text;
   };
   static constexpr Row kTable[] = {
-      {AdPosition::TopLeft, "Top Left"},       {AdPosition::Top, "Top Center"},
-      {AdPosition::TopRight, "Top Right"},     {AdPosition::Center, "Centered"},
-      {AdPosition::Center, "CenterLeft"},      {AdPosition::Center, "CenterRight"},
-      {AdPosition::BottomLeft, "BottomLeft"},  {AdPosition::Bottom, "BottomCenter"},
+      {AdPosition::TopLeft, "Top Left"},        {AdPosition::Top, "Top Center"},
+      {AdPosition::TopRight, "Top Right"},      {AdPosition::Center, "Centered"},
+      {AdPosition::Center, "CenterLeft"},       {AdPosition::Center, "CenterRight"},
+      {AdPosition::BottomLeft, "BottomLeft"},   {AdPosition::Bottom, "BottomCenter"},
       {AdPosition::BottomRight, "BottomRight"},
   };
   auto i = static_cast<std::int32_t>(wanted);
@@ -294,7 +294,8 @@ void AdsManager::RequestRewardBasedVideo() {
   rewardBasedVideo = s->first().createRewardedAd(myAdmobRewardedID);
   RewardedAd& r = *rewardBasedVideo;
   r.OnAdLoaded.subscribe(alive_, [this](RewardedAd& a) { HandleRewardedAdLoaded(a); });
-  r.OnAdFailedToLoad.subscribe(alive_, [this](RewardedAd& a, const LoadAdError& e) { HandleRewardedAdFailedToLoad(a, e); });
+  r.OnAdFailedToLoad.subscribe(alive_,
+                               [this](RewardedAd& a, const LoadAdError& e) { HandleRewardedAdFailedToLoad(a, e); });
   r.OnAdOpening.subscribe(alive_, [this](RewardedAd& a) { HandleRewardedAdOpening(a); });
   r.OnAdFailedToShow.subscribe(alive_, [this](RewardedAd& a, const AdError& e) { HandleRewardedAdFailedToShow(a, e); });
   r.OnUserEarnedReward.subscribe(alive_, [this](RewardedAd& a, const Reward& w) { HandleUserEarnedReward(a, w); });

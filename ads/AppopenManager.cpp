@@ -85,8 +85,8 @@ void AppopenManager::HandleAdDidPresentFullScreenContent(AppOpenAd&) {
 void AppopenManager::HandleAdDidRecordImpression(AppOpenAd&) { engine_->log().info("Recorded ad impression"); }
 
 void AppopenManager::HandlePaidEvent(AppOpenAd&, const AdValue& value) {
-  engine_->log().info("Received paid event. (currency: " + value.currencyCode + ", value: " +
-                      std::to_string(value.value));
+  engine_->log().info("Received paid event. (currency: " + value.currencyCode +
+                      ", value: " + std::to_string(value.value));
 }
 
 }  // namespace ads

@@ -33,8 +33,7 @@ class AppopenManager : public std::enable_shared_from_this<AppopenManager> {
   bool IsAdAvailable() const { return ad != nullptr; }
   void OnAdLoadComplete(std::shared_ptr<engine::adsdk::AppOpenAd> loaded, const engine::adsdk::LoadAdError* error);
   void HandleAdDidDismissFullScreenContent(engine::adsdk::AppOpenAd& sender);
-  void HandleAdFailedToPresentFullScreenContent(engine::adsdk::AppOpenAd& sender,
-                                                const engine::adsdk::AdError& error);
+  void HandleAdFailedToPresentFullScreenContent(engine::adsdk::AppOpenAd& sender, const engine::adsdk::AdError& error);
   void HandleAdDidPresentFullScreenContent(engine::adsdk::AppOpenAd& sender);
   void HandleAdDidRecordImpression(engine::adsdk::AppOpenAd& sender);
   void HandlePaidEvent(engine::adsdk::AppOpenAd& sender, const engine::adsdk::AdValue& value);

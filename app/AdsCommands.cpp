@@ -34,16 +34,23 @@ void adsCommand(ScriptDriver& s, const std::vector<std::string>& a) {
   if (what == "first" || what == "second") {
     ScriptDriver::needArgs(a, 2, 2, "ads first|second fill|nofill|failshow");
     Fill f;
-    if (a[1] == "fill") f = Fill::Fill;
-    else if (a[1] == "nofill") f = Fill::NoFill;
-    else if (a[1] == "failshow") f = Fill::FailShow;
-    else throw ScriptError("unknown ad behaviour \"" + a[1] + "\" (use fill, nofill or failshow)");
+    if (a[1] == "fill")
+      f = Fill::Fill;
+    else if (a[1] == "nofill")
+      f = Fill::NoFill;
+    else if (a[1] == "failshow")
+      f = Fill::FailShow;
+    else
+      throw ScriptError("unknown ad behaviour \"" + a[1] + "\" (use fill, nofill or failshow)");
     sdk.setFill(what == "first" ? NetworkId::First : NetworkId::Second, f);
   } else if (what == "reward") {
     ScriptDriver::needArgs(a, 2, 2, "ads reward earn|close");
-    if (a[1] == "earn") sdk.setNextReward(RewardOutcome::Earn);
-    else if (a[1] == "close") sdk.setNextReward(RewardOutcome::CloseEarly);
-    else throw ScriptError("unknown reward outcome \"" + a[1] + "\" (use earn or close)");
+    if (a[1] == "earn")
+      sdk.setNextReward(RewardOutcome::Earn);
+    else if (a[1] == "close")
+      sdk.setNextReward(RewardOutcome::CloseEarly);
+    else
+      throw ScriptError("unknown reward outcome \"" + a[1] + "\" (use earn or close)");
   } else if (what == "autoclose") {
     ScriptDriver::needArgs(a, 2, 2, "ads autoclose SECONDS");
     double sec = ScriptDriver::parseNumber(a[1], "seconds");
@@ -67,18 +74,25 @@ void registerAdsCommands(ScriptDriver& d) {
         ScriptDriver::needArgs(a, 1, 1, "network on|off");
         auto* platform = s.engine().system<engine::Platform>();
         if (!platform) throw ScriptError("the game has no platform services");
-        if (a[0] == "on") platform->setReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
-        else if (a[0] == "off") platform->setReachability(engine::NetworkReachability::NotReachable);
-        else throw ScriptError("usage: network on|off");
+        if (a[0] == "on")
+          platform->setReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+        else if (a[0] == "off")
+          platform->setReachability(engine::NetworkReachability::NotReachable);
+        else
+          throw ScriptError("usage: network on|off");
       },
       true);
   d.addCommand("expect banner", [](ScriptDriver& s, const auto& a) {
     ScriptDriver::needArgs(a, 2, 2, "expect banner standard|adaptive|rectangle shown|hidden");
     AdSize::Kind kind;
-    if (a[0] == "standard") kind = AdSize::Kind::Standard;
-    else if (a[0] == "adaptive") kind = AdSize::Kind::AnchoredAdaptive;
-    else if (a[0] == "rectangle") kind = AdSize::Kind::MediumRectangle;
-    else throw ScriptError("unknown banner \"" + a[0] + "\" (use standard, adaptive or rectangle)");
+    if (a[0] == "standard")
+      kind = AdSize::Kind::Standard;
+    else if (a[0] == "adaptive")
+      kind = AdSize::Kind::AnchoredAdaptive;
+    else if (a[0] == "rectangle")
+      kind = AdSize::Kind::MediumRectangle;
+    else
+      throw ScriptError("unknown banner \"" + a[0] + "\" (use standard, adaptive or rectangle)");
     if (a[1] != "shown" && a[1] != "hidden") throw ScriptError("expect banner ... shown|hidden, not \"" + a[1] + "\"");
     bool shown = sdkOf(s).bannerOnScreen(kind);
     if (shown != (a[1] == "shown"))

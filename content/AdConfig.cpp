@@ -23,7 +23,9 @@ ads::InitializeAdsManager& configure(engine::GameObject& obj) {
 }
 }  // namespace
 
-ads::InitializeAdsManager& addAdBootstrap(engine::Scene& scene) { return configure(scene.create("InitializeAdsManager")); }
+ads::InitializeAdsManager& addAdBootstrap(engine::Scene& scene) {
+  return configure(scene.create("InitializeAdsManager"));
+}
 
 ads::InitializeAdsManager& addAdBootstrap(engine::GameObject& parent) {
   return configure(parent.createChild("InitializeAdsManager"));

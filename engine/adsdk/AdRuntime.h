@@ -93,7 +93,7 @@ class AdRuntime {
     FullScreenKind kind = FullScreenKind::Interstitial;
     NetworkId network = NetworkId::First;
     std::string unitId;
-    std::function<void()> onEarn;             // posts the reward report (rewarded only)
+    std::function<void()> onEarn;               // posts the reward report (rewarded only)
     std::function<void(bool watched)> onClose;  // posts the close reports
     std::function<void()> onClick;
   };

@@ -28,10 +28,18 @@ bool AdSdk::bannerOnScreen(AdSize::Kind kind) const {
 
 void AdSdk::onWindowEvent(WindowEvent e) {
   switch (e) {
-    case WindowEvent::FocusGained: focused_ = true; break;
-    case WindowEvent::FocusLost: focused_ = false; break;
-    case WindowEvent::Minimised: minimised_ = true; break;
-    case WindowEvent::Restored: minimised_ = false; break;
+    case WindowEvent::FocusGained:
+      focused_ = true;
+      break;
+    case WindowEvent::FocusLost:
+      focused_ = false;
+      break;
+    case WindowEvent::Minimised:
+      minimised_ = true;
+      break;
+    case WindowEvent::Restored:
+      minimised_ = false;
+      break;
   }
   first_->appStateNotifier().setState(focused_ && !minimised_ ? AppState::Foreground : AppState::Background);
 }

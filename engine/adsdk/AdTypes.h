@@ -92,8 +92,15 @@ const char* toString(AppState s);
 
 enum class InitializationError { InternalError, InvalidArgument, AdBlockerDetected };
 enum class LoadError { InitializeFailed, InternalError, InvalidArgument, NoFill, Timeout };
-enum class ShowError { NotInitialized, NotReady, VideoPlayerError, InvalidArgument, NoConnection, AlreadyShowing,
-                       InternalError };
+enum class ShowError {
+  NotInitialized,
+  NotReady,
+  VideoPlayerError,
+  InvalidArgument,
+  NoConnection,
+  AlreadyShowing,
+  InternalError
+};
 enum class ShowCompletionState { Skipped, Completed, Unknown };
 const char* toString(InitializationError e);
 const char* toString(LoadError e);

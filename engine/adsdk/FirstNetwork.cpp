@@ -10,8 +10,7 @@ constexpr NetworkId kNet = NetworkId::First;
 constexpr const char* kDomain = "first-sdk";
 
 // Error codes as the network reports them.
-constexpr int kNetworkError = 2, kNoFill = 3, kAlreadyUsed = 4, kNotReady = 5,
-              kAlreadyShowing = 6, kShowFailed = 7;
+constexpr int kNetworkError = 2, kNoFill = 3, kAlreadyUsed = 4, kNotReady = 5, kAlreadyShowing = 6, kShowFailed = 7;
 
 // How a load ends, decided when the network answers.
 std::optional<AdError> loadOutcome(const AdRuntime& rt) {
@@ -37,8 +36,7 @@ BannerView::BannerView(std::weak_ptr<AdRuntime> rt, std::string unitId, AdSize s
     : rt_(std::move(rt)), unitId_(std::move(unitId)), size_(size), position_(position) {
   if (auto r = rt_.lock()) {
     id_ = r->nextId();
-    if (size_.width == AdSize::FullWidth)
-      size_.width = r->engine() ? static_cast<int>(r->engine()->screenSize().x) : 0;
+    if (size_.width == AdSize::FullWidth) size_.width = r->engine() ? static_cast<int>(r->engine()->screenSize().x) : 0;
     if (size_.kind == AdSize::Kind::AnchoredAdaptive && size_.height == 0)
       size_.height = size_.width >= 728 ? 90 : size_.width >= 468 ? 60 : 50;
   }
@@ -211,8 +209,9 @@ void RewardedAd::show() {
   p.unitId = unitId_;
   p.onEarn = [self, weak] {
     if (auto rt = weak.lock())
-      rt->post(kNet, "rewarded earned reward 10 Reward",
-               [self] { self->OnUserEarnedReward.emit(*self, Reward{10.0, "Reward"}); });
+      rt->post(kNet, "rewarded earned reward 10 Reward", [self] {
+        self->OnUserEarnedReward.emit(*self, Reward{10.0, "Reward"});
+      });
   };
   p.onClose = [self, weak](bool) {
     if (auto rt = weak.lock()) rt->post(kNet, "rewarded closed", [self] { self->OnAdClosed.emit(*self); });
@@ -241,8 +240,9 @@ void AppOpenAd::show() {
   used_ = true;
   rt->post(kNet, "app-open presented", [self] { self->OnAdDidPresentFullScreenContent.emit(*self); });
   rt->post(kNet, "app-open impression", [self] { self->OnAdDidRecordImpression.emit(*self); });
-  rt->post(kNet, "app-open paid USD 1500",
-           [self] { self->OnPaidEvent.emit(*self, AdValue{"USD", 1500, AdValue::Precision::Estimated}); });
+  rt->post(kNet, "app-open paid USD 1500", [self] {
+    self->OnPaidEvent.emit(*self, AdValue{"USD", 1500, AdValue::Precision::Estimated});
+  });
   std::weak_ptr<AdRuntime> weak = rt_;
   AdRuntime::Presentation p;
   p.kind = FullScreenKind::AppOpen;

@@ -99,10 +99,9 @@ void SecondNetwork::show(const std::string& placementId, ShowListener* l) {
   rt_->countRequest();
   rt_->log(kNet, "request show \"" + placementId + "\"");
   auto fail = [&](ShowError e, const std::string& message) {
-    rt_->post(kNet, "show failed \"" + placementId + "\": " + toString(e),
-              toListener(listener, [placementId, e, message](ShowListener& l) {
-                l.OnShowFailure(placementId, e, message);
-              }));
+    rt_->post(
+        kNet, "show failed \"" + placementId + "\": " + toString(e),
+        toListener(listener, [placementId, e, message](ShowListener& l) { l.OnShowFailure(placementId, e, message); }));
   };
   if (state_ != State::Ready) return fail(ShowError::NotInitialized, "The network is not initialized");
   if (!isLoaded(placementId)) return fail(ShowError::NotReady, "Placement " + placementId + " is not ready");
@@ -137,7 +136,9 @@ bool SecondNetwork::isLoaded(const std::string& placementId) const {
   return it != loaded_.end() && it->second;
 }
 
-void SecondNetwork::setPlacementKind(const std::string& placementId, FullScreenKind kind) { kinds_[placementId] = kind; }
+void SecondNetwork::setPlacementKind(const std::string& placementId, FullScreenKind kind) {
+  kinds_[placementId] = kind;
+}
 
 FullScreenKind SecondNetwork::placementKind(const std::string& placementId) const {
   if (auto it = kinds_.find(placementId); it != kinds_.end()) return it->second;

@@ -73,11 +73,13 @@ TEST_F(AdsStartUp, StartsOncePerProcess) {
   };
   const Case cases[] = {
       {"same instance", [](AdsFixture&, engine::Engine& e) { ads::AdsManager::Instance(e).InitializeAds(); }},
-      {"the scene loaded again (a second bootstrap)", [](AdsFixture& f, engine::Engine& e) {
+      {"the scene loaded again (a second bootstrap)",
+       [](AdsFixture& f, engine::Engine& e) {
          e.loadScene(1);
          (void)f;
        }},
-      {"a fresh manager after its object was destroyed", [](AdsFixture&, engine::Engine& e) {
+      {"a fresh manager after its object was destroyed",
+       [](AdsFixture&, engine::Engine& e) {
          auto& old = ads::AdsManager::Instance(e);
          e.destroy(old.gameObject());
          e.tick(kFrame);
@@ -195,11 +197,16 @@ TEST_F(Banners, PositionsConvertWithTheirLogTexts) {
     const char* text;
   };
   const Case cases[] = {
-      {0, AdPosition::TopLeft, "Top Left"},      {1, AdPosition::Top, "Top Center"},
-      {2, AdPosition::TopRight, "Top Right"},    {3, AdPosition::Center, "Centered"},
-      {4, AdPosition::Center, "CenterLeft"},     {5, AdPosition::Center, "CenterRight"},
-      {6, AdPosition::BottomLeft, "BottomLeft"}, {7, AdPosition::Bottom, "BottomCenter"},
-      {8, AdPosition::BottomRight, "BottomRight"}, {9, AdPosition::Top, nullptr},
+      {0, AdPosition::TopLeft, "Top Left"},
+      {1, AdPosition::Top, "Top Center"},
+      {2, AdPosition::TopRight, "Top Right"},
+      {3, AdPosition::Center, "Centered"},
+      {4, AdPosition::Center, "CenterLeft"},
+      {5, AdPosition::Center, "CenterRight"},
+      {6, AdPosition::BottomLeft, "BottomLeft"},
+      {7, AdPosition::Bottom, "BottomCenter"},
+      {8, AdPosition::BottomRight, "BottomRight"},
+      {9, AdPosition::Top, nullptr},
       {-1, AdPosition::Top, nullptr},
   };
   for (const Case& c : cases) {

@@ -265,8 +265,8 @@ TEST_F(AppOpen, FailuresAreLogged) {
   const Case cases[] = {
       {"load fails: the run has no more app-open adverts", Fill::NoFill, "Failed to load the ad. (reason: No fill.)",
        1},
-      {"present fails: dropped and reloaded", Fill::FailShow, "Failed to present the ad (reason: The ad failed to show.)",
-       2},
+      {"present fails: dropped and reloaded", Fill::FailShow,
+       "Failed to present the ad (reason: The ad failed to show.)", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -80,9 +80,10 @@ void randomAction(AdsFixture& f, std::mt19937& rng) {
     f.platform->setReachability(rng() % 2 ? engine::NetworkReachability::NotReachable
                                           : engine::NetworkReachability::ReachableViaCarrierDataNetwork);
   } else if (roll < 26) {
-    const char* ops[] = {"ShowBannerTop", "ShowAdmobAdaptiveBannerTop", "ShowBannerRectangle", "HideAllBannerAds",
-                         "HideAdmobBannerTop", "HideAdmobBannerRectangle", "ShowVexaAds", "ShowVexaRewardedVideo",
-                         "LoadVexaAD", "AppopenAd"};
+    const char* ops[] = {"ShowBannerTop",    "ShowAdmobAdaptiveBannerTop", "ShowBannerRectangle",
+                         "HideAllBannerAds", "HideAdmobBannerTop",         "HideAdmobBannerRectangle",
+                         "ShowVexaAds",      "ShowVexaRewardedVideo",      "LoadVexaAD",
+                         "AppopenAd"};
     m.operations().find(ops[rng() % 10])->call(m, 0);
   } else if (roll < 28) {
     ads::AppopenManager::Instance(e).ShowAdIfAvailable();
@@ -122,8 +123,10 @@ TEST_F(Robustness, AReliableNetworkGrantsEveryEarnedReward) {
     seconds(1);
     for (int i = 0; i < 10; ++i) {
       if (rng() % 2) sdk->setNextReward(RewardOutcome::CloseEarly);
-      if (rng() % 3 == 0) sdk->setFill(engine::adsdk::NetworkId::First, Fill::NoFill);
-      else sdk->setFill(engine::adsdk::NetworkId::First, Fill::Fill);
+      if (rng() % 3 == 0)
+        sdk->setFill(engine::adsdk::NetworkId::First, Fill::NoFill);
+      else
+        sdk->setFill(engine::adsdk::NetworkId::First, Fill::Fill);
       manager().ShowRewardBasedVideo(static_cast<int>(rng() % 3));
       watchAndClose(0.1 + (rng() % 10) / 10.0);
       seconds(1);

@@ -46,9 +46,11 @@ struct Rig {
   std::shared_ptr<RewardedAd> rewarded() {
     auto r = sdk->first().createRewardedAd("unit-r");
     r->OnAdLoaded.subscribe(owner, [this](RewardedAd&) { reports.push_back("loaded"); });
-    r->OnAdFailedToLoad.subscribe(owner, [this](RewardedAd&, const AdError& e) { reports.push_back("failed:" + e.message); });
+    r->OnAdFailedToLoad.subscribe(owner,
+                                  [this](RewardedAd&, const AdError& e) { reports.push_back("failed:" + e.message); });
     r->OnAdOpening.subscribe(owner, [this](RewardedAd&) { reports.push_back("opening"); });
-    r->OnAdFailedToShow.subscribe(owner, [this](RewardedAd&, const AdError& e) { reports.push_back("showfailed:" + e.message); });
+    r->OnAdFailedToShow.subscribe(
+        owner, [this](RewardedAd&, const AdError& e) { reports.push_back("showfailed:" + e.message); });
     r->OnUserEarnedReward.subscribe(owner, [this](RewardedAd&, const Reward&) { reports.push_back("earned"); });
     r->OnAdClosed.subscribe(owner, [this](RewardedAd&) { reports.push_back("closed"); });
     return r;
@@ -318,8 +320,8 @@ TEST(AdSdk, BannerViewsKeepTheirStateForTests) {
 TEST(AdSdk, AppStateFollowsTheWindow) {
   Rig rig;
   Reports states;
-  rig.sdk->first().appStateNotifier().AppStateChanged.subscribe(
-      rig.owner, [&](AppState s) { states.push_back(toString(s)); });
+  rig.sdk->first().appStateNotifier().AppStateChanged.subscribe(rig.owner,
+                                                                [&](AppState s) { states.push_back(toString(s)); });
   using W = AdSdk::WindowEvent;
   for (W e : {W::FocusLost, W::Minimised, W::Restored, W::FocusGained, W::FocusGained}) {
     rig.sdk->onWindowEvent(e);

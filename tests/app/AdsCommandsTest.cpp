@@ -54,8 +54,9 @@ TEST(AdsCommands, DriveTheStandInsAndCheckWhatIsOnScreen) {
        "run 6\n"
        "expect fullscreen none\n"
        "expect pref Cash 0\n"},
-      {"auto-close", "ads autoclose 2\nrun 1\ncall AdsManager ShowInterstitial\nexpect fullscreen interstitial\n"
-                     "run 1.5\nexpect fullscreen interstitial\nrun 1\nexpect fullscreen none\n"},
+      {"auto-close",
+       "ads autoclose 2\nrun 1\ncall AdsManager ShowInterstitial\nexpect fullscreen interstitial\n"
+       "run 1.5\nexpect fullscreen interstitial\nrun 1\nexpect fullscreen none\n"},
       {"first network empty: the second shows",
        "ads first nofill\nrun 2\ncall AdsManager ShowInterstitial\nexpect fullscreen interstitial\n"
        "expect log \"[second-sdk] request show \\\"Android_Interstitial\\\"\"\n"},
