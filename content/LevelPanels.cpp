@@ -349,10 +349,10 @@ LevelPanels buildLevelPanels(GameObject& canvas, level::Gamemanager& gm) {
   {
     RectTransform* rt;
     p.Hand = &node(*p.panelGamePlay, "Hand", rt);
-    // Beside the gear selector (bottom right), pointing at it.
-    rt->place({1, 0}, {-400, 360}, {300, 70});
+    // Just left of the gear selector (bottom right), clear of every control.
+    rt->place({1, 0}, {-460, 180}, {300, 70}, {1, 0.5f});
     p.Hand->add<engine::Image>(Color{0.1f, 0.55f, 0.2f, 0.9f});
-    label(*p.Hand, "Text", "Move the gear to P", centre, {0, 0}, {290, 60}, 28);
+    label(*p.Hand, "Text", "Move the gear to P >", centre, {0, 0}, {290, 60}, 28);
     p.Hand->setActive(false);
   }
 

@@ -92,7 +92,9 @@ engine::GameObject& buildTestLayout(engine::Scene& scene, int index) {
   corner<level::TriggerPoint_2>(bay, "TriggerPoint_2", {0.45f, 0, -1.6f}, cornerSize);
   corner<level::TriggerPoint_3>(bay, "TriggerPoint_3", {-0.45f, 0, 1.6f}, cornerSize);
   corner<level::TriggerPoint_4>(bay, "TriggerPoint_4", {0.45f, 0, 1.6f}, cornerSize);
-  corner<level::TriggerPoint_F>(bay, "TriggerPoint_F", {0, 0, 2.2f}, {1.2f, 1, 1.2f});
+  // The head strip reaches back far enough that a car driving in forward has its front in it
+  // before its body covers all four corners, so the wrong-way hint never flashes on the way in.
+  corner<level::TriggerPoint_F>(bay, "TriggerPoint_F", {0, 0, 2.0f}, {1.2f, 1, 1.6f});
 
   const float hw = kBayWidth * 0.5f, hl = kBayLength * 0.5f;
   marking(bay, 1, {-hw, 0.01f, 0}, kBayLength, false);
