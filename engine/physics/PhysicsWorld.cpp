@@ -63,64 +63,113 @@ struct ClosestSolidRay : btCollisionWorld::RayResultCallback {
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     const btCollisionObject* obj = r.m_collisionObject;
-    int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : obj->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     btScalar fraction = r.m_hitFraction;
-    refine(obj, part, fraction, n);
     if (fraction > m_closestHitFraction) return m_closestHitFraction;
+    m_closestHitFraction = fraction;
+    m_collisionObject = obj;
+    normal = normalInWorldSpace ? r.m_hitNormalLocal : obj->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    return fraction;
+  }
+  void take(const btCollisionObject* obj, int part, btScalar fraction, const btVector3& n) {
+    if (fraction >= m_closestHitFraction) return;
     m_closestHitFraction = fraction;
     m_collisionObject = obj;
     normal = n;
     child = part;
-    return fraction;
   }
+};
 
-  // Bullet casts rays against convex shapes iteratively, a millimetre or so off; boxes and spheres
-  // are solved exactly, so that wheels resting on them stand still.
-  void refine(const btCollisionObject* obj, int part, btScalar& fraction, btVector3& n) const {
+// Exact ray against a box or a sphere (Bullet's iterative convex cast is a millimetre or so off,
+// which would make wheels resting on boxes jitter, and it is slow). Returns false for other shapes.
+bool exactRay(const btCollisionShape* shape, const btTransform& t, const btVector3& from, const btVector3& to,
+              bool& hit, btScalar& fraction, btVector3& n) {
+  hit = false;
+  const int type = shape->getShapeType();
+  if (type != BOX_SHAPE_PROXYTYPE && type != SPHERE_SHAPE_PROXYTYPE) return false;
+  btVector3 a = t.invXform(from), b = t.invXform(to);
+  btVector3 d = b - a;
+  if (type == BOX_SHAPE_PROXYTYPE) {
+    btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+    btScalar enter = 0, exit = 1;
+    int axis = -1;
+    for (int i = 0; i < 3; ++i) {
+      if (std::fabs(d[i]) < 1e-12f) {
+        if (a[i] < -h[i] || a[i] > h[i]) return true;
+        continue;
+      }
+      btScalar t0 = (-h[i] - a[i]) / d[i], t1 = (h[i] - a[i]) / d[i];
+      if (t0 > t1) std::swap(t0, t1);
+      if (t0 > enter) {
+        enter = t0;
+        axis = i;
+      }
+      exit = std::min(exit, t1);
+      if (enter > exit) return true;
+    }
+    if (axis < 0) return true;  // starts inside: a ray leaving a solid does not hit it
+    btVector3 ln(0, 0, 0);
+    ln[axis] = d[axis] > 0 ? -1 : 1;
+    hit = true;
+    fraction = enter;
+    n = t.getBasis() * ln;
+    return true;
+  }
+  btScalar rad = static_cast<const btSphereShape*>(shape)->getRadius();
+  btScalar A = d.dot(d), B = 2 * a.dot(d), C = a.dot(a) - rad * rad;
+  btScalar disc = B * B - 4 * A * C;
+  if (A <= 0 || disc < 0 || C < 0) return true;
+  btScalar f = (-B - std::sqrt(disc)) / (2 * A);
+  if (f < 0 || f > 1) return true;
+  hit = true;
+  fraction = f;
+  n = t.getBasis() * (a + d * f).normalized();
+  return true;
+}
+
+// Walks the broadphase along the ray; boxes and spheres (also inside compounds) are solved
+// exactly, other shapes go to Bullet's own ray test.
+struct RayWalk : btBroadphaseRayCallback {
+  ClosestSolidRay& cb;
+  btTransform fromT, toT;
+  RayWalk(ClosestSolidRay& c) : cb(c) {
+    fromT.setIdentity();
+    fromT.setOrigin(c.from);
+    toT.setIdentity();
+    toT.setOrigin(c.to);
+    btVector3 dir = (c.to - c.from).normalized();
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0;
+    }
+    m_lambda_max = dir.dot(c.to - c.from);
+  }
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (cb.m_closestHitFraction == 0) return false;
+    auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!cb.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return true;
     const btCollisionShape* shape = obj->getCollisionShape();
-    btTransform t = obj->getWorldTransform();
+    bool hit;
+    btScalar f;
+    btVector3 n;
     if (shape->isCompound()) {
       auto* compound = static_cast<const btCompoundShape*>(shape);
-      if (part < 0 || part >= compound->getNumChildShapes()) return;
-      t = t * compound->getChildTransform(part);
-      shape = compound->getChildShape(part);
-    }
-    btVector3 a = t.invXform(from), b = t.invXform(to);
-    btVector3 d = b - a;
-    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-      btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
-      btScalar enter = 0, exit = 1;
-      int axis = -1;
-      for (int i = 0; i < 3; ++i) {
-        if (std::fabs(d[i]) < 1e-12f) {
-          if (a[i] < -h[i] || a[i] > h[i]) return;
-          continue;
-        }
-        btScalar t0 = (-h[i] - a[i]) / d[i], t1 = (h[i] - a[i]) / d[i];
-        if (t0 > t1) std::swap(t0, t1);
-        if (t0 > enter) {
-          enter = t0;
-          axis = i;
-        }
-        exit = std::min(exit, t1);
-        if (enter > exit) return;
+      bool allExact = true;
+      for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+        btTransform ct = obj->getWorldTransform() * compound->getChildTransform(i);
+        if (!exactRay(compound->getChildShape(i), ct, cb.from, cb.to, hit, f, n)) allExact = false;
+        else if (hit) cb.take(obj, i, f, n);
       }
-      if (axis < 0) return;  // starts inside: keep Bullet's answer
-      btVector3 ln(0, 0, 0);
-      ln[axis] = d[axis] > 0 ? -1 : 1;
-      fraction = enter;
-      n = t.getBasis() * ln;
-    } else if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
-      btScalar rad = static_cast<const btSphereShape*>(shape)->getRadius();
-      btScalar A = d.dot(d), B = 2 * a.dot(d), C = a.dot(a) - rad * rad;
-      btScalar disc = B * B - 4 * A * C;
-      if (A <= 0 || disc < 0 || C < 0) return;
-      btScalar f = (-B - std::sqrt(disc)) / (2 * A);
-      if (f < 0 || f > 1) return;
-      fraction = f;
-      n = t.getBasis() * (a + d * f).normalized();
+      if (!allExact) btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(obj), shape,
+                                                     obj->getWorldTransform(), cb);
+      return true;
     }
+    if (exactRay(shape, obj->getWorldTransform(), cb.from, cb.to, hit, f, n)) {
+      if (hit) cb.take(obj, -1, f, n);
+      return true;
+    }
+    btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(obj), shape, obj->getWorldTransform(), cb);
+    return true;
   }
 };
 
@@ -143,6 +192,8 @@ struct PhysicsWorld::Bt {
 
 PhysicsWorld::PhysicsWorld() : bt_(std::make_unique<Bt>()) {
   bt_->world.setGravity(toBt(gravity_));
+  // Static geometry gets its bounds updated when it moves (syncBeforeStep), not every step.
+  bt_->world.setForceUpdateAllAabbs(false);
   // Deterministic: no random order in the solver, warm starting kept.
   bt_->world.getSolverInfo().m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
   pendingBodies_.reserve(64);
@@ -699,7 +750,8 @@ const btCollisionObject* PhysicsWorld::castRay(Vec3 from, Vec3 to, const btColli
                                                RaycastHit& hit) const {
   btVector3 f = toBt(from), t = toBt(to);
   ClosestSolidRay cb(f, t, ignore);
-  bt_->world.rayTest(f, t, cb);
+  RayWalk walk(cb);
+  bt_->broadphase.rayTest(f, t, walk);
   if (!cb.hasHit()) return nullptr;
   float len = (to - from).magnitude();
   hit.distance = cb.m_closestHitFraction * len;
