@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "content/LevelLoader.h"
 #include "content/TestLayouts.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -225,7 +226,7 @@ void makeFirstChild(GameObject& parent, GameObject& child) {
 
 }  // namespace
 
-LevelSide buildLevelSide(GameSceneRefs& refs) {
+LevelSide buildLevelSide(GameSceneRefs& refs, Layouts which) {
   engine::Scene& scene = *refs.scene;
   LevelSide side;
 
@@ -293,7 +294,19 @@ LevelSide buildLevelSide(GameSceneRefs& refs) {
   startAudio.setActive(false);
 
   std::array<GameObject*, 4> weathers = buildWeathers(scene);
-  std::array<GameObject*, 220> layouts = buildTestLayouts(scene);
+  std::array<GameObject*, 220> layouts{};
+  if (which == Layouts::Game) {
+    GameObject& root = scene.create("Levels");
+    LayoutSet set = buildGameLayouts(root);
+    if (set.ok()) {
+      layouts = set.objects;
+    } else {
+      // Never start the game without a layout for every index: the hand-made ones stand in.
+      scene.engine().log().error("level layouts not built: " + set.error->text());
+      which = Layouts::Test;
+    }
+  }
+  if (which == Layouts::Test) layouts = buildTestLayouts(scene);
 
   GameObject& canvas = scene.create("Canvas");
   canvas.add<engine::Canvas>();

@@ -48,7 +48,11 @@ struct LevelSide {
   engine::GameObject* crashSound = nullptr;
   engine::GameObject* completionEffect = nullptr;
 };
-LevelSide buildLevelSide(GameSceneRefs& refs);
+enum class Layouts {
+  Game,  // the 220 layouts the game ships; the hand-made ones if those cannot be built
+  Test,  // the hand-made test layouts (a straight run into the bay)
+};
+LevelSide buildLevelSide(GameSceneRefs& refs, Layouts layouts = Layouts::Game);
 
 // Builds everything under canvas (a root canvas object) and binds the buttons to gm. All panels
 // start inactive; the menu activates the play panel when a level starts.

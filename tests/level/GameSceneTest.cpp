@@ -2,13 +2,16 @@
 // day level 1 in the menu, parks, moves on, pauses, fails, restarts, skips and goes home.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "ads/AdsManager.h"
 #include "ads/AppopenManager.h"
 #include "content/Game.h"
-#include "content/TestLayouts.h"
+#include "content/LevelFormat.h"
+#include "content/LevelLoader.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/adsdk/AdSdk.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
@@ -103,10 +106,39 @@ class GameScene : public ::testing::Test {
   }
 
   engine::RigidBody& body() { return *obj("Player").get<engine::RigidBody>(); }
-  void placeInBay() {
-    obj("Player").transform().setPosition(content::test_layout::kBayCentre + engine::Vec3{0, 0.05f, 0});
-    obj("Player").transform().setRotation(engine::Quat::identity());
+  static const content::LevelLayout& layoutData(int i) {
+    static const content::ParseResult levels = content::embeddedLevels();
+    return levels.levels.at(i);
+  }
+  void place(engine::Vec3 at, float heading) {
+    obj("Player").transform().setPosition(at);
+    obj("Player").transform().setRotation(engine::Quat::euler(0, heading, 0));
     body().stop();
+  }
+  // At rest where the layout's reference drive ends: in the bay, facing its head.
+  void placeInBay(int level) {
+    content::Pose2 p = content::parkedPose(layoutData(level).bay);
+    place({p.x, content::kStartHeight, p.z}, p.heading);
+  }
+  engine::Vec3 startPoint(int level) {
+    const content::Pose2& p = layoutData(level).start;
+    return {p.x, 0, p.z};
+  }
+  // Rolls the car into the first obstacle of the level from 1 m behind it.
+  void hitFirstObstacle(int level) {
+    engine::GameObject* target = nullptr;
+    for (auto& c : gm().levelGameobj[level]->children())
+      if (c->compareTag("Fail")) {
+        target = c.get();
+        break;
+      }
+    ASSERT_NE(target, nullptr);
+    engine::Vec3 centre = target->transform().position();
+    engine::Vec3 size = engine::Vec3::scale(target->get<engine::BoxCollider>()->size, target->transform().lossyScale());
+    float reach = 0.5f * std::max(size.x, size.z) + 2.1f + 1.0f;
+    place({centre.x, content::kStartHeight, centre.z - reach}, 0);
+    body().setVelocity({0, 0, 4});
+    frames(40);
   }
   int activeLayouts() {
     int n = 0;
@@ -127,6 +159,9 @@ TEST_F(GameScene, TheLevelSideIsWiredToTheFrontEnd) {
   EXPECT_NE(gm().Garage, nullptr);
   EXPECT_NE(gm().Camreset, nullptr);
   for (int i = 0; i < 220; ++i) ASSERT_NE(gm().levelGameobj[i], nullptr) << i;
+  // The shipped layouts, not the hand-made stand-ins.
+  EXPECT_FALSE(e.log().contains("level layouts not built"));
+  EXPECT_EQ(gm().levelGameobj[219]->parent()->name(), "Levels");
   // Every cash label of the scene, menu ones included.
   EXPECT_GE(gm().Totalcash.size(), 2u);
   EXPECT_EQ(obj("Player").child(0)->name(), "CompleteEffect");
@@ -142,9 +177,10 @@ TEST_F(GameScene, FromAFreshStoreDayLevelOneToTheNextLevel) {
   EXPECT_EQ(text("chancenum"), "Chance :3");
   EXPECT_TRUE(gm().levelGameobj[0]->activeSelf());
   EXPECT_EQ(activeLayouts(), 1);
-  EXPECT_LT(engine::Vec3::distance(obj("Player").transform().position(), content::test_layout::kStart), 0.5f);
+  engine::Vec3 carAt = obj("Player").transform().position();
+  EXPECT_LT(engine::Vec3::distance({carAt.x, 0, carAt.z}, startPoint(0)), 0.5f);
 
-  placeInBay();
+  placeInBay(0);
   frames(5);
   EXPECT_TRUE(active("Hand"));
   gm().Gear->setValue(1.0f / 3.0f);  // the panel's P step
@@ -186,18 +222,10 @@ TEST_F(GameScene, PauseResumeFailRestartSkipAndHomeThroughTheButtons) {
   EXPECT_TRUE(active("panelGamePlay"));
   for (int i = 0; i < 4; ++i) EXPECT_FALSE(active("Weathers" + std::to_string(i)));
 
-  // Four touches of the wall at the head of the bay.
+  // Four touches of an obstacle of the layout.
   for (int hit = 0; hit < 4; ++hit) {
-    obj("Player").transform().setPosition(content::test_layout::kWall + engine::Vec3{0, 0.05f, -3.2f});
-    obj("Player").transform().setRotation(engine::Quat::identity());
-    body().stop();
-    body().setVelocity({0, 0, 6});
-    frames(20);
-    if (hit < 3) {
-      obj("Player").transform().setPosition(content::test_layout::kStart);
-      body().stop();
-      frames(2);
-    }
+    hitFirstObstacle(0);
+    EXPECT_EQ(level::Gamemanager::Chance, std::max(0, 2 - hit)) << hit;
   }
   EXPECT_EQ(text("chancenum"), "Chance :0");
   runClosing(4.2);

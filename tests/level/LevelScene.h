@@ -43,7 +43,7 @@ class LevelScene {
       refs = {};
       refs.scene = &s;
       content::addAdBootstrap(s);
-      side = content::buildLevelSide(refs);
+      side = content::buildLevelSide(refs, content::Layouts::Test);
     });
   }
 
