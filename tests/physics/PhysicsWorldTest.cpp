@@ -1,7 +1,11 @@
 // Contacts, triggers, ray casts, compound bodies and the centre of mass on the Bullet world.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "PhysicsTestKit.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
 
 using namespace engine;
 using physics_test::Probe;
@@ -301,5 +305,53 @@ TEST(RigidBodies, TeleportByTransformAndKinematicHold) {
   w.step(20);
   EXPECT_LT(w.obj("Ball").transform().position().y, -0.5f);  // falls again
 }
+
+}  // namespace
+
+namespace {
+
+// Each shape as static geometry under a downward ray from 5 m, 0.07 m off its axis: the ray
+// stops on its top (spheres and capsules a little below their crown).
+struct ShapeCase {
+  const char* name;
+  std::function<void(GameObject&)> add;
+  float top;
+};
+
+class ShapeTops : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(ShapeTops, RayFindsTheTop) {
+  World w([&](Scene& s) { GetParam().add(s.create("Shape")); });
+  RaycastHit hit;
+  ASSERT_TRUE(w.physics->raycast({0.05f, 5, 0.05f}, {0, -1, 0}, 10, hit));
+  EXPECT_NEAR(hit.point.y, GetParam().top, 2e-3f);
+  EXPECT_EQ(&hit.collider->gameObject(), &w.obj("Shape"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, ShapeTops,
+    ::testing::Values(ShapeCase{"Box", [](GameObject& o) { o.add<BoxCollider>().size = {2, 1, 2}; }, 0.5f},
+                      ShapeCase{"Sphere", [](GameObject& o) { o.add<SphereCollider>().radius = 0.7f; }, 0.69642f},
+                      ShapeCase{"Capsule",
+                                [](GameObject& o) {
+                                  auto& c = o.add<CapsuleCollider>();
+                                  c.radius = 0.3f;
+                                  c.height = 2;
+                                },
+                                0.99155f},
+                      ShapeCase{"MeshFloor",
+                                [](GameObject& o) {
+                                  auto& m = o.add<MeshCollider>();
+                                  m.vertices = {{-5, 0.2f, -5}, {5, 0.2f, -5}, {5, 0.2f, 5}, {-5, 0.2f, 5}};
+                                  m.indices = {0, 2, 1, 0, 3, 2};
+                                },
+                                0.2f},
+                      ShapeCase{"ScaledBox",
+                                [](GameObject& o) {
+                                  o.transform().setLocalScale({1, 3, 1});
+                                  o.add<BoxCollider>().size = {2, 1, 2};
+                                },
+                                1.5f}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
