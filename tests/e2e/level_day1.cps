@@ -20,9 +20,18 @@ expect text Totalcash0 "0"
 expect active levelGameobj0
 expect inactive levelGameobj1
 
-# 2.5 s on the accelerator from the start point, then the brake: the car stops in the bay.
+# Off the start point, a lane change to the left on the steering wheel, straight on and the
+# brake: the car stops in the bay.
 press RaceButton
-run 2.5
+run 1.0
+press SteerWheel
+turn SteerWheel -45 0.1
+run 0.8
+turn SteerWheel 90 0.1
+run 0.8
+turn SteerWheel -45 0.1
+release SteerWheel
+run 0.9
 release RaceButton
 press BreakButton
 run 1.5

@@ -1,5 +1,5 @@
 # Day level 1 through the controls: pause and resume (the weather goes off), four touches of the
-# wall at the head of the bay (the fourth fails the level 0.5 s later, the interstitial comes at
+# parked car beside the bay (the fourth fails the level 0.5 s later, the interstitial comes at
 # 2.5 s and the fail panel at 3.5 s, no cash), restart, then home.
 pref set pricacy 1
 run 7.5
@@ -31,26 +31,33 @@ expect inactive Cutomads
 expect inactive Weathers0
 expect timescale = 1
 
-# Straight on into the wall, then the brake: the first touch.
+# A lane change to the right into the back of the parked car: the first touch, then the brake.
 press RaceButton
-run 3.6
+run 1.0
+press SteerWheel
+turn SteerWheel 45 0.1
+run 1.4
+turn SteerWheel -90 0.1
+run 1.4
+turn SteerWheel 45 0.1
+release SteerWheel
 release RaceButton
 press BreakButton
-run 1
+run 1.5
 release BreakButton
 expect text chancenum "Chance :2"
 expect active panelGamePlay
 # Back off in reverse and drive in again: the second, third and fourth touches.
 gear 1
 press RaceButton
-run 1.5
+run 1.0
 release RaceButton
 press BreakButton
 run 0.8
 release BreakButton
 gear 0
 press RaceButton
-run 2.8
+run 2
 release RaceButton
 press BreakButton
 run 1
@@ -58,14 +65,14 @@ release BreakButton
 expect text chancenum "Chance :1"
 gear 1
 press RaceButton
-run 1.5
+run 1.0
 release RaceButton
 press BreakButton
 run 0.8
 release BreakButton
 gear 0
 press RaceButton
-run 2.8
+run 2
 release RaceButton
 press BreakButton
 run 1
@@ -74,16 +81,16 @@ expect text chancenum "Chance :0"
 expect active panelGamePlay
 gear 1
 press RaceButton
-run 1.5
+run 1.0
 release RaceButton
 press BreakButton
 run 0.8
 release BreakButton
 gear 0
 press RaceButton
-run 2.8
+run 2
 release RaceButton
-# The fourth touch came during the last 2.8 s; 0.5 s after it the level fails.
+# The fourth touch came during the last 2 s; 0.5 s after it the level fails.
 expect text chancenum "Chance :0"
 expect active PleaseWaitpanel
 expect inactive panelGamePlay

@@ -17,8 +17,17 @@ run 2.6
 expect text leverNum "Level No:5"
 expect pref level 4
 
+# A lane change to the left, straight on down the lot and the brake: the car stops in the bay.
 press RaceButton
-run 2.5
+run 1.0
+press SteerWheel
+turn SteerWheel -45 0.1
+run 0.8
+turn SteerWheel 90 0.1
+run 0.8
+turn SteerWheel -45 0.1
+release SteerWheel
+run 1.3
 release RaceButton
 press BreakButton
 run 1.5
