@@ -1052,7 +1052,10 @@ std::string embedText(const std::vector<std::string>& files) {
     s += "    ;\n";
   }
   s += "}  // namespace\n\nconst std::array<std::string_view, 4>& embeddedLevelText() {\n"
-       "  static constexpr std::array<std::string_view, 4> kText{kMode0, kMode1, kMode2, kMode3};\n"
+       "  // Sizes are given so no compile-time strlen runs over half a megabyte.\n"
+       "  static const std::array<std::string_view, 4> kText{\n"
+       "      std::string_view(kMode0, sizeof kMode0 - 1), std::string_view(kMode1, sizeof kMode1 - 1),\n"
+       "      std::string_view(kMode2, sizeof kMode2 - 1), std::string_view(kMode3, sizeof kMode3 - 1)};\n"
        "  return kText;\n}\n\n}  // namespace content\n";
   return s;
 }

@@ -1,0 +1,50 @@
+#pragma once
+// Builds the scene objects of the level layouts: "levelGameobj<index>" holding "Player_Position",
+// the bay "Finish" with its corner volumes "TriggerPoint_1".."_4", the head volume
+// "TriggerPoint_F" and the markings "Area_Finish_Model_1".."_4", the obstacles (tag "Fail", each
+// with its own material and a box collider) and the decorations (no colliders). Layouts are
+// built inactive; the level controller activates one at a time.
+#include <array>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "content/LevelFormat.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace content {
+
+// Height above the ground at which the car is put on a start point.
+inline constexpr float kStartHeight = 0.05f;
+
+// One layout under parent, named "levelGameobj<index>", inactive.
+engine::GameObject& buildLevelLayout(engine::GameObject& parent, const LevelLayout& layout);
+
+struct LayoutSet {
+  std::array<engine::GameObject*, kLayoutCount> objects{};  // by global level index
+  std::optional<LevelError> error;                         // set: nothing was built
+  bool ok() const { return !error; }
+};
+
+// All 220 layouts under parent from parsed data. A parse error or a missing or repeated index is
+// reported and nothing is built. (The reference drives are checked by the level tests, not here:
+// the check sweeps the car along every drive and costs far more than the scene's build budget.)
+LayoutSet buildLevelLayouts(engine::GameObject& parent, const ParseResult& parsed);
+// The same from the four mode files' text (kModeFiles order); never throws on malformed text.
+LayoutSet buildLevelLayouts(engine::GameObject& parent, const std::array<std::string_view, 4>& texts);
+// The layouts the game ships (built into the binary).
+LayoutSet buildGameLayouts(engine::GameObject& parent);
+
+// Corner volumes of a bay in the bay's own space (centre, size): the car's 1.8 x 4.2 m body
+// reaches into all four only while it stands within the bay. Exposed for the tests.
+struct BayVolume {
+  float x, z, sizeX, sizeZ;
+};
+std::array<BayVolume, 4> cornerVolumes(float bayWidth, float bayLength);
+// The head volume: the head half of the bay, a little past its head line.
+BayVolume headVolume(float bayWidth, float bayLength);
+
+}  // namespace content
