@@ -17,6 +17,7 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Text.h"
@@ -263,6 +264,39 @@ TEST_F(GameScene, PauseResumeFailRestartSkipAndHomeThroughTheButtons) {
   EXPECT_FALSE(active("loadongPanel"));
   EXPECT_FALSE(active("Player"));
   EXPECT_TRUE(gm().levelGameobj[1]->activeSelf());
+}
+
+TEST_F(GameScene, NextAfterTheLastDayLevelGoesBackToTheDayLevelsAllShownDone) {
+  e.prefs().setInt(keys::UnlockedLevel, 99);
+  engine::Component* menu = e.liveInstance("Menu");
+  menu->operations().find("checkLock")->call(*menu, 0);  // as at the menu's start
+  playDayLevel(100);
+  ASSERT_EQ(text("leverNum"), "Level No:100");
+  placeInBay(99);
+  frames(5);
+  gm().Gear->setValue(1.0f / 3.0f);
+  frames(3);
+  ASSERT_TRUE(gm().Completed);
+  EXPECT_EQ(e.prefs().getInt(keys::UnlockedLevel), 100);
+  runClosing(3.6);
+  ASSERT_TRUE(active("panelGameCompleat"));
+  tap("panelGameCompleat/clickNext");
+  runClosing(2.2);
+  EXPECT_EQ(e.prefs().getInt(keys::Level), 99) << "no level past the mode's last";
+  EXPECT_TRUE(active("Levelpanel"));
+  EXPECT_TRUE(active("levelBtnPanelday"));
+  EXPECT_FALSE(active("Menupanel"));
+  EXPECT_FALSE(active("Player"));
+  runClosing(3.2);
+  for (int n : {1, 50, 100}) {
+    std::string b = "levelBtnPanelday/" + std::to_string(n);
+    EXPECT_TRUE(obj(b).get<engine::Button>()->interactable) << b;
+  }
+  // Level 100 can be played again from there.
+  tap("levelBtnPanelday/100");
+  runClosing(3.3);
+  EXPECT_TRUE(active("panelGamePlay"));
+  EXPECT_EQ(text("leverNum"), "Level No:100");
 }
 
 }  // namespace
