@@ -15,10 +15,10 @@ class FollowCamera : public engine::Component {
 
  public:
   engine::Transform* target = nullptr;
-  float distance = 7.0f;     // behind the car, metres
-  float height = 4.0f;       // above the car, metres
-  float lookHeight = 0.8f;   // the point looked at, above the car's origin
-  float followRate = 4.0f;   // how fast the rig closes on its place, per second
+  float distance = 7.0f;       // behind the car, metres
+  float height = 4.0f;         // above the car, metres
+  float lookHeight = 0.8f;     // the point looked at, above the car's origin
+  float followRate = 4.0f;     // how fast the rig closes on its place, per second
   float snapDistance = 15.0f;  // a jump of the car farther than this moves the rig at once
 
   void onEnable() override;

@@ -14,7 +14,6 @@
 #include "vehicle/SteerWheel.h"
 #include "vehicle/car.h"
 
-
 namespace level {
 
 CARPARK_OPERATIONS(Gamemanager, op<&Gamemanager::StartUp>("StartUp"), op<&Gamemanager::OpenLevel>("OpenLevel"),

@@ -1,9 +1,10 @@
 // The edges of level play: the bay's states and thresholds, the park range, the markers, hits and
 // chances, weather and texts, the guard on the stored level, the end of a mode's series, repeated
 // failures and cash at its limit.
-#include <climits>
-
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
 
 #include "LevelScene.h"
 #include "engine/physics/Collider.h"
@@ -64,7 +65,8 @@ TEST_F(LevelEdge, BayStatesAndHintThresholds) {
       {"parked at 218", 218, true, true, true, true, true, false, false, true, false, true},
       {"parked at 219: no hint", 219, true, true, true, true, true, false, false, true, false, false},
       {"reversed in", 0, true, true, true, true, false, true, false, false, true, false},
-      {"reversed in at 219 keeps the hint as it was", 219, true, true, true, true, false, true, false, false, true, true},
+      {"reversed in at 219 keeps the hint as it was", 219, true, true, true, true, false, true, false, false, true,
+       true},
       {"corner lost, front stays", 0, true, false, true, true, true, true, true, false, false, false},
       {"corner lost at 199", 199, false, true, true, true, true, true, true, false, false, false},
       {"corner lost at 200 keeps the hint", 200, false, true, true, true, true, true, true, false, false, true},
@@ -349,6 +351,24 @@ TEST_F(LevelEdge, CashLabelsShowZeroWithNoCash) {
   for (engine::Text* t : s.gm().Totalcash) EXPECT_EQ(t->text, "0");
 }
 
+TEST_F(LevelEdge, TheCameraRigTrailsTheCarAndJumpsWithItToANewStart) {
+  s.startLevel(1, 0);
+  engine::Transform& cam = s.refs.rccCam->transform();
+  engine::Transform& car = s.player().transform();
+  auto behindAndAbove = [&] {
+    engine::Vec3 d = car.inverseTransformPoint(cam.position());
+    return d.z < -5.0f && d.y > 2.5f && std::fabs(d.x) < 1.0f;
+  };
+  EXPECT_TRUE(behindAndAbove());
+  // Looking at the car.
+  engine::Vec3 toCar = (car.position() - cam.position()).normalized();
+  EXPECT_GT(engine::Vec3::dot(cam.forward(), toCar), 0.95f);
+  // A restart puts the car back on its start point far away: the rig is there the next frame.
+  s.placeAt({30, 0.05f, 30}, 90);
+  s.frames(1);
+  EXPECT_TRUE(behindAndAbove());
+}
+
 // A menu stand-in that records the level-selection step the end of a series asks for.
 class Menu : public engine::Component {
   CARPARK_COMPONENT(Menu)
@@ -365,8 +385,10 @@ TEST_F(LevelEdge, NextAndSkipAtTheLastLevelOfAModeGoBackToItsLevelSelection) {
     int type, level;
     bool skip;
     const char* unlockKey;
-  } cases[] = {{1, 99, false, keys::UnlockedLevel},      {2, 139, false, keys::UnlockedLevelnight},
-               {3, 179, true, keys::UnlockedLevelsnow},  {4, 219, false, keys::UnlockedLevelrain},
+  } cases[] = {{1, 99, false, keys::UnlockedLevel},
+               {2, 139, false, keys::UnlockedLevelnight},
+               {3, 179, true, keys::UnlockedLevelsnow},
+               {4, 219, false, keys::UnlockedLevelrain},
                {4, 219, true, keys::UnlockedLevelrain}};
   for (const Case& c : cases) {
     menu.calls.clear();

@@ -289,7 +289,7 @@ TEST_F(LevelFlow, RatingPromptAtTheFifthTenthAndSixteenthDayLevelsUntilRated) {
   struct Case {
     int level, rate;
     bool prompt;
-  } cases[] = {{4, 0, true}, {9, 0, true}, {15, 0, true}, {3, 0, false}, {5, 0, false},
+  } cases[] = {{4, 0, true},   {9, 0, true},    {15, 0, true}, {3, 0, false}, {5, 0, false},
                {16, 0, false}, {104, 0, false}, {4, 1, false}, {15, 1, false}};
   for (const Case& c : cases) {
     s.prefs().setInt(keys::Rate, c.rate);

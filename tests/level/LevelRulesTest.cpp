@@ -1,11 +1,11 @@
 // Mode ranges, shown numbers, the guard on the stored level, the park range and saturating cash.
-#include "level/LevelRules.h"
+#include <gtest/gtest.h>
 
 #include <cfloat>
 #include <climits>
 #include <cmath>
 
-#include <gtest/gtest.h>
+#include "level/LevelRules.h"
 
 namespace level {
 namespace {
@@ -13,7 +13,8 @@ namespace {
 TEST(LevelRules, ShownNumberPerMode) {
   struct Case {
     int type, index, shown;
-  } cases[] = {{1, 0, 1}, {1, 99, 100}, {2, 100, 1}, {2, 139, 40}, {3, 140, 1}, {3, 179, 40}, {4, 180, 1}, {4, 219, 40}};
+  } cases[] = {{1, 0, 1},   {1, 99, 100}, {2, 100, 1}, {2, 139, 40},
+               {3, 140, 1}, {3, 179, 40}, {4, 180, 1}, {4, 219, 40}};
   for (const Case& c : cases) {
     auto shown = shownLevelNumber(c.type, c.index);
     ASSERT_TRUE(shown) << c.type;
@@ -28,10 +29,10 @@ TEST(LevelRules, StoredLevelOutsideItsModeOpensTheModesFirstLevel) {
     int type, stored, opened;
     bool logged;
   } cases[] = {
-      {1, 0, 0, false},     {1, 99, 99, false},   {1, 100, 0, true},    {1, -1, 0, true},
-      {2, 100, 100, false}, {2, 99, 100, true},   {2, 140, 100, true},  {3, 179, 179, false},
-      {3, 180, 140, true},  {4, 219, 219, false}, {4, 220, 180, true},  {4, 100000, 180, true},
-      {0, 0, 0, false},     {0, 219, 219, false}, {0, 220, 0, true},    {7, -5, 0, true},
+      {1, 0, 0, false},     {1, 99, 99, false},   {1, 100, 0, true},   {1, -1, 0, true},
+      {2, 100, 100, false}, {2, 99, 100, true},   {2, 140, 100, true}, {3, 179, 179, false},
+      {3, 180, 140, true},  {4, 219, 219, false}, {4, 220, 180, true}, {4, 100000, 180, true},
+      {0, 0, 0, false},     {0, 219, 219, false}, {0, 220, 0, true},   {7, -5, 0, true},
   };
   for (const Case& c : cases) {
     std::string why;
@@ -69,9 +70,9 @@ TEST(LevelRules, ParkRangeInDoublePrecision) {
     float v;
     bool park;
   } cases[] = {
-      {0.0f, false},       {nearest02, true},  {std::nextafter(nearest02, 0.0f), false},
-      {1.0f / 3.0f, true}, {0.25f, true},      {std::nextafter(nearest04, 0.0f), true},
-      {nearest04, false},  {0.5f, false},      {1.0f, false},
+      {0.0f, false},       {nearest02, true}, {std::nextafter(nearest02, 0.0f), false},
+      {1.0f / 3.0f, true}, {0.25f, true},     {std::nextafter(nearest04, 0.0f), true},
+      {nearest04, false},  {0.5f, false},     {1.0f, false},
   };
   for (const Case& c : cases) EXPECT_EQ(inParkRange(c.v), c.park) << c.v;
 }
