@@ -3,6 +3,7 @@
 // helpers to tap widgets, run time and read what the ad networks were asked.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -33,13 +34,15 @@ class Game : public ::testing::Test {
     SetUp();
   }
   engine::Engine& E() { return *owned_; }
+  // From the next restart, the game keeps its store in this folder (a launch after a launch).
+  void useDataDir(std::filesystem::path dir) { dataDir_ = std::move(dir); }
 
   void SetUp() override {
     ads::AdsManager::resetStaticsForTests();
     ads::AppopenManager::resetForTests();
     level::MenuOrbitFlag::Orbit = false;
     E().log().setEcho(false);
-    content::setupEngine(E(), {});
+    content::setupEngine(E(), {dataDir_});
     if (!E().system<engine::UiSystem>()) E().addSystem(std::make_unique<engine::UiSystem>());
     if (!E().system<engine::PhysicsWorld>()) E().addSystem(std::make_unique<engine::PhysicsWorld>());
     if (!E().system<engine::AudioSystem>()) E().addSystem(std::make_unique<engine::AudioSystem>());
@@ -126,6 +129,7 @@ class Game : public ::testing::Test {
   bool bannerShown(engine::adsdk::AdSize::Kind k) { return sdk().bannerOnScreen(k); }
 
  private:
+  std::filesystem::path dataDir_;
   std::unique_ptr<engine::Engine> owned_ = std::make_unique<engine::Engine>();
 };
 

@@ -1,5 +1,8 @@
 // The main menu: level buttons from the unlock keys, mode purchases, level start with its
 // overlays and adverts, the large advert and the tutorial.
+#include <unistd.h>
+
+#include <filesystem>
 #include <set>
 
 #include "engine/ui/Button.h"
@@ -330,6 +333,36 @@ TEST_F(MenuTest, TheLargeAdvertShowsOnceTheFirstNextHasHappened) {
   tap("LargeAds/closeLargeAd");
   EXPECT_FALSE(active("LargeAds"));
   EXPECT_TRUE(bannerShown(Kind::AnchoredAdaptive));
+}
+
+TEST_F(MenuTest, TheLargeAdvertComesOncePerLaunchFromTheLaunchAfterTheFirstNext) {
+  auto dir = std::filesystem::temp_directory_path() / ("carpark-largeads-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  useDataDir(dir);
+  struct Launch {
+    bool nextPressed;  // the level controller's first Next, during this launch
+    bool shown;
+  };
+  const Launch launches[] = {{false, false}, {true, false}, {false, true}, {false, true}};
+  for (const Launch& l : launches) {
+    restart();
+    bootToMenu();
+    EXPECT_EQ(active("LargeAds"), l.shown);
+    EXPECT_EQ(bannerShown(Kind::AnchoredAdaptive), !l.shown);
+    if (l.shown) {
+      EXPECT_EQ(prefs().getInt("Adspacage"), 1);
+      menu().closeLargeAd();
+    }
+    if (l.nextPressed) prefs().setInt("1st_TimeAds", 1);
+    // Going to the garage and back within the launch does not bring it back.
+    menu().Play(1);
+    run(3.1);
+    menu().Back();
+    EXPECT_FALSE(active("LargeAds"));
+  }
+  restart();
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
