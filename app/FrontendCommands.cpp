@@ -14,9 +14,12 @@ namespace {
 std::string quoted(const std::string& s) {
   std::string out = "\"";
   for (char c : s) {
-    if (c == '\n') out += "\\n";
-    else if (c == '"') out += "\\\"";
-    else out += c;
+    if (c == '\n')
+      out += "\\n";
+    else if (c == '"')
+      out += "\\\"";
+    else
+      out += c;
   }
   return out + "\"";
 }
@@ -30,11 +33,16 @@ void registerFrontendCommands(ScriptDriver& d) {
         ScriptDriver::needArgs(a, 1, 1, "update available|none|inprogress|fail");
         using Answer = engine::StoreUpdateService::Answer;
         Answer answer;
-        if (a[0] == "available") answer = Answer::Available;
-        else if (a[0] == "none") answer = Answer::NoUpdate;
-        else if (a[0] == "inprogress") answer = Answer::InProgress;
-        else if (a[0] == "fail") answer = Answer::Fail;
-        else throw ScriptError("unknown update answer \"" + a[0] + "\" (use available, none, inprogress or fail)");
+        if (a[0] == "available")
+          answer = Answer::Available;
+        else if (a[0] == "none")
+          answer = Answer::NoUpdate;
+        else if (a[0] == "inprogress")
+          answer = Answer::InProgress;
+        else if (a[0] == "fail")
+          answer = Answer::Fail;
+        else
+          throw ScriptError("unknown update answer \"" + a[0] + "\" (use available, none, inprogress or fail)");
         engine::StoreUpdateService::of(s.engine()).setAnswer(answer);
       },
       true);

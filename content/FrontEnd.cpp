@@ -41,10 +41,10 @@ namespace {
 // The garage stands far from the level layouts so that neither shows in the other's camera.
 constexpr Vec3 kGaragePos{1000.0f, 0.0f, 0.0f};
 
-constexpr int kPaintPrice[frontend::Menu::kGarageItems] = {2000, 0, 3000, 3500, 4000, 5000,
-                                                          6000, 7000, 8000, 9000, 12000};
-constexpr int kTyrePrice[frontend::Menu::kGarageItems] = {1500, 0, 2000, 2500, 3000, 3500,
-                                                         4000, 4500, 5000, 6000, 8000};
+constexpr int kPaintPrice[frontend::Menu::kGarageItems] = {2000, 0,    3000, 3500, 4000, 5000,
+                                                           6000, 7000, 8000, 9000, 12000};
+constexpr int kTyrePrice[frontend::Menu::kGarageItems] = {1500, 0,    2000, 2500, 3000, 3500,
+                                                          4000, 4500, 5000, 6000, 8000};
 const Color kPlainColours[] = {{0.80f, 0.08f, 0.08f, 1}, {0.95f, 0.95f, 0.95f, 1}, {0.08f, 0.08f, 0.09f, 1},
                                {0.10f, 0.30f, 0.80f, 1}, {0.95f, 0.75f, 0.05f, 1}, {0.10f, 0.60f, 0.20f, 1},
                                {0.55f, 0.55f, 0.60f, 1}, {0.95f, 0.45f, 0.05f, 1}};
@@ -69,9 +69,9 @@ std::vector<std::shared_ptr<engine::Texture>> makeTyres() {
   using engine::Texture;
   std::vector<std::shared_ptr<Texture>> t;
   const Color rubber{0.1f, 0.1f, 0.11f, 1};
-  const Color grooves[] = {{0.3f, 0.3f, 0.3f, 1}, {0.2f, 0.2f, 0.22f, 1}, {0.8f, 0.1f, 0.1f, 1},
-                           {0.1f, 0.3f, 0.85f, 1}, {0.95f, 0.8f, 0.1f, 1}, {0.95f, 0.95f, 0.95f, 1},
-                           {0.1f, 0.6f, 0.25f, 1}, {0.5f, 0.15f, 0.7f, 1}, {0.95f, 0.45f, 0.05f, 1},
+  const Color grooves[] = {{0.3f, 0.3f, 0.3f, 1},   {0.2f, 0.2f, 0.22f, 1}, {0.8f, 0.1f, 0.1f, 1},
+                           {0.1f, 0.3f, 0.85f, 1},  {0.95f, 0.8f, 0.1f, 1}, {0.95f, 0.95f, 0.95f, 1},
+                           {0.1f, 0.6f, 0.25f, 1},  {0.5f, 0.15f, 0.7f, 1}, {0.95f, 0.45f, 0.05f, 1},
                            {0.7f, 0.72f, 0.76f, 1}, {0.9f, 0.3f, 0.6f, 1}};
   for (int i = 0; i < frontend::Menu::kGarageItems; ++i)
     t.push_back(Texture::tread("Tyre" + std::to_string(i), 64, 6 + i, rubber, grooves[i]));
@@ -82,7 +82,8 @@ std::vector<std::shared_ptr<engine::Texture>> makeDecals() {
   using engine::Texture;
   const Color clear{0, 0, 0, 0};
   return {Texture::solid("Decal0", clear), Texture::stripes("Decal1", 64, 2, {1, 1, 1, 1}, clear),
-          Texture::checker("Decal2", 64, 4, {0, 0, 0, 1}, clear), Texture::stripes("Decal3", 64, 5, {1, 0.8f, 0, 1}, clear),
+          Texture::checker("Decal2", 64, 4, {0, 0, 0, 1}, clear),
+          Texture::stripes("Decal3", 64, 5, {1, 0.8f, 0, 1}, clear),
           Texture::noise("Decal4", 64, 9, {0.9f, 0.1f, 0.1f, 1}, clear, 4)};
 }
 
@@ -206,8 +207,8 @@ void buildMainMenu(GameObject& canvas, frontend::Menu& menu, frontend::ShareMenu
     auto& b = button(p, "Play" + std::to_string(m + 1), modes[m], {0.5f, 0.5f}, at, {260, 180}, kBlue, &menu, "Play",
                      m + 1, 34);
     // The highlight of the mode, over the button but never catching the pointer.
-    engine::Image& glow = decoration(b.gameObject(), "Effectui" + std::to_string(m), {1, 0.85f, 0.2f, 0.35f}, {0.5f, 0.5f},
-                             {0, 0}, {280, 200});
+    engine::Image& glow = decoration(b.gameObject(), "Effectui" + std::to_string(m), {1, 0.85f, 0.2f, 0.35f},
+                                     {0.5f, 0.5f}, {0, 0}, {280, 200});
     menu.Effectui.push_back(&glow.gameObject());
     if (m == 0) continue;
     // The lock cover sits over the mode button and takes its presses; its buy button unlocks.
@@ -228,8 +229,8 @@ void buildMainMenu(GameObject& canvas, frontend::Menu& menu, frontend::ShareMenu
     engine::Component* target;
   };
   const LinkButton row[] = {
-      {"shareImage", "Share", &share}, {"yesRate", "Rate us", &menu},     {"yesMore", "More games", &menu},
-      {"yesprivacy", "Privacy", &menu}, {"GameLinkA", "Game A", &menu},    {"GameLinkB", "Game B", &menu},
+      {"shareImage", "Share", &share},  {"yesRate", "Rate us", &menu},  {"yesMore", "More games", &menu},
+      {"yesprivacy", "Privacy", &menu}, {"GameLinkA", "Game A", &menu}, {"GameLinkB", "Game B", &menu},
       {"Exit", "Exit", &menu},
   };
   for (size_t i = 0; i < std::size(row); ++i) {
@@ -302,8 +303,8 @@ void buildGarage(GameObject& canvas, frontend::Menu& menu, frontend::garageOrbit
 
   const char* tabs[] = {"Paint", "Colour", "Tyres", "Decals"};
   for (int i = 0; i < 4; ++i)
-    button(p, "Customize" + std::to_string(i), tabs[i], {0, 0.5f}, {90, 150 - 80.0f * static_cast<float>(i)},
-           {160, 65}, kBlue, &menu, "Customize", i, 24);
+    button(p, "Customize" + std::to_string(i), tabs[i], {0, 0.5f}, {90, 150 - 80.0f * static_cast<float>(i)}, {160, 65},
+           kBlue, &menu, "Customize", i, 24);
 
   // The tab panels along the bottom.
   auto slider = [&](int i) -> GameObject& {
@@ -313,9 +314,7 @@ void buildGarage(GameObject& canvas, frontend::Menu& menu, frontend::garageOrbit
     menu.Customizesliders.push_back(&s);
     return s;
   };
-  auto itemPos = [](int k, int count) {
-    return Vec2{(static_cast<float>(k) - (count - 1) * 0.5f) * 95.0f, 0};
-  };
+  auto itemPos = [](int k, int count) { return Vec2{(static_cast<float>(k) - (count - 1) * 0.5f) * 95.0f, 0}; };
   {
     GameObject& s = slider(0);
     for (int k = 0; k < frontend::Menu::kGarageItems; ++k) {
@@ -430,7 +429,8 @@ void buildFrontEnd(GameSceneRefs& refs) {
     GameObject& card = messagePanel(*canvas, "EnoughCashPanel" + std::to_string(i), shortCash[i]);
     button(card, "FreeCash", "+500 cash", {0.5f, 0}, {-130, 60}, {220, 60}, kGold, &menu, "FreeCash", -1, 22);
     // Any cash refresh closes the short-cash panels; this one is the close button.
-    button(card, "CashUpdate", "Close", {0.5f, 0}, {130, 60}, {220, 60}, kGrey, refs.gm, refs.gm ? "CashUpdate" : nullptr);
+    button(card, "CashUpdate", "Close", {0.5f, 0}, {130, 60}, {220, 60}, kGrey, refs.gm,
+           refs.gm ? "CashUpdate" : nullptr);
     menu.EnoughCashPanel.push_back(card.parent());
   }
 

@@ -8,9 +8,9 @@
 namespace frontend {
 
 struct Addresses {
-  std::string storeHost;                   // secure web host of the app store, "https://..."
-  std::string appPackage;                  // this app's package id
-  std::array<std::string, 4> otherGames;   // package ids of the maker's other games (A..D)
+  std::string storeHost;                  // secure web host of the app store, "https://..."
+  std::string appPackage;                 // this app's package id
+  std::array<std::string, 4> otherGames;  // package ids of the maker's other games (A..D)
   std::string developerId;
   std::string privacyPage;
 

@@ -21,13 +21,12 @@ namespace frontend {
 CARPARK_OPERATIONS(Menu, op<&Menu::Play>("Play"), op<&Menu::Play2>("Play2"), op<&Menu::Back>("Back"),
                    op<&Menu::checkLock>("checkLock"), op<&Menu::BuyNightmode>("BuyNightmode"),
                    op<&Menu::BuySnowtmode>("BuySnowtmode"), op<&Menu::BuyRainmode>("BuyRainmode"),
-                   op<&Menu::LevelPLay>("LevelPLay"), op<&Menu::Exit>("Exit"),
-                   op<&Menu::closeLargeAd>("closeLargeAd"), op<&Menu::BodyColorclick>("BodyColorclick"),
-                   op<&Menu::BodyColorbtn>("BodyColorbtn"), op<&Menu::BodyDecalbtn>("BodyDecalbtn"),
-                   op<&Menu::TireColorclick>("TireColorclick"), op<&Menu::Customize>("Customize"),
-                   op<&Menu::Buy>("Buy"), op<&Menu::Buyads>("Buyads"), op<&Menu::BuyThroughAds>("BuyThroughAds"),
-                   op<&Menu::FreeCash>("FreeCash"), op<&Menu::BuyBodyColor>("BuyBodyColor"),
-                   op<&Menu::BuyTireColor>("BuyTireColor"),
+                   op<&Menu::LevelPLay>("LevelPLay"), op<&Menu::Exit>("Exit"), op<&Menu::closeLargeAd>("closeLargeAd"),
+                   op<&Menu::BodyColorclick>("BodyColorclick"), op<&Menu::BodyColorbtn>("BodyColorbtn"),
+                   op<&Menu::BodyDecalbtn>("BodyDecalbtn"), op<&Menu::TireColorclick>("TireColorclick"),
+                   op<&Menu::Customize>("Customize"), op<&Menu::Buy>("Buy"), op<&Menu::Buyads>("Buyads"),
+                   op<&Menu::BuyThroughAds>("BuyThroughAds"), op<&Menu::FreeCash>("FreeCash"),
+                   op<&Menu::BuyBodyColor>("BuyBodyColor"), op<&Menu::BuyTireColor>("BuyTireColor"),
                    op<&Menu::BuyBodyColorThroughads>("BuyBodyColorThroughads"),
                    op<&Menu::BuyTireColorthoughAds>("BuyTireColorthoughAds"), op<&Menu::yesRate>("yesRate"),
                    op<&Menu::yesMore>("yesMore"), op<&Menu::yesprivacy>("yesprivacy"),
@@ -84,11 +83,16 @@ engine::GameObject* Menu::enoughCashPanel(int i) const { return at(EnoughCashPan
 
 engine::GameObject* Menu::buttonPanel(int type) const {
   switch (type) {
-    case 1: return levelBtnPanelday;
-    case 2: return levelBtnPanelnight;
-    case 3: return levelBtnPanelsnow;
-    case 4: return levelBtnPanelrain;
-    default: return nullptr;
+    case 1:
+      return levelBtnPanelday;
+    case 2:
+      return levelBtnPanelnight;
+    case 3:
+      return levelBtnPanelsnow;
+    case 4:
+      return levelBtnPanelrain;
+    default:
+      return nullptr;
   }
 }
 

@@ -44,8 +44,7 @@ std::shared_ptr<JavaInstance> javaObjectArg(const std::vector<JavaValue>& args, 
 AndroidJavaObject::AndroidJavaObject(AndroidBridge& bridge, std::string_view className, std::vector<JavaValue> args)
     : bridge_(&bridge) {
   const AndroidBridge::ClassDef& def = bridge.classDef(className);
-  if (!def.constructor)
-    throw AndroidJavaException("java.lang.InstantiationException: " + std::string(className));
+  if (!def.constructor) throw AndroidJavaException("java.lang.InstantiationException: " + std::string(className));
   ref_ = std::make_shared<JavaInstance>();
   ref_->className = std::string(className);
   def.constructor(*ref_, args);
@@ -67,7 +66,8 @@ JavaValue AndroidJavaObject::call(std::string_view method, std::vector<JavaValue
 AndroidJavaObject AndroidJavaObject::callObject(std::string_view method, std::vector<JavaValue> args) {
   JavaValue v = call(method, std::move(args));
   auto* p = std::get_if<std::shared_ptr<JavaInstance>>(&v);
-  if (!p || !*p) throw AndroidJavaException("java.lang.NullPointerException: " + std::string(method) + " gave no object");
+  if (!p || !*p)
+    throw AndroidJavaException("java.lang.NullPointerException: " + std::string(method) + " gave no object");
   return AndroidJavaObject(*bridge_, *p);
 }
 

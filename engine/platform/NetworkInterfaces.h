@@ -31,8 +31,14 @@ NetworkReachability probeReachability();
 class DesktopPlatformBackend : public Platform::Backend {
  public:
   using TextFn = void (*)(const std::string&, void* context);
-  void setOpener(TextFn fn, void* context) { opener_ = fn; openerContext_ = context; }
-  void setClipboardWriter(TextFn fn, void* context) { clipboard_ = fn; clipboardContext_ = context; }
+  void setOpener(TextFn fn, void* context) {
+    opener_ = fn;
+    openerContext_ = context;
+  }
+  void setClipboardWriter(TextFn fn, void* context) {
+    clipboard_ = fn;
+    clipboardContext_ = context;
+  }
 
   void openURL(const std::string& url) override {
     if (opener_) opener_(url, openerContext_);

@@ -25,8 +25,8 @@ std::shared_ptr<const UpdateOperation<AppUpdateInfo>> StoreUpdateService::reques
   return op;
 }
 
-std::shared_ptr<const UpdateOperation<UpdateStarted>> StoreUpdateService::requestStart(const AppUpdateInfo& info,
-                                                                                     const AppUpdateOptions& options) {
+std::shared_ptr<const UpdateOperation<UpdateStarted>> StoreUpdateService::requestStart(
+    const AppUpdateInfo& info, const AppUpdateOptions& options) {
   ++updateRequests_;
   startedOptions_.push_back(options);
   auto op = std::make_shared<UpdateOperation<UpdateStarted>>();

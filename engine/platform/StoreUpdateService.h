@@ -16,7 +16,12 @@
 namespace engine {
 
 // The availability value the service reports.
-enum class UpdateAvailability { Unknown = 0, UpdateNotAvailable = 1, UpdateAvailable = 2, DeveloperTriggeredUpdateInProgress = 3 };
+enum class UpdateAvailability {
+  Unknown = 0,
+  UpdateNotAvailable = 1,
+  UpdateAvailable = 2,
+  DeveloperTriggeredUpdateInProgress = 3
+};
 
 enum class AppUpdateType { Flexible, Immediate };
 

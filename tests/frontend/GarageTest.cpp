@@ -11,7 +11,6 @@
 namespace fetest {
 namespace {
 
-
 struct Look {
   engine::Color body;
   std::string bodyTexture, tyreTexture;  // "" for none
@@ -19,9 +18,7 @@ struct Look {
 
 class Garage : public Game {
  protected:
-  void SetUp() override {
-    Game::SetUp();
-  }
+  void SetUp() override { Game::SetUp(); }
   void toGarage(int cash = 0) {
     prefs().setInt("Cash", cash);
     bootToMenu();
@@ -72,10 +69,12 @@ TEST_F(Garage, ChangingTabTakesAnUnownedPreviewOffTheCar) {
   const engine::Color blue = {0.10f, 0.30f, 0.80f, 1};
   const Case cases[] = {
       {"unowned paint", {"BodyColorclick3", "Customize2"}, {red, "", "Tyre1"}},
-      {"unowned paint, then a plain colour", {"BodyColorclick3", "Customize1", "ColorBtn3", "Customize0"},
+      {"unowned paint, then a plain colour",
+       {"BodyColorclick3", "Customize1", "ColorBtn3", "Customize0"},
        {red, "", "Tyre1"}},
       {"owned paint stays", {"BodyColorclick1", "Customize2"}, {engine::Color::white(), "Paint1", "Tyre1"}},
-      {"plain colour after an owned paint stays", {"BodyColorclick1", "Customize1", "ColorBtn3", "Customize2"},
+      {"plain colour after an owned paint stays",
+       {"BodyColorclick1", "Customize1", "ColorBtn3", "Customize2"},
        {blue, "", "Tyre1"}},
       {"unowned tyre", {"Customize2", "TireColorclick7", "Customize0"}, {red, "", "Tyre1"}},
       {"owned tyre stays", {"Customize2", "TireColorclick1", "Customize3"}, {red, "", "Tyre1"}},
@@ -155,7 +154,7 @@ TEST_F(Garage, AdvertUnlockGivesThePreviewedItemForNoCash) {
   sdk().setNextReward(engine::adsdk::RewardOutcome::Earn);
   tap("prizebutton");
   EXPECT_EQ(sdk().fullScreen().kind, engine::adsdk::FullScreenKind::Rewarded);
-  EXPECT_EQ(prefs().getInt("C3"), 0);  // nothing until the reward arrives
+  EXPECT_EQ(prefs().getInt("C3"), 0);          // nothing until the reward arrives
   for (int i = 0; i < 6 * 60; ++i) frames(1);  // the test advert earns its reward after 5 s
   sdk().closeFullScreen();
   frames(3);

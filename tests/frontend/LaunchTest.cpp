@@ -53,8 +53,8 @@ TEST_F(Launch, AcceptButtonsStoreConsentAndLoadTwoSecondsLater) {
     EXPECT_EQ(prefs().getInt("pricacy"), 1);
     EXPECT_FALSE(active("StartPrivacy"));
     EXPECT_TRUE(active("LoadingPanel"));
-    EXPECT_EQ(platform().openedURLs(), c.opensPolicy ? std::vector<std::string>{content::kPrivacyPage}
-                                                     : std::vector<std::string>{});
+    EXPECT_EQ(platform().openedURLs(),
+              c.opensPolicy ? std::vector<std::string>{content::kPrivacyPage} : std::vector<std::string>{});
     runTo(at + 1.9f);
     EXPECT_EQ(E().activeSceneIndex(), 0);
     runTo(at + 2.1f);

@@ -72,7 +72,7 @@ TEST_F(MenuTest, LevelButtonsFollowTheUnlockKeys) {
     EXPECT_EQ(b.open, c.open);
     EXPECT_EQ(b.green, c.green);
     EXPECT_TRUE(E().log().contains("level man menue unlocker" +
-                                 std::to_string(std::string(c.key ? c.key : "") == "UnlockedLevel" ? c.value : 0)));
+                                   std::to_string(std::string(c.key ? c.key : "") == "UnlockedLevel" ? c.value : 0)));
   }
 }
 
@@ -208,7 +208,7 @@ TEST_F(MenuTest, MenuToGarageToLevelsToLevelStartWithOverlaysAndAdvertsInOrder) 
   EXPECT_FALSE(bannerShown(Kind::MediumRectangle));
   EXPECT_TRUE(bannerShown(Kind::AnchoredAdaptive));
   EXPECT_EQ(adRequestsSince(mark), (std::vector<std::string>{"banner hide adaptive", "banner show rectangle",
-                                                              "banner hide rectangle", "banner show adaptive"}));
+                                                             "banner hide rectangle", "banner show adaptive"}));
 
   mark = markLog();
   tap("CarSelectionPanel/Play2");
@@ -219,7 +219,7 @@ TEST_F(MenuTest, MenuToGarageToLevelsToLevelStartWithOverlaysAndAdvertsInOrder) 
   run(3.1);
   EXPECT_FALSE(active("LoadingPanel"));
   EXPECT_EQ(adRequestsSince(mark), (std::vector<std::string>{"banner hide adaptive", "banner show rectangle",
-                                                              "banner hide rectangle", "banner show adaptive"}));
+                                                             "banner hide rectangle", "banner show adaptive"}));
 
   mark = markLog();
   tap("levelBtnPanelrain/7");

@@ -74,11 +74,10 @@ TEST_F(OrbitTest, ClampAngleWrapsOnceThenClamps) {
     float angle, min, max, want;
   };
   const Case cases[] = {
-      {10, -20, 80, 10},   {-30, -20, 80, -20}, {100, -20, 80, 80},  {-370, -360, 360, -10},
+      {10, -20, 80, 10},    {-30, -20, 80, -20},     {100, -20, 80, 80},    {-370, -360, 360, -10},
       {370, -360, 360, 10}, {-725, -360, 360, -360}, {725, -360, 360, 360}, {400, -20, 80, 40},
   };
-  for (const Case& c : cases)
-    EXPECT_FLOAT_EQ(garageOrbit::ClampAngle(c.angle, c.min, c.max), c.want) << c.angle;
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(garageOrbit::ClampAngle(c.angle, c.min, c.max), c.want) << c.angle;
 }
 
 TEST_F(OrbitTest, PitchStaysWithinItsLimitsWhateverTheDrag) {

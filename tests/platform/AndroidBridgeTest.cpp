@@ -1,7 +1,6 @@
-#include "engine/platform/AndroidBridge.h"
-
 #include <gtest/gtest.h>
 
+#include "engine/platform/AndroidBridge.h"
 #include "engine/platform/Platform.h"
 
 namespace {
@@ -66,16 +65,19 @@ TEST_F(BridgeTest, WrongCallsThrowAsJavaWouldAndShareNothing) {
       {"unknown field", [&] { AndroidJavaClass(bridge, "android.content.Intent").getStatic("ACTION_FLY"); },
        "NoSuchFieldError"},
       {"unknown method", [&] { AndroidJavaObject(bridge, "android.content.Intent").call("fly"); }, "NoSuchMethodError"},
-      {"constructor arguments",
-       [&] { AndroidJavaObject(bridge, "android.content.Intent", {std::string("x")}); }, "NoSuchMethodError"},
+      {"constructor arguments", [&] { AndroidJavaObject(bridge, "android.content.Intent", {std::string("x")}); },
+       "NoSuchMethodError"},
       {"extra of the wrong type",
-       [&] { AndroidJavaObject(bridge, "android.content.Intent").call("putExtra", {std::string("k"), 3}); },
+       [&] {
+         AndroidJavaObject(bridge, "android.content.Intent").call("putExtra", {std::string("k"), 3});
+       },
        "IllegalArgumentException"},
       {"no activity for the action", [&] { share("x", "image/png"); }, "ActivityNotFoundException"},
       {"activity given no intent",
        [&] {
-         AndroidJavaClass(bridge, AndroidBridge::kPlayerClass).getStaticObject("currentActivity").call("startActivity",
-                                                                                                      {1});
+         AndroidJavaClass(bridge, AndroidBridge::kPlayerClass)
+             .getStaticObject("currentActivity")
+             .call("startActivity", {1});
        },
        "IllegalArgumentException"},
   };

@@ -1,6 +1,6 @@
-#include "engine/platform/NetworkInterfaces.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/platform/NetworkInterfaces.h"
 
 namespace {
 

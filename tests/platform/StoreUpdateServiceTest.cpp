@@ -1,6 +1,6 @@
-#include "engine/platform/StoreUpdateService.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/platform/StoreUpdateService.h"
 
 namespace {
 
