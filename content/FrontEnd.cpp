@@ -434,8 +434,9 @@ void buildFrontEnd(GameSceneRefs& refs) {
     menu.EnoughCashPanel.push_back(card.parent());
   }
 
-  // The tutorial shows over the first level ever; it lets every touch through to the controls.
-  GameObject& tutorial = panel(*canvas, "Tutorial", {0, 0, 0, 0}, false);
+  // The tutorial shows over the first level ever, on the play panel so that it leaves with it; it
+  // lets every touch through to the controls.
+  GameObject& tutorial = panel(refs.panelGamePlay ? *refs.panelGamePlay : *canvas, "Tutorial", {0, 0, 0, 0}, false);
   label(tutorial, "Hint",
         "Turn the wheel to steer, hold the pedals to drive and brake.\nPark inside the bay and move the gear to P.",
         {0.5f, 1}, {0, -120}, {1000, 110}, 28);
