@@ -1,0 +1,374 @@
+#include "app/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/physics/RigidBody.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Scrollbar.h"
+#include "engine/ui/UiSystem.h"
+#include "level/Gamemanager.h"
+#include "vehicle/BreakButton.h"
+#include "vehicle/GearShift.h"
+#include "vehicle/RaceButton.h"
+#include "vehicle/SteerWheel.h"
+
+namespace app {
+
+namespace {
+
+using engine::PointerEvent;
+using engine::Vec2;
+
+constexpr float kPi = 3.14159265f;
+constexpr float kDeg = kPi / 180.0f;
+constexpr float kDt = 1.0f / 60.0f;
+// Fingers of our own, well away from the ids a mouse or the script driver use.
+constexpr int kWheelFinger = 901, kGasFinger = 902, kBrakeFinger = 903, kGearFinger = 904;
+constexpr float kDrive = 0.0f, kPark = 1.0f / 3.0f, kReverse = 1.0f;
+
+float wrap(float a) {
+  while (a > kPi) a -= 2 * kPi;
+  while (a < -kPi) a += 2 * kPi;
+  return a;
+}
+
+Vec2 centreOf(const engine::GameObject& obj) {
+  engine::RectFrame f = engine::RectTransform::frameOf(obj);
+  return f.toScreen.apply((f.min + f.max) * 0.5f);
+}
+
+}  // namespace
+
+Autopilot::Autopilot(engine::Engine& engine, const content::LevelLayout& layout) : engine_(engine), layout_(layout) {
+  // The reference drive as runs of one gear, on the rear axle, in the direction of travel.
+  const auto& d = layout_.drive;
+  for (size_t i = 0; i < d.size(); ++i) {
+    bool rev = i == 0 ? (d.size() > 1 && d[1].reverse) : d[i].reverse;
+    float h = d[i].pose.heading * kDeg;
+    Point p{d[i].pose.x + std::sin(h) * content::car_geometry::kRearAxle,
+            d[i].pose.z + std::cos(h) * content::car_geometry::kRearAxle, wrap(h + (rev ? kPi : 0)), 0, 0};
+    if (runs_.empty() || runs_.back().reverse != rev) {
+      Run r{rev, {}};
+      if (!runs_.empty()) {
+        // The cusp pose starts the new run, seen in its new direction of travel.
+        Point c = runs_.back().pts.back();
+        c.heading = wrap(c.heading + kPi);
+        c.s = 0;
+        r.pts.push_back(c);
+      }
+      runs_.push_back(r);
+    }
+    auto& pts = runs_.back().pts;
+    if (!pts.empty()) p.s = pts.back().s + std::hypot(p.x - pts.back().x, p.z - pts.back().z);
+    if (pts.empty() || p.s > pts.back().s + 1e-4f) pts.push_back(p);
+  }
+  for (auto& r : runs_)
+    for (size_t i = 0; i + 1 < r.pts.size(); ++i)
+      r.pts[i].kappa = wrap(r.pts[i + 1].heading - r.pts[i].heading) / std::max(1e-3f, r.pts[i + 1].s - r.pts[i].s);
+}
+
+void Autopilot::fail(std::string why) {
+  if (state_ == State::Failed || state_ == State::Done) return;
+  failure_ = std::move(why);
+  state_ = State::Failed;
+  if (gas_) release(kGasFinger, *gas_, gasHeld_);
+  if (brake_) release(kBrakeFinger, *brake_, brakeHeld_);
+  releaseWheel();
+}
+
+bool Autopilot::findControls() {
+  player_ = engine_.find("Player");
+  auto* steer = engine_.liveInstance<vehicle::SteerWheel>();
+  auto* gas = engine_.liveInstance<vehicle::RaceButton>();
+  auto* brake = engine_.liveInstance<vehicle::BreakButton>();
+  auto* shift = engine_.liveInstance<vehicle::GearShift>();
+  if (!player_ || !steer || !gas || !brake || !shift || !shift->Gear) return false;
+  if (!steer->gameObject().activeInHierarchy() || !gas->gameObject().activeInHierarchy()) return false;
+  steer_ = steer;
+  wheel_ = &steer->gameObject();
+  gas_ = &gas->gameObject();
+  brake_ = &brake->gameObject();
+  gear_ = shift->Gear;
+  return true;
+}
+
+void Autopilot::press(int id, engine::GameObject& obj, bool& held) {
+  if (held) return;
+  engine_.input().push(PointerEvent::Type::Down, id, centreOf(obj));
+  held = true;
+}
+
+void Autopilot::release(int id, engine::GameObject& obj, bool& held) {
+  if (!held) return;
+  engine_.input().push(PointerEvent::Type::Up, id, centreOf(obj));
+  held = false;
+}
+
+void Autopilot::setWheel(float target) {
+  target = engine::clampf(target, -200, 200);
+  engine::RectFrame f = engine::RectTransform::frameOf(*wheel_);
+  Vec2 a = f.toScreen.apply(f.min), b = f.toScreen.apply(f.max);
+  // The widget turns with the wheel; its diagonal does not.
+  float radius = 0.32f * std::hypot(b.x - a.x, b.y - a.y) / 1.4142f;
+  Vec2 c = steer_->centre();
+  auto at = [&](float deg) { return Vec2{c.x + radius * std::sin(deg * kDeg), c.y + radius * std::cos(deg * kDeg)}; };
+  // A hand turns the wheel at most about 600 degrees a second.
+  float delta = engine::clampf(target - steer_->wheelAngle, -10.0f, 10.0f);
+  if (!wheelHeld_) {
+    fingerAngle_ = 90;
+    wheelFinger_ = at(fingerAngle_);
+    engine_.input().push(PointerEvent::Type::Down, kWheelFinger, wheelFinger_);
+    wheelHeld_ = true;
+  }
+  if (std::fabs(delta) < 0.05f) return;
+  // The finger stays on the right half of the wheel, where circling down turns clockwise; at the
+  // end of the half it lets go and grips again at the other end, as a hand does.
+  float next = fingerAngle_ + delta;
+  if (next < 20 || next > 160) {
+    engine_.input().push(PointerEvent::Type::Up, kWheelFinger, at(fingerAngle_));
+    fingerAngle_ = delta > 0 ? 25 : 155;
+    engine_.input().push(PointerEvent::Type::Down, kWheelFinger, at(fingerAngle_));
+    next = fingerAngle_ + delta;
+  }
+  fingerAngle_ = next;
+  wheelFinger_ = at(fingerAngle_);
+  engine_.input().push(PointerEvent::Type::Move, kWheelFinger, wheelFinger_);
+}
+
+void Autopilot::releaseWheel() {
+  if (!wheelHeld_ || !wheel_) return;
+  engine_.input().push(PointerEvent::Type::Up, kWheelFinger, wheelFinger_);  // let go where it is
+  wheelHeld_ = false;
+}
+
+// Drags the selector's handle to `value` over a few frames; true when the drag has ended.
+bool Autopilot::dragGear(float value) {
+  engine::GameObject& handle = gear_->handleRect->gameObject();
+  if (gearFrames_ < 0) {
+    gearTarget_ = value;
+    engine::RectFrame area = engine::RectTransform::frameOf(*handle.parent());
+    engine::RectFrame h = engine::RectTransform::frameOf(handle);
+    bool vertical = gear_->direction == engine::Scrollbar::Direction::BottomToTop ||
+                    gear_->direction == engine::Scrollbar::Direction::TopToBottom;
+    bool reversed = gear_->direction == engine::Scrollbar::Direction::RightToLeft ||
+                    gear_->direction == engine::Scrollbar::Direction::TopToBottom;
+    float v = reversed ? 1.0f - value : value;
+    Vec2 handleCentre = (h.min + h.max) * 0.5f;
+    gearFrom_ = h.toScreen.apply(handleCentre);
+    Vec2 local;
+    area.toScreen.inverseApply(gearFrom_, local);
+    float lo = vertical ? area.min.y : area.min.x, hi = vertical ? area.max.y : area.max.x;
+    float hs = (hi - lo) * engine::clamp01(gear_->size);
+    (vertical ? local.y : local.x) = lo + hs * 0.5f + v * (hi - lo - hs);
+    gearTo_ = area.toScreen.apply(local);
+    engine_.input().push(PointerEvent::Type::Down, kGearFinger, gearFrom_);
+    gearFrames_ = 0;
+    return false;
+  }
+  ++gearFrames_;
+  if (std::getenv("CARPARK_AUTOPILOT_TRACE") && gearFrames_ == 1) {
+    auto* ui = engine_.system<engine::UiSystem>();
+    auto* o = ui ? ui->pressedObject(kGearFinger) : nullptr;
+    std::fprintf(stderr, "gear finger holds %s at %.1f %.1f -> %.1f %.1f\n", o ? o->path().c_str() : "nothing", gearFrom_.x,
+                 gearFrom_.y, gearTo_.x, gearTo_.y);
+  }
+  constexpr int kMoves = 6;
+  if (gearFrames_ <= kMoves) {
+    float t = static_cast<float>(gearFrames_) / kMoves;
+    engine_.input().push(PointerEvent::Type::Move, kGearFinger, gearFrom_ + (gearTo_ - gearFrom_) * t);
+    return false;
+  }
+  engine_.input().push(PointerEvent::Type::Up, kGearFinger, gearTo_);
+  gearFrames_ = -1;
+  return true;
+}
+
+float Autopilot::speedAlong() const {
+  auto* body = player_->get<engine::RigidBody>();
+  engine::Vec3 v = body ? body->velocity() : engine::Vec3{};
+  return engine::Vec3::dot(v, player_->transform().forward());
+}
+
+void Autopilot::track(float dt, float speed) {
+  const Run& run = runs_[run_];
+  const auto& pts = run.pts;
+  engine::Vec3 pos = player_->transform().position();
+  engine::Vec3 fwd = player_->transform().forward();
+  float h = std::atan2(fwd.x, fwd.z);
+  float px = pos.x + std::sin(h) * content::car_geometry::kRearAxle;
+  float pz = pos.z + std::cos(h) * content::car_geometry::kRearAxle;
+  float ht = wrap(h + (run.reverse ? kPi : 0));
+
+  // Nearest point of the run's polyline, searched a little ahead of the last one.
+  float best = 1e9f, sProj = 0, hp = pts.front().heading, ex = 0, ez = 0;
+  size_t bestSeg = near_;
+  for (size_t i = near_ > 2 ? near_ - 2 : 0; i + 1 < pts.size() && i < near_ + 25; ++i) {
+    float sx = pts[i + 1].x - pts[i].x, sz = pts[i + 1].z - pts[i].z;
+    float l2 = sx * sx + sz * sz;
+    float t = l2 > 0 ? ((px - pts[i].x) * sx + (pz - pts[i].z) * sz) / l2 : 0;
+    bool last = i + 2 == pts.size();
+    t = std::max(0.0f, last ? t : std::min(t, 1.0f));
+    float qx = pts[i].x + sx * t, qz = pts[i].z + sz * t;
+    float dd = (px - qx) * (px - qx) + (pz - qz) * (pz - qz);
+    if (dd < best) {
+      best = dd;
+      bestSeg = i;
+      sProj = pts[i].s + std::sqrt(l2) * t;
+      hp = pts[i].heading + wrap(pts[i + 1].heading - pts[i].heading) * std::min(t, 1.0f);
+      ex = px - qx, ez = pz - qz;
+    }
+  }
+  near_ = bestSeg;
+  float remaining = pts.back().s - sProj;
+
+  // Steering: curvature of the drive a little ahead, corrected by the lateral and heading error.
+  // The drive's curvature, averaged over the next stretch the wheel needs to come round.
+  float from = sProj + std::fabs(speed) * 0.15f, to = from + 1.2f + std::fabs(speed) * 0.2f;
+  float kff = 0, wsum = 0;
+  for (size_t i = bestSeg; i + 1 < pts.size() && pts[i].s < to; ++i) {
+    float a = std::max(from, pts[i].s), b = std::min(to, pts[i + 1].s);
+    if (b > a) kff += pts[i].kappa * (b - a), wsum += b - a;
+  }
+  if (wsum > 0) kff /= wsum;
+  float e = ex * std::cos(hp) - ez * std::sin(hp);  // to the right of the path, positive
+  float psi = wrap(ht - hp);
+  float kcmd = kff - 0.4f * e - 1.25f * psi;
+  const float kmax = std::tan(content::car_geometry::kMaxSteerDeg * kDeg) / content::car_geometry::kWheelbase;
+  kcmd = engine::clampf(kcmd, -kmax, kmax);
+  float delta = std::atan(kcmd * content::car_geometry::kWheelbase) / kDeg;
+  if (run.reverse) delta = -delta;
+  setWheel(delta * 5.0f);
+  if (std::getenv("CARPARK_AUTOPILOT_TRACE"))
+    std::fprintf(stderr, "t %.2f run %zu s %.2f rem %.2f e %.2f psi %.1f kff %.3f wheel %.1f -> %.1f v %.2f\n", clock_, run_,
+                 sProj, remaining, e, psi / kDeg, kff, steer_->wheelAngle, delta * 5, speed);
+
+  // Speed: brisk on the open stretches, slower in curves and in reverse, creeping to the end.
+  float curve = 0;
+  for (size_t i = bestSeg; i + 1 < pts.size() && pts[i].s < sProj + 4; ++i) curve = std::max(curve, std::fabs(pts[i].kappa));
+  float vmax = run.reverse ? 1.8f : (curve > 0.1f ? 2.6f : 4.5f);
+  float vt = std::min(vmax, 0.45f + 1.2f * std::sqrt(std::max(0.0f, remaining - 0.15f)));
+  float v = run.reverse ? -speed : speed;
+  if (remaining < 0.12f) {
+    state_ = State::Stop;
+    stateClock_ = 0;
+    release(kGasFinger, *gas_, gasHeld_);
+    press(kBrakeFinger, *brake_, brakeHeld_);
+    return;
+  }
+  if (v < -0.3f || v > vt + 0.5f) {
+    release(kGasFinger, *gas_, gasHeld_);
+    press(kBrakeFinger, *brake_, brakeHeld_);
+  } else if (v < vt - 0.2f) {
+    release(kBrakeFinger, *brake_, brakeHeld_);
+    press(kGasFinger, *gas_, gasHeld_);
+  } else if (v > vt) {
+    release(kGasFinger, *gas_, gasHeld_);
+    release(kBrakeFinger, *brake_, brakeHeld_);
+  }
+
+  // Progress watch: a car that stops getting nearer the run's end is stuck.
+  if (remaining < bestRemaining_ - 0.05f) {
+    bestRemaining_ = remaining;
+    stuckClock_ = 0;
+  } else if ((stuckClock_ += dt) > 8.0f) {
+    fail("stuck " + std::to_string(remaining) + " m before the end of run " + std::to_string(run_));
+  }
+  if (std::sqrt(best) > 1.5f) {
+    char where[160];
+    std::snprintf(where, sizeof where, " (car at %.2f, %.2f heading %.1f; drive point %zu at %.2f, %.2f)", pos.x, pos.z,
+                  h / kDeg, bestSeg, pts[bestSeg].x, pts[bestSeg].z);
+    fail("more than 1.5 m off the reference drive in run " + std::to_string(run_) + where);
+  }
+}
+
+bool Autopilot::step() {
+  if (state_ == State::Done || state_ == State::Failed) return true;
+  clock_ += kDt;
+  stateClock_ += kDt;
+  if (clock_ > 240.0f) {
+    fail("did not park within 240 s");
+    return true;
+  }
+  if (runs_.empty()) {
+    fail("the layout has no reference drive");
+    return true;
+  }
+  auto* gm = engine_.liveInstance<level::Gamemanager>();
+  if (std::getenv("CARPARK_AUTOPILOT_TRACE") && state_ != State::Drive && static_cast<int>(clock_ * 60) % 20 == 0)
+    std::fprintf(stderr, "state %d t %.2f v %.3f gear %.3f frames %d\n", static_cast<int>(state_), clock_,
+                 player_ ? speedAlong() : 0.0f, gear_ ? gear_->value() : -1.0f, gearFrames_);
+  switch (state_) {
+    case State::Start:
+      if (!findControls()) {
+        if (stateClock_ > 10.0f) fail("the driving controls never appeared");
+        return state_ == State::Failed;
+      }
+      // Let the car settle on its wheels after being put on the start point.
+      if (stateClock_ < 0.5f) return false;
+      clock_ = 0;
+      run_ = 0;
+      near_ = 0;
+      bestRemaining_ = 1e9f;
+      if (runs_[0].reverse != (gear_->value() == kReverse)) {
+        state_ = State::Shift;
+        stateClock_ = 0;
+        return false;
+      }
+      state_ = State::Drive;
+      return false;
+    case State::Drive:
+      track(kDt, speedAlong());
+      return state_ == State::Failed;
+    case State::Stop:
+      setWheel(steer_->wheelAngle);
+      press(kBrakeFinger, *brake_, brakeHeld_);
+      if (std::fabs(speedAlong()) < 0.05f && stateClock_ > 0.15f) {
+        stateClock_ = 0;
+        if (run_ + 1 >= runs_.size()) {
+          state_ = State::Park;
+        } else {
+          ++run_;
+          near_ = 0;
+          bestRemaining_ = 1e9f;
+          stuckClock_ = 0;
+          state_ = State::Shift;
+        }
+      }
+      return false;
+    case State::Shift: {
+      press(kBrakeFinger, *brake_, brakeHeld_);
+      float want = runs_[run_].reverse ? kReverse : kDrive;
+      if (dragGear(want)) {
+        if (gear_->value() != want) {
+          fail("the gear selector reads " + std::to_string(gear_->value()) + " after the drag");
+          return true;
+        }
+        release(kBrakeFinger, *brake_, brakeHeld_);
+        state_ = State::Drive;
+      }
+      return false;
+    }
+    case State::Park:
+      // Completion puts the selector back to drive, so the level's state is looked at first.
+      if (gm && gm->Completed && gearFrames_ < 0) {
+        release(kBrakeFinger, *brake_, brakeHeld_);
+        releaseWheel();
+        state_ = State::Done;
+        return true;
+      }
+      press(kBrakeFinger, *brake_, brakeHeld_);
+      if (gearFrames_ >= 0 || (parkTime_ == 0 && gear_->value() != gear_->snap(kPark))) {
+        if (dragGear(kPark)) parkTime_ = clock_;
+        return false;
+      }
+      if (stateClock_ > 3.0f) fail("in park in the bay, but the level did not complete");
+      return state_ == State::Failed;
+    default:
+      return true;
+  }
+}
+
+}  // namespace app
