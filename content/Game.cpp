@@ -13,8 +13,14 @@
 namespace content {
 
 void setupEngine(engine::Engine& engine, const GameOptions& options) {
-  if (!options.dataDir.empty()) engine.setPrefs(std::make_unique<engine::SqlitePrefs>(options.dataDir, engine.log()));
-  engine.addSystem(std::make_unique<engine::Platform>());
+  if (!options.dataDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(options.dataDir, ec);
+    if (ec) engine.log().error("Cannot create the data folder " + options.dataDir.string() + ": " + ec.message());
+    engine.setPrefs(std::make_unique<engine::SqlitePrefs>(options.dataDir, engine.log()));
+  }
+  auto& platform = engine.addSystem(std::make_unique<engine::Platform>());
+  platform.setPersistentDataPath(options.dataDir.string());
   engine.addSystem(std::make_unique<engine::AndroidBridge>());
   engine.addSystem(std::make_unique<engine::StoreUpdateService>());
   // Advert reports are delivered at the start of a frame, before pointer routing.
