@@ -8,19 +8,7 @@
 
 #include "engine/core/Engine.h"
 
-namespace {
-std::atomic<long> gAllocs{0};
-}
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-  gAllocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "bench/AllocCounter.h"
 
 using namespace engine;
 
@@ -76,13 +64,13 @@ void BM_FrameWithObjects(benchmark::State& st) {
   e.log().setEcho(false);
   buildScene(e, 5000, 100);
   for (int i = 0; i < 120; ++i) e.tick(kFrame);  // warm
-  long before = gAllocs.load();
+  long before = AllocCounter::count.load();
   long frames = 0;
   for (auto _ : st) {
     e.tick(kFrame);
     ++frames;
   }
-  st.counters["allocs_per_frame"] = static_cast<double>(gAllocs.load() - before) / static_cast<double>(frames);
+  st.counters["allocs_per_frame"] = static_cast<double>(AllocCounter::count.load() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_FrameWithObjects);
 

@@ -22,19 +22,7 @@
 #include "level/PrefKeys.h"
 #include "vehicle/car.h"
 
-namespace {
-std::atomic<long> gAllocs{0};
-}
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-  gAllocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "bench/AllocCounter.h"
 
 namespace {
 
@@ -97,7 +85,7 @@ void playFrames(benchmark::State& st, bool keepOtherLayouts) {
     drive(*e);
     e->tick(kFrame);
   }
-  long before = gAllocs.load();
+  long before = AllocCounter::count.load();
   long frames = 0;
   int64_t steps = e->time().fixedSteps;
   for (auto _ : st) {
@@ -105,7 +93,7 @@ void playFrames(benchmark::State& st, bool keepOtherLayouts) {
     e->tick(kFrame);
     ++frames;
   }
-  st.counters["allocs_per_frame"] = static_cast<double>(gAllocs.load() - before) / static_cast<double>(frames);
+  st.counters["allocs_per_frame"] = static_cast<double>(AllocCounter::count.load() - before) / static_cast<double>(frames);
   st.counters["steps_per_frame"] = static_cast<double>(e->time().fixedSteps - steps) / static_cast<double>(frames);
   st.counters["speed_kmh"] = e->liveInstance<level::Gamemanager>()->EngineSound->currentSpeed();
   st.counters["chances_left"] = level::Gamemanager::Chance;

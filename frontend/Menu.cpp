@@ -415,64 +415,53 @@ void Menu::Buy() {
     BuyBodyColor();
 }
 
-void Menu::BuyBodyColor() {
-  int cash = prefs().getInt(level::keys::Cash);
-  const int* price = at(BodyColorPrice, ic);
-  const std::string* key = at(BodyColorPrefs, ic);
-  if (!price || !key) {
-    log().warning("BuyBodyColor: paint " + std::to_string(ic) + " has no price or key");
-    return;
-  }
-  if (cash < *price) {
-    log().info("unlock color mmmmmm");
-    setActive(enoughCashPanel(3), true);
-    return;
-  }
-  bool done = prefs().transaction([&] {
-    prefs().setInt(*key, 1);
-    prefs().setInt(level::keys::Cash, cash - *price);
-  });
-  if (!done) {
-    log().error("The purchase of " + *key + " was not saved; nothing changed");
-    return;
-  }
-  setPriceLine("");
-  setActive(prizebutton, false);
-  setActive(BuyButton, false);
-  setActive(SelectButton, true);
-  colorlocks();
-  playBuySound();
-  log().info("unlock color fill");
-  cashUpdate();
-}
+void Menu::BuyBodyColor() { unlockGarageItem(true, true); }
+void Menu::BuyTireColor() { unlockGarageItem(false, true); }
 
-void Menu::BuyTireColor() {
-  int cash = prefs().getInt(level::keys::Cash);
-  const int* price = at(Tire_C_Price, tc);
-  const std::string* key = at(TireColorprefs, tc);
-  if (!price || !key) {
-    log().warning("BuyTireColor: tyre " + std::to_string(tc) + " has no price or key");
-    return;
-  }
-  if (cash < *price) {
-    setActive(enoughCashPanel(3), true);
-    return;
-  }
-  bool done = prefs().transaction([&] {
-    prefs().setInt(*key, 1);
-    prefs().setInt(level::keys::Cash, cash - *price);
-  });
-  if (!done) {
-    log().error("The purchase of " + *key + " was not saved; nothing changed");
+// A paint (or tyre) becomes owned, with cash or through an advert; the two differ only in the price check,
+// the debit and which short-cash handling follows.
+void Menu::unlockGarageItem(bool paint, bool withCash) {
+  const int index = paint ? ic : tc;
+  const std::string* key = at(paint ? BodyColorPrefs : TireColorprefs, index);
+  if (withCash) {
+    int cash = prefs().getInt(level::keys::Cash);
+    const int* price = at(paint ? BodyColorPrice : Tire_C_Price, index);
+    if (!price || !key) {
+      log().warning(std::string(paint ? "BuyBodyColor: paint " : "BuyTireColor: tyre ") + std::to_string(index) +
+                    " has no price or key");
+      return;
+    }
+    if (cash < *price) {
+      if (paint) log().info("unlock color mmmmmm");
+      setActive(enoughCashPanel(3), true);
+      return;
+    }
+    // The debit and the ownership land together or not at all.
+    bool done = prefs().transaction([&] {
+      prefs().setInt(*key, 1);
+      prefs().setInt(level::keys::Cash, cash - *price);
+    });
+    if (!done) {
+      log().error("The purchase of " + *key + " was not saved; nothing changed");
+      return;
+    }
+  } else if (!key || !prefs().setInt(*key, 1)) {
     return;
   }
   setPriceLine("");
   setActive(prizebutton, false);
   setActive(BuyButton, false);
   setActive(SelectButton, true);
-  Tirecolorlocks();
+  if (paint)
+    colorlocks();
+  else
+    Tirecolorlocks();
   playBuySound();
-  cashUpdate();
+  if (paint) log().info("unlock color fill");
+  if (withCash)
+    cashUpdate();
+  else
+    setActive(enoughCashPanel(3), false);
 }
 
 void Menu::Buyads() { ads::AdsManager::Instance(engine()).ShowRewardBasedVideo(2); }
@@ -484,32 +473,8 @@ void Menu::BuyThroughAds() {
     BuyBodyColorThroughads();
 }
 
-void Menu::BuyBodyColorThroughads() {
-  const std::string* key = at(BodyColorPrefs, ic);
-  if (!key) return;
-  if (!prefs().setInt(*key, 1)) return;
-  setPriceLine("");
-  setActive(prizebutton, false);
-  setActive(BuyButton, false);
-  setActive(SelectButton, true);
-  colorlocks();
-  playBuySound();
-  log().info("unlock color fill");
-  setActive(enoughCashPanel(3), false);
-}
-
-void Menu::BuyTireColorthoughAds() {
-  const std::string* key = at(TireColorprefs, tc);
-  if (!key) return;
-  if (!prefs().setInt(*key, 1)) return;
-  setPriceLine("");
-  setActive(prizebutton, false);
-  setActive(BuyButton, false);
-  setActive(SelectButton, true);
-  Tirecolorlocks();
-  playBuySound();
-  setActive(enoughCashPanel(3), false);
-}
+void Menu::BuyBodyColorThroughads() { unlockGarageItem(true, false); }
+void Menu::BuyTireColorthoughAds() { unlockGarageItem(false, false); }
 
 void Menu::FreeCash() { ads::AdsManager::Instance(engine()).ShowRewardBasedVideo(0); }
 

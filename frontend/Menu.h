@@ -128,6 +128,7 @@ class Menu : public engine::Component,
   const Addresses& addresses() const { return addresses_; }
 
  private:
+  void unlockGarageItem(bool paint, bool withCash);
   engine::Routine WaitBefore_Play();
   engine::Routine WaitBefore_Play2();
   engine::Routine Wait();
