@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "engine/physics/RigidBody.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Scrollbar.h"
-#include "engine/ui/UiSystem.h"
 #include "level/Gamemanager.h"
 #include "vehicle/BreakButton.h"
 #include "vehicle/GearShift.h"
@@ -169,12 +167,6 @@ bool Autopilot::dragGear(float value) {
     return false;
   }
   ++gearFrames_;
-  if (std::getenv("CARPARK_AUTOPILOT_TRACE") && gearFrames_ == 1) {
-    auto* ui = engine_.system<engine::UiSystem>();
-    auto* o = ui ? ui->pressedObject(kGearFinger) : nullptr;
-    std::fprintf(stderr, "gear finger holds %s at %.1f %.1f -> %.1f %.1f\n", o ? o->path().c_str() : "nothing", gearFrom_.x,
-                 gearFrom_.y, gearTo_.x, gearTo_.y);
-  }
   constexpr int kMoves = 6;
   if (gearFrames_ <= kMoves) {
     float t = static_cast<float>(gearFrames_) / kMoves;
@@ -241,13 +233,11 @@ void Autopilot::track(float dt, float speed) {
   float delta = std::atan(kcmd * content::car_geometry::kWheelbase) / kDeg;
   if (run.reverse) delta = -delta;
   setWheel(delta * 5.0f);
-  if (std::getenv("CARPARK_AUTOPILOT_TRACE"))
-    std::fprintf(stderr, "t %.2f run %zu s %.2f rem %.2f e %.2f psi %.1f kff %.3f wheel %.1f -> %.1f v %.2f\n", clock_, run_,
-                 sProj, remaining, e, psi / kDeg, kff, steer_->wheelAngle, delta * 5, speed);
 
   // Speed: brisk on the open stretches, slower in curves and in reverse, creeping to the end.
   float curve = 0;
-  for (size_t i = bestSeg; i + 1 < pts.size() && pts[i].s < sProj + 4; ++i) curve = std::max(curve, std::fabs(pts[i].kappa));
+  for (size_t i = bestSeg; i + 1 < pts.size() && pts[i].s < sProj + 4; ++i)
+    curve = std::max(curve, std::fabs(pts[i].kappa));
   float vmax = run.reverse ? 1.8f : (curve > 0.1f ? 2.6f : 4.5f);
   float vt = std::min(vmax, 0.45f + 1.2f * std::sqrt(std::max(0.0f, remaining - 0.15f)));
   float v = run.reverse ? -speed : speed;
@@ -297,9 +287,6 @@ bool Autopilot::step() {
     return true;
   }
   auto* gm = engine_.liveInstance<level::Gamemanager>();
-  if (std::getenv("CARPARK_AUTOPILOT_TRACE") && state_ != State::Drive && static_cast<int>(clock_ * 60) % 20 == 0)
-    std::fprintf(stderr, "state %d t %.2f v %.3f gear %.3f frames %d\n", static_cast<int>(state_), clock_,
-                 player_ ? speedAlong() : 0.0f, gear_ ? gear_->value() : -1.0f, gearFrames_);
   switch (state_) {
     case State::Start:
       if (!findControls()) {

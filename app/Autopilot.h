@@ -35,10 +35,10 @@ class Autopilot {
  private:
   enum class State { Start, Drive, Stop, Shift, Park, Done, Failed };
   struct Point {
-    float x, z;      // rear axle
-    float heading;   // radians, direction of travel
-    float s;         // arc length from the run's start
-    float kappa;     // curvature of travel, per metre (positive turns right)
+    float x, z;     // rear axle
+    float heading;  // radians, direction of travel
+    float s;        // arc length from the run's start
+    float kappa;    // curvature of travel, per metre (positive turns right)
   };
   struct Run {
     bool reverse;

@@ -123,8 +123,9 @@ class Parser {
       if (!sawMode) {
         if (key != "mode" || words_.size() != 2) return fail(res, "mode", "expected \"mode NAME\" after the header");
         if (mode_ && words_[1] != mode_->mode)
-          return fail(res, "mode", "file " + std::string(mode_->fileName) + " must hold mode " + mode_->mode +
-                                       ", not " + std::string(words_[1]));
+          return fail(res, "mode",
+                      "file " + std::string(mode_->fileName) + " must hold mode " + mode_->mode + ", not " +
+                          std::string(words_[1]));
         sawMode = true;
         continue;
       }
@@ -132,14 +133,16 @@ class Parser {
         if (key != "level") return fail(res, key, "expected \"level INDEX\" to open a layout");
         int idx = 0;
         if (words_.size() != 2 || !parseInt(words_[1], idx)) return fail(res, "level", "expected one integer index");
-        if (idx < 0 || idx >= kLayoutCount) return fail(res, "level", "index " + std::string(words_[1]) + " out of range 0..219");
+        if (idx < 0 || idx >= kLayoutCount)
+          return fail(res, "level", "index " + std::string(words_[1]) + " out of range 0..219");
         if (mode_ && (idx < mode_->first || idx >= mode_->first + mode_->count))
-          return fail(res, "level", "index " + std::to_string(idx) + " is outside mode " + mode_->mode + " (" +
-                                        std::to_string(mode_->first) + ".." +
-                                        std::to_string(mode_->first + mode_->count - 1) + ")");
+          return fail(res, "level",
+                      "index " + std::to_string(idx) + " is outside mode " + mode_->mode + " (" +
+                          std::to_string(mode_->first) + ".." + std::to_string(mode_->first + mode_->count - 1) + ")");
         if (mode_ ? idx != expectIndex : idx <= lastIndex)
-          return fail(res, "level", "index " + std::to_string(idx) + " out of order, expected " +
-                                        std::to_string(mode_ ? expectIndex : lastIndex + 1));
+          return fail(res, "level",
+                      "index " + std::to_string(idx) + " out of order, expected " +
+                          std::to_string(mode_ ? expectIndex : lastIndex + 1));
         cur = LevelLayout{};
         cur.index = idx;
         level_ = idx;
@@ -187,7 +190,8 @@ class Parser {
           if (words_[1] == (obstacle ? kObstacleNames[k] : kDecorNames[k])) kind = k;
         if (kind < 0) {
           std::string known;
-          for (int k = 0; k < n; ++k) known += std::string(k ? ", " : "") + (obstacle ? kObstacleNames[k] : kDecorNames[k]);
+          for (int k = 0; k < n; ++k)
+            known += std::string(k ? ", " : "") + (obstacle ? kObstacleNames[k] : kDecorNames[k]);
           return fail(res, key, "unknown kind \"" + std::string(words_[1]) + "\" (known: " + known + ")");
         }
         Footprint f;
@@ -220,8 +224,9 @@ class Parser {
     if (!sawMode) return fail(res, "mode", "missing");
     if (inLevel) return fail(res, "end", "the file ends inside the layout (truncated?)");
     if (mode_ && static_cast<int>(res.levels.size()) != mode_->count)
-      return fail(res, "level", "file holds " + std::to_string(res.levels.size()) + " layouts, mode " + mode_->mode +
-                                    " needs " + std::to_string(mode_->count));
+      return fail(res, "level",
+                  "file holds " + std::to_string(res.levels.size()) + " layouts, mode " + mode_->mode + " needs " +
+                      std::to_string(mode_->count));
     return res;
   }
 
@@ -242,7 +247,8 @@ class Parser {
       return false;
     }
     if (out < lo || out > hi) {
-      fail(res, field_, std::string(what) + " " + std::string(words_[at]) + " out of range " + fmt(lo) + ".." + fmt(hi));
+      fail(res, field_,
+           std::string(what) + " " + std::string(words_[at]) + " out of range " + fmt(lo) + ".." + fmt(hi));
       return false;
     }
     return true;
@@ -301,23 +307,34 @@ const char* decorKindName(DecorKind k) { return kDecorNames[static_cast<int>(k)]
 
 float obstacleHeight(ObstacleKind k) {
   switch (k) {
-    case ObstacleKind::Cone: return 0.7f;
-    case ObstacleKind::Barrier: return 1.0f;
-    case ObstacleKind::Wall: return 2.2f;
-    case ObstacleKind::ParkedCar: return 1.45f;
-    case ObstacleKind::Kerb: return 0.15f;
+    case ObstacleKind::Cone:
+      return 0.7f;
+    case ObstacleKind::Barrier:
+      return 1.0f;
+    case ObstacleKind::Wall:
+      return 2.2f;
+    case ObstacleKind::ParkedCar:
+      return 1.45f;
+    case ObstacleKind::Kerb:
+      return 0.15f;
   }
   return 1.0f;
 }
 
 float decorHeight(DecorKind k) {
   switch (k) {
-    case DecorKind::Lamp: return 5.0f;
-    case DecorKind::Tree: return 4.5f;
-    case DecorKind::Bush: return 0.9f;
-    case DecorKind::Line: return 0.01f;
-    case DecorKind::Snowbank: return 0.6f;
-    case DecorKind::Puddle: return 0.005f;
+    case DecorKind::Lamp:
+      return 5.0f;
+    case DecorKind::Tree:
+      return 4.5f;
+    case DecorKind::Bush:
+      return 0.9f;
+    case DecorKind::Line:
+      return 0.01f;
+    case DecorKind::Snowbank:
+      return 0.6f;
+    case DecorKind::Puddle:
+      return 0.005f;
   }
   return 1.0f;
 }
@@ -331,9 +348,7 @@ std::string LevelError::text() const {
   return s + message;
 }
 
-ParseResult parseLevels(std::string_view text, std::string_view fileName) {
-  return Parser(text, fileName).run();
-}
+ParseResult parseLevels(std::string_view text, std::string_view fileName) { return Parser(text, fileName).run(); }
 
 std::string writeLevels(const std::vector<LevelLayout>& levels, std::string_view mode) {
   std::ostringstream o;
@@ -493,7 +508,8 @@ CheckReport checkLayout(const LevelLayout& l, float margin) {
     float along = (dx * std::sin(mid) + dz * std::cos(mid)) * dir;
     float across = dx * std::cos(mid) - dz * std::sin(mid);
     if (along <= 0 || std::fabs(across) > 0.03f + 0.02f * chord)
-      return bad("step " + std::to_string(i) + " is not a move the car can make in " + (b.reverse ? "reverse" : "drive"));
+      return bad("step " + std::to_string(i) + " is not a move the car can make in " +
+                 (b.reverse ? "reverse" : "drive"));
     float arc = std::fabs(dh) > 1e-4f ? chord * (std::fabs(dh) * 0.5f) / std::sin(std::fabs(dh) * 0.5f) : chord;
     if (std::fabs(dh) / arc > maxCurv * 1.02f)
       return bad("step " + std::to_string(i) + " turns tighter than the steering allows");

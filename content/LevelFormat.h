@@ -146,9 +146,9 @@ inline constexpr float kHeadStrip = 1.2f;
 
 struct CheckReport {
   bool ok = true;
-  std::string problem;  // first problem found
-  float length = 0;     // metres of reference drive
-  int cusps = 0;        // changes between drive and reverse
+  std::string problem;        // first problem found
+  float length = 0;           // metres of reference drive
+  int cusps = 0;              // changes between drive and reverse
   float minClearance = 1e9f;  // smallest gap between the car's body and an obstacle along the drive
 };
 // Checks a layout's reference drive: starts at the start point, moves in steps the car can make

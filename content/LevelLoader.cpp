@@ -44,11 +44,11 @@ struct Shared {
       engine::Texture::solid("parked_car", {0.25f, 0.42f, 0.85f, 1}),
       engine::Texture::stripes("kerb", 16, 6, {0.9f, 0.9f, 0.86f, 1}, {0.25f, 0.25f, 0.25f, 1})};
   std::array<std::shared_ptr<engine::Material>, kDecorKinds> decorMat{
-      engine::Material::create("standard", {0.3f, 0.3f, 0.32f, 1}),  // lamp post
-      engine::Material::create("standard", {0.16f, 0.5f, 0.2f, 1}),   // tree
-      engine::Material::create("standard", {0.25f, 0.42f, 0.18f, 1}), // bush
-      engine::Material::create("unlit", {0.92f, 0.92f, 0.92f, 1}),    // painted line
-      engine::Material::create("standard", {0.97f, 0.98f, 1.0f, 1}),  // snowbank
+      engine::Material::create("standard", {0.3f, 0.3f, 0.32f, 1}),          // lamp post
+      engine::Material::create("standard", {0.16f, 0.5f, 0.2f, 1}),          // tree
+      engine::Material::create("standard", {0.25f, 0.42f, 0.18f, 1}),        // bush
+      engine::Material::create("unlit", {0.92f, 0.92f, 0.92f, 1}),           // painted line
+      engine::Material::create("standard", {0.97f, 0.98f, 1.0f, 1}),         // snowbank
       engine::Material::create("transparent", {0.3f, 0.38f, 0.46f, 0.6f})};  // puddle
 };
 

@@ -25,7 +25,7 @@ engine::GameObject& buildLevelLayout(engine::GameObject& parent, const LevelLayo
 
 struct LayoutSet {
   std::array<engine::GameObject*, kLayoutCount> objects{};  // by global level index
-  std::optional<LevelError> error;                         // set: nothing was built
+  std::optional<LevelError> error;                          // set: nothing was built
   bool ok() const { return !error; }
 };
 

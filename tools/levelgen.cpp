@@ -65,8 +65,7 @@ struct State {
 };
 
 Pose2 pivotOf(const State& s) {
-  return {s.x - std::sin(s.h) * car_geometry::kRearAxle, s.z - std::cos(s.h) * car_geometry::kRearAxle,
-          s.h / kDeg};
+  return {s.x - std::sin(s.h) * car_geometry::kRearAxle, s.z - std::cos(s.h) * car_geometry::kRearAxle, s.h / kDeg};
 }
 State rearOf(const Pose2& p) {
   float h = p.heading * kDeg;
@@ -96,7 +95,8 @@ struct Obb {
   float radius;  // of the bounding circle
   static Obb of(const Footprint& f, float grow = 0.0f) {
     float h = f.pose.heading * kDeg;
-    Obb o{f.pose.x, f.pose.z, std::cos(h), -std::sin(h), std::sin(h), std::cos(h), f.sizeX / 2 + grow, f.sizeZ / 2 + grow, 0};
+    Obb o{f.pose.x,           f.pose.z, std::cos(h), -std::sin(h), std::sin(h), std::cos(h), f.sizeX / 2 + grow,
+          f.sizeZ / 2 + grow, 0};
     o.radius = std::hypot(o.hx, o.hz);
     return o;
   }
@@ -127,7 +127,8 @@ class World {
       float x0 = 1e9f, x1 = -1e9f, z0 = 1e9f, z1 = -1e9f;
       for (auto p : c) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), z0 = std::min(z0, p.z), z1 = std::max(z1, p.z);
       for (int bx = cellX(x0 - 3.5f); bx <= cellX(x1 + 3.5f); ++bx)
-        for (int bz = cellZ(z0 - 3.5f); bz <= cellZ(z1 + 3.5f); ++bz) buckets_[bz * nx_ + bx].push_back(static_cast<int>(i));
+        for (int bz = cellZ(z0 - 3.5f); bz <= cellZ(z1 + 3.5f); ++bz)
+          buckets_[bz * nx_ + bx].push_back(static_cast<int>(i));
     }
   }
   bool inside(float x, float z) const { return x > minX_ && x < maxX_ && z > minZ_ && z < maxZ_; }
@@ -443,7 +444,9 @@ class Builder {
   void obstacle(ObstacleKind k, float x, float z, float h, float sx, float sz) {
     d_.L.obstacles.push_back({k, {{x, z, h}, sx, sz}});
   }
-  void decor(DecorKind k, float x, float z, float h, float sx, float sz) { d_.L.decor.push_back({k, {{x, z, h}, sx, sz}}); }
+  void decor(DecorKind k, float x, float z, float h, float sx, float sz) {
+    d_.L.decor.push_back({k, {{x, z, h}, sx, sz}});
+  }
   // A straight run of one obstacle kind between two points.
   // Long runs are split into pieces of at most 16 m, as walls and kerbs are built.
   void run(ObstacleKind k, float x0, float z0, float x1, float z1, float thick) {
@@ -473,7 +476,8 @@ class Builder {
     for (int i = 0; i < n; ++i) {
       float x = cx + (i - (n - 1) * 0.5f) * W;
       c.push_back({x, cz, h});
-      if (i != target && r_.chance(parkedChance)) parkedCar(x, cz + dirZ * r_.sym(0.2f), h + (r_.chance(0.15f) ? 180 : 0));
+      if (i != target && r_.chance(parkedChance))
+        parkedCar(x, cz + dirZ * r_.sym(0.2f), h + (r_.chance(0.15f) ? 180 : 0));
     }
     for (int i = 0; i <= n; ++i) {
       float x = cx + (i - n * 0.5f) * W;
@@ -493,10 +497,18 @@ class Builder {
       float z = side >= 2 ? lerpf(z0, z1, t) : (side == 0 ? z0 - r_.range(1.5f, 4) : z1 + r_.range(1.5f, 4));
       DecorKind k = DecorKind::Tree;
       switch (theme_) {
-        case Theme::Day: k = r_.chance(0.5f) ? DecorKind::Tree : (r_.chance(0.5f) ? DecorKind::Bush : DecorKind::Lamp); break;
-        case Theme::Night: k = r_.chance(0.65f) ? DecorKind::Lamp : DecorKind::Bush; break;
-        case Theme::Snow: k = r_.chance(0.5f) ? DecorKind::Snowbank : DecorKind::Tree; break;
-        case Theme::Rain: k = r_.chance(0.5f) ? DecorKind::Lamp : DecorKind::Tree; break;
+        case Theme::Day:
+          k = r_.chance(0.5f) ? DecorKind::Tree : (r_.chance(0.5f) ? DecorKind::Bush : DecorKind::Lamp);
+          break;
+        case Theme::Night:
+          k = r_.chance(0.65f) ? DecorKind::Lamp : DecorKind::Bush;
+          break;
+        case Theme::Snow:
+          k = r_.chance(0.5f) ? DecorKind::Snowbank : DecorKind::Tree;
+          break;
+        case Theme::Rain:
+          k = r_.chance(0.5f) ? DecorKind::Lamp : DecorKind::Tree;
+          break;
       }
       float s = k == DecorKind::Snowbank ? r_.range(1.5f, 3.5f) : (k == DecorKind::Tree ? r_.range(1.6f, 2.6f) : 0.4f);
       decor(k, x, z, r_.sym(90), s, k == DecorKind::Snowbank ? r_.range(0.8f, 1.6f) : s);
@@ -505,7 +517,8 @@ class Builder {
   // Puddles on the drive (rain) and snow patches, flat and harmless.
   void wetPatches(float x0, float z0, float x1, float z1, int n) {
     for (int i = 0; i < n; ++i)
-      decor(DecorKind::Puddle, r_.range(x0, x1), r_.range(z0, z1), r_.sym(90), r_.range(1.0f, 3.0f), r_.range(0.8f, 2.0f));
+      decor(DecorKind::Puddle, r_.range(x0, x1), r_.range(z0, z1), r_.sym(90), r_.range(1.0f, 3.0f),
+            r_.range(0.8f, 2.0f));
   }
   Design& d_;
   Rng& r_;
@@ -514,7 +527,7 @@ class Builder {
 
 enum Template { Open, Aisle, Slalom, Lane, Tight, ReverseOut, Turnaround, Maze, Angled, kTemplates };
 const char* kTemplateTitles[kTemplates] = {"Open lot", "Aisle turn", "Cone slalom", "Narrow lane", "Tight bay",
-                                           "Back out", "Dead end", "Lot maze", "Angled bays"};
+                                           "Back out", "Dead end",   "Lot maze",    "Angled bays"};
 
 // Bay size by difficulty: roomy first, then barely wider than the car.
 void baySize(Rng& r, float D, float& W, float& Lb) {
@@ -608,15 +621,17 @@ void designLane(Builder& b, float D, float widen) {
   float W, Lb;
   baySize(r, D, W, Lb);
   float w = lerpf(6.8f, 5.0f, D) + widen;
-  int legs = 3;  // up, across, up: the lot at the end lies straight ahead
+  int legs = 3;                                // up, across, up: the lot at the end lies straight ahead
   float turn = r.chance(0.5f) ? 1.0f : -1.0f;  // +1 turns right (+X)
   // Leg directions: +Z, then sideways, then +Z again.
   std::vector<std::pair<float, float>> pts{{0, 0}};
   float x = 0, z = 0;
   for (int i = 0; i < legs; ++i) {
     float L = i == 1 ? r.range(6, 10) + D * 8 : r.range(10, 15);
-    if (i % 2 == 0) z += L;
-    else x += turn * L;
+    if (i % 2 == 0)
+      z += L;
+    else
+      x += turn * L;
     pts.push_back({x, z});
   }
   // Walls: the left and right offset polylines of the centre line.
@@ -681,7 +696,8 @@ void designTight(Builder& b, float D, float widen) {
   b.wall(ex, -A / 2, ex, back);
   if (r.chance(0.5f)) {
     // Cars parked along the far side narrow the aisle further.
-    for (float x = -ex + 3; x < ex - 3; x += r.range(5.0f, 6.5f)) b.parkedCar(x, -A / 2 - 1.1f, 90 + (r.chance(0.5f) ? 180 : 0));
+    for (float x = -ex + 3; x < ex - 3; x += r.range(5.0f, 6.5f))
+      b.parkedCar(x, -A / 2 - 1.1f, 90 + (r.chance(0.5f) ? 180 : 0));
     b.wall(-ex - 10, -A / 2 - 2.4f, ex, -A / 2 - 2.4f);
   } else {
     b.wall(-ex - 10, -A / 2, ex, -A / 2);
@@ -731,8 +747,10 @@ void designReverseOut(Builder& b, float D, float widen) {
     for (int i = 0; i < n; ++i) {
       float z = cz0 + (i - (n - 1) * 0.5f) * W2;
       float h = s > 0 ? 90 : -90;
-      if (i == target) b.setBay({rowX, z, h}, W2, Lb);
-      else if (r.chance(lerpf(0.3f, 0.9f, D))) b.parkedCar(rowX, z, h);
+      if (i == target)
+        b.setBay({rowX, z, h}, W2, Lb);
+      else if (r.chance(lerpf(0.3f, 0.9f, D)))
+        b.parkedCar(rowX, z, h);
     }
     for (int i = 0; i <= n; ++i) b.decor(DecorKind::Line, rowX, cz0 + (i - n * 0.5f) * W2, 0, Lb, 0.12f);
     float wallX = rowX + s * (Lb / 2 + 0.8f);
@@ -801,7 +819,8 @@ void designMaze(Builder& b, float D, float widen) {
   Pose2 bay = candidates[pick];
   float pc = lerpf(0.35f, 0.9f, D);
   for (size_t i = 0; i < candidates.size(); ++i)
-    if (static_cast<int>(i) != pick && r.chance(pc)) b.parkedCar(candidates[i].x, candidates[i].z, candidates[i].heading);
+    if (static_cast<int>(i) != pick && r.chance(pc))
+      b.parkedCar(candidates[i].x, candidates[i].z, candidates[i].heading);
   b.setBay(bay, W, Lb);
   float z0 = -Lb - A, z1 = (rows - 1) * pitch + Lb + A;
   float x0 = -ex - A, x1 = ex + A;
@@ -831,8 +850,10 @@ void designAngled(Builder& b, float D, float widen) {
     float x = (i - (n - 1) * 0.5f) * pitch;
     float h = 90 - ang;  // head points up and along +X
     float cx = x + std::sin(h * kDeg) * 0.0f;
-    if (i == target) b.setBay({cx, rowZ, h}, W, Lb);
-    else if (r.chance(lerpf(0.4f, 0.95f, D))) b.parkedCar(cx, rowZ, h);
+    if (i == target)
+      b.setBay({cx, rowZ, h}, W, Lb);
+    else if (r.chance(lerpf(0.4f, 0.95f, D)))
+      b.parkedCar(cx, rowZ, h);
     b.decor(DecorKind::Line, cx - pitch / 2, rowZ, h, 0.12f, Lb);
   }
   float ex = n * pitch / 2 + 4;
@@ -847,31 +868,59 @@ void designAngled(Builder& b, float D, float widen) {
 
 void design(Template t, Builder& b, float D, float widen) {
   switch (t) {
-    case Open: designOpen(b, D, widen); break;
-    case Aisle: designAisle(b, D, widen); break;
-    case Slalom: designSlalom(b, D, widen); break;
-    case Lane: designLane(b, D, widen); break;
-    case Tight: designTight(b, D, widen); break;
-    case ReverseOut: designReverseOut(b, D, widen); break;
-    case Turnaround: designTurnaround(b, D, widen); break;
-    case Maze: designMaze(b, D, widen); break;
-    case Angled: designAngled(b, D, widen); break;
-    default: break;
+    case Open:
+      designOpen(b, D, widen);
+      break;
+    case Aisle:
+      designAisle(b, D, widen);
+      break;
+    case Slalom:
+      designSlalom(b, D, widen);
+      break;
+    case Lane:
+      designLane(b, D, widen);
+      break;
+    case Tight:
+      designTight(b, D, widen);
+      break;
+    case ReverseOut:
+      designReverseOut(b, D, widen);
+      break;
+    case Turnaround:
+      designTurnaround(b, D, widen);
+      break;
+    case Maze:
+      designMaze(b, D, widen);
+      break;
+    case Angled:
+      designAngled(b, D, widen);
+      break;
+    default:
+      break;
   }
 }
 
 // Which scenario a level gets: each mode climbs through its own mix.
 Template pickTemplate(Theme th, int i, int n, float D) {
-  static const std::vector<std::vector<Template>> day = {
-      {Open},          {Open, Slalom},      {Aisle, Slalom, Open}, {Aisle, Lane, Slalom},    {Lane, Tight, Aisle},
-      {ReverseOut, Tight, Lane}, {Turnaround, Angled, Maze}, {Maze, Tight, ReverseOut}, {Turnaround, Lane, Maze, Angled},
-      {Maze, Turnaround, Tight, Lane, ReverseOut}};
+  static const std::vector<std::vector<Template>> day = {{Open},
+                                                         {Open, Slalom},
+                                                         {Aisle, Slalom, Open},
+                                                         {Aisle, Lane, Slalom},
+                                                         {Lane, Tight, Aisle},
+                                                         {ReverseOut, Tight, Lane},
+                                                         {Turnaround, Angled, Maze},
+                                                         {Maze, Tight, ReverseOut},
+                                                         {Turnaround, Lane, Maze, Angled},
+                                                         {Maze, Turnaround, Tight, Lane, ReverseOut}};
   static const std::vector<std::vector<Template>> night = {
       {Aisle, Open}, {Angled, Aisle}, {Tight, Maze}, {Maze, ReverseOut}, {Tight, Maze, Lane}};
   static const std::vector<std::vector<Template>> snow = {
       {Slalom, Open}, {Slalom, Lane}, {Turnaround, Slalom}, {ReverseOut, Lane, Turnaround}, {Turnaround, Lane, Slalom}};
-  static const std::vector<std::vector<Template>> rain = {
-      {Open, Angled}, {Turnaround, Aisle}, {Angled, Tight}, {Turnaround, Maze, Tight}, {Maze, Turnaround, ReverseOut, Angled}};
+  static const std::vector<std::vector<Template>> rain = {{Open, Angled},
+                                                          {Turnaround, Aisle},
+                                                          {Angled, Tight},
+                                                          {Turnaround, Maze, Tight},
+                                                          {Maze, Turnaround, ReverseOut, Angled}};
   const auto& table = th == Theme::Day ? day : th == Theme::Night ? night : th == Theme::Snow ? snow : rain;
   (void)D;
   size_t band = std::min(table.size() - 1, static_cast<size_t>(i) * table.size() / n);
@@ -941,7 +990,6 @@ bool writeFile(const std::string& path, const std::string& text) {
   return static_cast<bool>(o);
 }
 
-
 void note(int index, int attempt, const char* what) {
   if (gVerbose) std::fprintf(stderr, "level %d attempt %d: %s\n", index, attempt, what);
 }
@@ -949,10 +997,14 @@ void note(int index, int attempt, const char* what) {
 bool generate(int index, Result& out) {
   Theme th;
   int first, n;
-  if (index < 100) th = Theme::Day, first = 0, n = 100;
-  else if (index < 140) th = Theme::Night, first = 100, n = 40;
-  else if (index < 180) th = Theme::Snow, first = 140, n = 40;
-  else th = Theme::Rain, first = 180, n = 40;
+  if (index < 100)
+    th = Theme::Day, first = 0, n = 100;
+  else if (index < 140)
+    th = Theme::Night, first = 100, n = 40;
+  else if (index < 180)
+    th = Theme::Snow, first = 140, n = 40;
+  else
+    th = Theme::Rain, first = 180, n = 40;
   int i = index - first;
   // Later modes start where a player arriving from the day series already is.
   float d0 = th == Theme::Day ? 0.0f : 0.3f;
@@ -971,7 +1023,8 @@ bool generate(int index, Result& out) {
     float bx0 = std::min(d.L.start.x, d.L.bay.pose.x), bx1 = std::max(d.L.start.x, d.L.bay.pose.x);
     float bz0 = std::min(d.L.start.z, d.L.bay.pose.z), bz1 = std::max(d.L.start.z, d.L.bay.pose.z);
     for (auto& o : d.L.obstacles)
-      for (auto c : corners(o.box)) bx0 = std::min(bx0, c.x), bx1 = std::max(bx1, c.x), bz0 = std::min(bz0, c.z), bz1 = std::max(bz1, c.z);
+      for (auto c : corners(o.box))
+        bx0 = std::min(bx0, c.x), bx1 = std::max(bx1, c.x), bz0 = std::min(bz0, c.z), bz1 = std::max(bz1, c.z);
     float cx = (bx0 + bx1) / 2, cz = (bz0 + bz1) / 2;
     Pose2 shift{-cx, -cz, 0};
     auto mv = [&](Pose2& p) { p.x += shift.x, p.z += shift.z; };
@@ -989,7 +1042,8 @@ bool generate(int index, Result& out) {
     float minX = std::min(d.L.start.x, d.L.bay.pose.x), maxX = std::max(d.L.start.x, d.L.bay.pose.x);
     float minZ = std::min(d.L.start.z, d.L.bay.pose.z), maxZ = std::max(d.L.start.z, d.L.bay.pose.z);
     for (auto& o : d.L.obstacles)
-      for (auto c : corners(o.box)) minX = std::min(minX, c.x), maxX = std::max(maxX, c.x), minZ = std::min(minZ, c.z), maxZ = std::max(maxZ, c.z);
+      for (auto c : corners(o.box))
+        minX = std::min(minX, c.x), maxX = std::max(maxX, c.x), minZ = std::min(minZ, c.z), maxZ = std::max(maxZ, c.z);
     World w(d.L.obstacles, std::max(minX - 4, -58.0f), std::min(maxX + 4, 58.0f), std::max(minZ - 4, -58.0f),
             std::min(maxZ + 4, 58.0f));
 
@@ -1060,7 +1114,6 @@ std::string embedText(const std::vector<std::string>& files) {
   return s;
 }
 
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -1070,11 +1123,16 @@ int main(int argc, char** argv) {
   bool stats = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--out" && i + 1 < argc) out = argv[++i];
-    else if (a == "--embed" && i + 1 < argc) embed = argv[++i];
-    else if (a == "--only" && i + 1 < argc) only = std::atoi(argv[++i]);
-    else if (a == "--stats") stats = true;
-    else if (a == "--verbose") gVerbose = true;
+    if (a == "--out" && i + 1 < argc)
+      out = argv[++i];
+    else if (a == "--embed" && i + 1 < argc)
+      embed = argv[++i];
+    else if (a == "--only" && i + 1 < argc)
+      only = std::atoi(argv[++i]);
+    else if (a == "--stats")
+      stats = true;
+    else if (a == "--verbose")
+      gVerbose = true;
     else {
       std::fprintf(stderr, "usage: levelgen [--out DIR] [--embed FILE|-] [--only INDEX] [--stats]\n");
       return 2;

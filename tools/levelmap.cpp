@@ -4,8 +4,8 @@
 //   levelmap [--levels DIR] --level INDEX [--size PX] --out FILE.png
 //   levelmap [--levels DIR] --sheet day|night|snow|rain [--size PX] [--columns N] --out FILE.png
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
 #include <stb/stb_easy_font.h>
+#include <stb/stb_image_write.h>
 
 #include <algorithm>
 #include <cmath>
@@ -39,7 +39,8 @@ class Canvas {
   // Fills a convex polygon given in pixel coordinates.
   void poly(const std::vector<std::pair<float, float>>& pts, Rgb c, float a = 1.0f) {
     float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
-    for (auto& p : pts) x0 = std::min(x0, p.first), x1 = std::max(x1, p.first), y0 = std::min(y0, p.second), y1 = std::max(y1, p.second);
+    for (auto& p : pts)
+      x0 = std::min(x0, p.first), x1 = std::max(x1, p.first), y0 = std::min(y0, p.second), y1 = std::max(y1, p.second);
     for (int y = std::max(0, static_cast<int>(y0)); y <= std::min(h_ - 1, static_cast<int>(y1) + 1); ++y)
       for (int x = std::max(0, static_cast<int>(x0)); x <= std::min(w_ - 1, static_cast<int>(x1) + 1); ++x) {
         float px = x + 0.5f, py = y + 0.5f;
@@ -70,7 +71,8 @@ class Canvas {
     float* v = reinterpret_cast<float*>(buf);
     for (int q = 0; q < quads; ++q) {
       float* p = v + q * 16;  // 4 vertices of x, y, z, colour
-      int qx0 = static_cast<int>(p[0]), qy0 = static_cast<int>(p[1]), qx1 = static_cast<int>(p[8]), qy1 = static_cast<int>(p[9]);
+      int qx0 = static_cast<int>(p[0]), qy0 = static_cast<int>(p[1]), qx1 = static_cast<int>(p[8]),
+          qy1 = static_cast<int>(p[9]);
       for (int yy = qy0 * scale; yy < qy1 * scale; ++yy)
         for (int xx = qx0 * scale; xx < qx1 * scale; ++xx) dot(x + xx, y + yy, c);
     }
@@ -98,23 +100,34 @@ Rgb background(int index) {
 
 Rgb obstacleColour(ObstacleKind k) {
   switch (k) {
-    case ObstacleKind::Cone: return {255, 120, 20};
-    case ObstacleKind::Barrier: return {220, 40, 40};
-    case ObstacleKind::Wall: return {150, 140, 130};
-    case ObstacleKind::ParkedCar: return {60, 110, 220};
-    case ObstacleKind::Kerb: return {230, 230, 210};
+    case ObstacleKind::Cone:
+      return {255, 120, 20};
+    case ObstacleKind::Barrier:
+      return {220, 40, 40};
+    case ObstacleKind::Wall:
+      return {150, 140, 130};
+    case ObstacleKind::ParkedCar:
+      return {60, 110, 220};
+    case ObstacleKind::Kerb:
+      return {230, 230, 210};
   }
   return {255, 255, 255};
 }
 
 Rgb decorColour(DecorKind k) {
   switch (k) {
-    case DecorKind::Lamp: return {255, 230, 120};
-    case DecorKind::Tree: return {40, 140, 60};
-    case DecorKind::Bush: return {70, 110, 50};
-    case DecorKind::Line: return {235, 235, 235};
-    case DecorKind::Snowbank: return {250, 252, 255};
-    case DecorKind::Puddle: return {90, 120, 150};
+    case DecorKind::Lamp:
+      return {255, 230, 120};
+    case DecorKind::Tree:
+      return {40, 140, 60};
+    case DecorKind::Bush:
+      return {70, 110, 50};
+    case DecorKind::Line:
+      return {235, 235, 235};
+    case DecorKind::Snowbank:
+      return {250, 252, 255};
+    case DecorKind::Puddle:
+      return {90, 120, 150};
   }
   return {255, 255, 255};
 }
@@ -123,7 +136,9 @@ Rgb decorColour(DecorKind k) {
 Canvas drawLayout(const LevelLayout& l, int size, bool label) {
   Canvas c(size, size, background(l.index));
   float x0 = 1e9f, x1 = -1e9f, z0 = 1e9f, z1 = -1e9f;
-  auto grow = [&](float x, float z) { x0 = std::min(x0, x), x1 = std::max(x1, x), z0 = std::min(z0, z), z1 = std::max(z1, z); };
+  auto grow = [&](float x, float z) {
+    x0 = std::min(x0, x), x1 = std::max(x1, x), z0 = std::min(z0, z), z1 = std::max(z1, z);
+  };
   for (auto& o : l.obstacles)
     for (auto p : corners(o.box)) grow(p.x, p.z);
   for (auto& d : l.drive) grow(d.pose.x, d.pose.z);
@@ -132,7 +147,9 @@ Canvas drawLayout(const LevelLayout& l, int size, bool label) {
   float cx = (x0 + x1) / 2, cz = (z0 + z1) / 2;
   float s = size / span;
   // World X to the right, world Z up the picture.
-  auto px = [&](float x, float z) { return std::pair<float, float>{(x - cx) * s + size / 2.0f, size / 2.0f - (z - cz) * s}; };
+  auto px = [&](float x, float z) {
+    return std::pair<float, float>{(x - cx) * s + size / 2.0f, size / 2.0f - (z - cz) * s};
+  };
   auto box = [&](const Footprint& f, Rgb col, float a = 1.0f) {
     std::vector<std::pair<float, float>> pts;
     for (auto p : corners(f)) pts.push_back(px(p.x, p.z));
@@ -152,15 +169,19 @@ Canvas drawLayout(const LevelLayout& l, int size, bool label) {
   box(bay, {255, 235, 4}, 0.25f);
   float h = l.bay.pose.heading * 0.017453292f;
   float off = l.bay.length / 2 - kHeadStrip / 2;
-  box({{l.bay.pose.x + std::sin(h) * off, l.bay.pose.z + std::cos(h) * off, l.bay.pose.heading}, l.bay.width, kHeadStrip},
+  box({{l.bay.pose.x + std::sin(h) * off, l.bay.pose.z + std::cos(h) * off, l.bay.pose.heading},
+       l.bay.width,
+       kHeadStrip},
       {255, 235, 4}, 0.6f);
   outline(bay, {255, 235, 4}, std::max(1.0f, s * 0.15f));
   for (auto& o : l.obstacles) box(o.box, obstacleColour(o.kind));
   for (auto& d : l.decor) {
     if (d.kind == DecorKind::Line || d.kind == DecorKind::Puddle) continue;
     auto p = px(d.box.pose.x, d.box.pose.z);
-    if (d.kind == DecorKind::Snowbank) box(d.box, decorColour(d.kind), 0.9f);
-    else c.disc(p.first, p.second, std::max(1.5f, d.box.sizeX * 0.5f * s), decorColour(d.kind));
+    if (d.kind == DecorKind::Snowbank)
+      box(d.box, decorColour(d.kind), 0.9f);
+    else
+      c.disc(p.first, p.second, std::max(1.5f, d.box.sizeX * 0.5f * s), decorColour(d.kind));
   }
   // The reference drive, then the car at the start.
   for (size_t i = 1; i < l.drive.size(); ++i) {
@@ -176,7 +197,10 @@ Canvas drawLayout(const LevelLayout& l, int size, bool label) {
   if (!l.drive.empty()) outline(carFootprint(l.drive.back().pose), {255, 255, 255}, std::max(1.0f, s * 0.1f));
   if (label) {
     char t[96];
-    int shown = l.index < 100 ? l.index + 1 : l.index < 140 ? l.index - 99 : l.index < 180 ? l.index - 139 : l.index - 179;
+    int shown = l.index < 100   ? l.index + 1
+                : l.index < 140 ? l.index - 99
+                : l.index < 180 ? l.index - 139
+                                : l.index - 179;
     std::snprintf(t, sizeof t, "%d  %s", shown, l.title.c_str());
     int sc = size >= 200 ? 2 : 1;
     c.text(5, 5, t, {0, 0, 0}, sc);
@@ -193,15 +217,24 @@ int main(int argc, char** argv) {
   int level = -1, size = 0, columns = 10;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--levels" && i + 1 < argc) dir = argv[++i];
-    else if (a == "--level" && i + 1 < argc) level = std::atoi(argv[++i]);
-    else if (a == "--file" && i + 1 < argc) file = argv[++i];
-    else if (a == "--sheet" && i + 1 < argc) sheet = argv[++i];
-    else if (a == "--size" && i + 1 < argc) size = std::atoi(argv[++i]);
-    else if (a == "--columns" && i + 1 < argc) columns = std::max(1, std::atoi(argv[++i]));
-    else if (a == "--out" && i + 1 < argc) out = argv[++i];
+    if (a == "--levels" && i + 1 < argc)
+      dir = argv[++i];
+    else if (a == "--level" && i + 1 < argc)
+      level = std::atoi(argv[++i]);
+    else if (a == "--file" && i + 1 < argc)
+      file = argv[++i];
+    else if (a == "--sheet" && i + 1 < argc)
+      sheet = argv[++i];
+    else if (a == "--size" && i + 1 < argc)
+      size = std::atoi(argv[++i]);
+    else if (a == "--columns" && i + 1 < argc)
+      columns = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--out" && i + 1 < argc)
+      out = argv[++i];
     else {
-      std::fprintf(stderr, "usage: levelmap [--levels DIR] (--level INDEX | --sheet MODE) [--size PX] [--columns N] --out FILE.png\n");
+      std::fprintf(
+          stderr,
+          "usage: levelmap [--levels DIR] (--level INDEX | --sheet MODE) [--size PX] [--columns N] --out FILE.png\n");
       return 2;
     }
   }

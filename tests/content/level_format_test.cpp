@@ -95,7 +95,8 @@ TEST(LevelData, NoTwoLayoutsAlikeAndModesHaveTheirOwn) {
     std::ostringstream s;
     s << std::lround(l.bay.pose.x) << ',' << std::lround(l.bay.pose.z) << ',' << std::lround(l.start.x) << ','
       << std::lround(l.start.z) << ';';
-    for (auto& o : l.obstacles) s << static_cast<int>(o.kind) << std::lround(o.box.pose.x * 2) << std::lround(o.box.pose.z * 2) << ' ';
+    for (auto& o : l.obstacles)
+      s << static_cast<int>(o.kind) << std::lround(o.box.pose.x * 2) << std::lround(o.box.pose.z * 2) << ' ';
     EXPECT_TRUE(seen.insert(s.str()).second) << "level " << l.index << " repeats an earlier layout";
   }
 }
@@ -155,11 +156,15 @@ TEST(LevelFormat, RejectsMalformedTextNamingLayoutAndField) {
   const Case cases[] = {
       {"missing bay", replaced(v, "bay 0 12 0 3 5.6\n", ""), "t.lvl", 22, 7, "bay", "missing"},
       {"two start points", replaced(v, "start 0 0 0\n", "start 0 0 0\nstart 1 0 0\n"), "t.lvl", 7, 7, "start", "twice"},
-      {"unknown obstacle kind", replaced(v, "obstacle cone", "obstacle piano"), "t.lvl", 8, 7, "obstacle", "unknown kind \"piano\""},
-      {"bay width out of range", replaced(v, "bay 0 12 0 3 5.6", "bay 0 12 0 9 5.6"), "t.lvl", 7, 7, "bay", "width 9 out of range"},
-      {"coordinate out of range", replaced(v, "start 0 0 0", "start 0 75 0"), "t.lvl", 6, 7, "start", "z 75 out of range"},
+      {"unknown obstacle kind", replaced(v, "obstacle cone", "obstacle piano"), "t.lvl", 8, 7, "obstacle",
+       "unknown kind \"piano\""},
+      {"bay width out of range", replaced(v, "bay 0 12 0 3 5.6", "bay 0 12 0 9 5.6"), "t.lvl", 7, 7, "bay",
+       "width 9 out of range"},
+      {"coordinate out of range", replaced(v, "start 0 0 0", "start 0 75 0"), "t.lvl", 6, 7, "start",
+       "z 75 out of range"},
       {"heading out of range", replaced(v, "drive D 0 5 0", "drive D 0 5 270"), "t.lvl", 15, 7, "drive", "heading 270"},
-      {"not a number", replaced(v, "obstacle cone 3 6", "obstacle cone 3 six"), "t.lvl", 8, 7, "obstacle", "\"six\" is not a number"},
+      {"not a number", replaced(v, "obstacle cone 3 6", "obstacle cone 3 six"), "t.lvl", 8, 7, "obstacle",
+       "\"six\" is not a number"},
       {"nan is no number", replaced(v, "start 0 0 0", "start nan 0 0"), "t.lvl", 6, 7, "start", "not a number"},
       {"truncated inside a layout", v.substr(0, v.find("drive D 0 7 0")), "t.lvl", 0, 7, "end", "truncated"},
       {"truncated mid-line", v.substr(0, v.find("5.6")), "t.lvl", -1, 7, "bay", "expected"},
@@ -266,9 +271,8 @@ TEST(LevelCheck, ParkedMeansInsideTheBayFacingItsHead) {
     bool parked;
   };
   const Case cases[] = {
-      {{0, 0, 0}, true},      {{0.55f, 0, 0}, true},   {{0.65f, 0, 0}, false}, {{0, 0.6f, 0}, true},
-      {{0, 0.8f, 0}, false},  {{0, 0, 180}, false},    {{0, 0, 5}, true},      {{0, -0.6f, 0}, false},
-      {{0, 0, 90}, false},    {{10, 0, 0}, false},
+      {{0, 0, 0}, true},    {{0.55f, 0, 0}, true}, {{0.65f, 0, 0}, false}, {{0, 0.6f, 0}, true}, {{0, 0.8f, 0}, false},
+      {{0, 0, 180}, false}, {{0, 0, 5}, true},     {{0, -0.6f, 0}, false}, {{0, 0, 90}, false},  {{10, 0, 0}, false},
   };
   for (auto& c : cases)
     EXPECT_EQ(parkedInBay(c.car, bay), c.parked) << c.car.x << "," << c.car.z << "," << c.car.heading;

@@ -24,9 +24,10 @@ struct Rng {
   size_t below(size_t n) { return n ? static_cast<size_t>(next() % n) : 0; }
 };
 
-const char* const kTokens[] = {"level", "end",  "bay",     "start", "obstacle", "decor", "drive", "D",   "R",
-                               "cone",  "wall", "1e38",    "-0",    "nan",      "inf",   "999999999999", "\"",
-                               "#",     "\n",   "carpark-levels 1\n", "mode any\n", "level 219\n", "\t", "+1", "0x10"};
+const char* const kTokens[] = {
+    "level",      "end",         "bay", "start", "obstacle", "decor",        "drive", "D", "R",  "cone",
+    "wall",       "1e38",        "-0",  "nan",   "inf",      "999999999999", "\"",    "#", "\n", "carpark-levels 1\n",
+    "mode any\n", "level 219\n", "\t",  "+1",    "0x10"};
 
 std::string mutate(std::string s, Rng& r) {
   int edits = 1 + static_cast<int>(r.below(4));
@@ -36,8 +37,12 @@ std::string mutate(std::string s, Rng& r) {
       case 0:
         if (!s.empty()) s[r.below(s.size())] = static_cast<char>(r.below(256));
         break;
-      case 1: s.insert(at, kTokens[r.below(std::size(kTokens))]); break;
-      case 2: s.erase(at, r.below(40)); break;
+      case 1:
+        s.insert(at, kTokens[r.below(std::size(kTokens))]);
+        break;
+      case 2:
+        s.erase(at, r.below(40));
+        break;
       case 3: {  // duplicate a line
         size_t b = s.rfind('\n', at);
         b = b == std::string::npos ? 0 : b + 1;
@@ -45,8 +50,12 @@ std::string mutate(std::string s, Rng& r) {
         if (end != std::string::npos) s.insert(b, s.substr(b, end - b + 1));
         break;
       }
-      case 4: s.resize(at); break;  // truncated
-      case 5: s.insert(at, 1, static_cast<char>(r.below(2) ? '\0' : ' ')); break;
+      case 4:
+        s.resize(at);
+        break;  // truncated
+      case 5:
+        s.insert(at, 1, static_cast<char>(r.below(2) ? '\0' : ' '));
+        break;
     }
   }
   return s;
