@@ -21148,7 +21148,10 @@ end
 }  // namespace
 
 const std::array<std::string_view, 4>& embeddedLevelText() {
-  static constexpr std::array<std::string_view, 4> kText{kMode0, kMode1, kMode2, kMode3};
+  // Sizes are given so no compile-time strlen runs over half a megabyte.
+  static const std::array<std::string_view, 4> kText{
+      std::string_view(kMode0, sizeof kMode0 - 1), std::string_view(kMode1, sizeof kMode1 - 1),
+      std::string_view(kMode2, sizeof kMode2 - 1), std::string_view(kMode3, sizeof kMode3 - 1)};
   return kText;
 }
 
