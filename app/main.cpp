@@ -55,15 +55,31 @@ int main(int argc, char** argv) {
   engine::Engine engine;
   engine.log().setEcho(!quiet);
   content::GameOptions options;
-  try {
-    options.dataDir = engine::resolveDataFolder(dataDir);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "carpark: %s\n", e.what());
-    return 2;
+  // The demo always plays a fresh install and leaves the player's saved progress alone.
+  if (!demo || !dataDir.empty()) {
+    try {
+      options.dataDir = engine::resolveDataFolder(dataDir);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "carpark: %s\n", e.what());
+      return 2;
+    }
   }
   content::setupEngine(engine, options);
   app::ScriptDriver driver(engine, [&] { content::startGame(engine); });
   if (headless) return driver.runFile(script);
-  // Demo: play from the launch scene as far as the game goes.
-  return driver.runText("run 60\n");
+  // Demo: from the launch scene through consent, the menu and the garage into day level 1, which
+  // the autopilot parks through the on-screen controls, to the level-complete panel.
+  return driver.runText(
+      "ads autoclose 2\n"
+      "run 25\n"
+      "tap Play1\n"
+      "run 3.2\n"
+      "tap CarSelectionPanel/Play2\n"
+      "run 3.2\n"
+      "tap levelBtnPanelday/1\n"
+      "run 3.5\n"
+      "autopark\n"
+      "run 6\n"
+      "expect active panelGameCompleat\n"
+      "expect pref Cash 400\n");
 }
