@@ -14,7 +14,8 @@ void CheckAppUpdate::onStart() {
 
 engine::Routine CheckAppUpdate::CheckForUpdate() {
   auto request = appUpdateManager->GetAppUpdateInfo();
-  co_await engine::WaitUntil([request] { return request->isDone(); });
+  auto answered = [request] { return request->isDone(); };
+  co_await engine::WaitUntil(answered);
   if (!request->isSuccessful()) co_return;
   const engine::AppUpdateInfo info = request->result();
   bool available = info.updateAvailability == engine::UpdateAvailability::UpdateAvailable;
@@ -24,7 +25,8 @@ engine::Routine CheckAppUpdate::CheckForUpdate() {
 
 engine::Routine CheckAppUpdate::StartImmediateUpdate(engine::AppUpdateInfo info, engine::AppUpdateOptions options) {
   auto request = appUpdateManager->StartUpdate(info, options);
-  co_await engine::WaitUntil([request] { return request->isDone(); });
+  auto answered = [request] { return request->isDone(); };
+  co_await engine::WaitUntil(answered);
 }
 
 }  // namespace frontend

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -85,10 +86,18 @@ struct WaitForEndOfFrame {
   void await_resume() const noexcept {}
 };
 
-// Resume in the first frame in which the condition holds (checked once per frame).
+// Resume in the first frame in which the condition holds (checked once per frame). The condition
+// must be a named callable: g++ 12 destroys a lambda temporary written inside a co_await
+// expression twice, so `co_await WaitUntil([..] {..})` is refused at compile time.
+//   auto done = [request] { return request->isDone(); };
+//   co_await WaitUntil(done);
 struct WaitUntil {
   std::function<bool()> condition;
-  explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
+  template <class F>
+  explicit WaitUntil(F& c) : condition(c) {}
+  template <class F>
+    requires(!std::is_lvalue_reference_v<F>)
+  WaitUntil(F&&) = delete;
   bool await_ready() const { return condition && condition(); }
   void await_suspend(Routine::Handle h) {
     h.promise().wait = Routine::Wait::Until;

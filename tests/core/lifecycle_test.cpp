@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,11 @@ class Probe : public Component {
   Routine waitThenMark(float seconds, std::string mark) {
     co_await WaitForSeconds(seconds);
     rec(mark);
+  }
+  Routine waitForFlag(std::shared_ptr<bool> flag) {
+    auto raised = [flag] { return *flag; };
+    co_await WaitUntil(raised);
+    rec("flag");
   }
   Routine everyFrame() {
     for (;;) {
@@ -304,4 +310,18 @@ TEST(Finding, ByNameTagAndLiveInstance) {
   EXPECT_NE(f.engine.findAny("Target"), nullptr);
   EXPECT_EQ(f.engine.liveInstance<Probe>(), t->get<Probe>());  // whatever its active state
   EXPECT_EQ(f.engine.liveInstance("Probe"), t->get<Probe>());
+}
+
+TEST(Lifecycle, WaitUntilResumesInTheFrameAfterTheConditionHolds) {
+  Fixture f;
+  auto& p = f.engine.createObject("X").add<Probe>();
+  p.recordFrames = false;
+  auto flag = std::make_shared<bool>(false);
+  p.StartCoroutine(p.waitForFlag(flag));
+  f.frames(5);
+  f.record.clear();
+  *flag = true;
+  f.frames(1);
+  EXPECT_EQ(f.take(), (Rec{"p:flag"}));
+  EXPECT_FALSE(p.hasRoutines());
 }
