@@ -14,10 +14,7 @@
 #include "ads/AppopenManager.h"
 #include "content/Game.h"
 #include "content/Scenes.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/ui/UiSystem.h"
 #include "level/Gamemanager.h"
 #include "level/PrefKeys.h"
 #include "vehicle/car.h"
@@ -34,9 +31,6 @@ std::unique_ptr<engine::Engine> makeGame() {
   auto e = std::make_unique<engine::Engine>();
   e->log().setEcho(false);
   content::setupEngine(*e, {});
-  if (!e->system<engine::UiSystem>()) e->addSystem(std::make_unique<engine::UiSystem>());
-  if (!e->system<engine::PhysicsWorld>()) e->addSystem(std::make_unique<engine::PhysicsWorld>());
-  if (!e->system<engine::AudioSystem>()) e->addSystem(std::make_unique<engine::AudioSystem>());
   return e;
 }
 
