@@ -273,8 +273,9 @@ void Menu::LevelPLay(int) {
   }
   int type = prefs().getInt(level::keys::Type);
   auto range = level::modeRange(type);
-  int index = a + (type == 1 ? -1 : type == 2 ? 99 : type == 3 ? 139 : 179);
-  if (range && !range->contains(index)) {
+  // Button a of a mode is its global index first + a - 1 (a - 1, a + 99, a + 139, a + 179); the
+  // number is checked against the mode's button count first, so no sum can overflow.
+  if (range && (a < 1 || a > range->last - range->first + 1)) {
     // A label outside the mode's buttons would name another mode's level or no layout at all.
     log().warning("LevelPLay: level " + std::to_string(a) + " is not a level of mode " + std::to_string(type));
     return;
@@ -282,7 +283,7 @@ void Menu::LevelPLay(int) {
   setActive(LoadingPanel, true);
   setActive(Levelpanel, false);
   for (int t = 1; t <= 4; ++t) setActive(buttonPanel(t), false);
-  if (range) prefs().setInt(level::keys::Level, index);
+  if (range) prefs().setInt(level::keys::Level, range->first + a - 1);
   Orbit = false;
   engine().time().timeScale = 1.0f;
   StartCoroutine(Wait());

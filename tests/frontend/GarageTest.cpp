@@ -148,6 +148,113 @@ TEST_F(Garage, BuyingWithCash) {
   }
 }
 
+TEST_F(Garage, AnIndexPastTheItemsChangesNothing) {
+  struct Case {
+    const char* what;
+    void (frontend::Menu::*op)(int);
+    int index;
+  };
+  const Case cases[] = {
+      {"paint 11", &frontend::Menu::BodyColorclick, 11}, {"paint -1", &frontend::Menu::BodyColorclick, -1},
+      {"tyre 11", &frontend::Menu::TireColorclick, 11},  {"tyre -1", &frontend::Menu::TireColorclick, -1},
+      {"colour 8", &frontend::Menu::BodyColorbtn, 8},    {"colour -1", &frontend::Menu::BodyColorbtn, -1},
+      {"decal 5", &frontend::Menu::BodyDecalbtn, 5},     {"decal -1", &frontend::Menu::BodyDecalbtn, -1},
+  };
+  toGarage(50000);
+  tap("BodyColorclick3");  // a preview for sale on screen, so any change would show
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Look before = look();
+    std::string decal = menu().CarDecal->mainTexture->name;
+    (menu().*c.op)(c.index);
+    EXPECT_EQ(look().body, before.body);
+    EXPECT_EQ(look().bodyTexture, before.bodyTexture);
+    EXPECT_EQ(look().tyreTexture, before.tyreTexture);
+    EXPECT_EQ(menu().CarDecal->mainTexture->name, decal);
+    EXPECT_EQ(menu().ic, 3);
+    EXPECT_EQ(menu().tc, 0);
+    EXPECT_EQ(price(), "Price: 3500");
+    EXPECT_EQ(buttons(), kForSale);
+  }
+  // Buy still takes the paint last previewed.
+  menu().Buy();
+  EXPECT_EQ(prefs().getInt("C3"), 1);
+  EXPECT_EQ(prefs().getInt("Cash"), 50000 - 3500);
+}
+
+// A store in memory whose writes to one key fail once armed; a group with a failed write is
+// undone whole, as the SQLite store's transaction is.
+class FailingKeyStore : public engine::MemoryPrefs {
+ public:
+  explicit FailingKeyStore(std::string key) : key_(std::move(key)) {}
+  void arm() { armed_ = true; }
+  bool setInt(std::string_view key, int value) override {
+    if (armed_ && key == key_) {
+      failed_ = true;
+      return false;
+    }
+    if (inGroup_) undo_.emplace_back(std::string(key), getInt(key));
+    return MemoryPrefs::setInt(key, value);
+  }
+  bool transaction(const std::function<void()>& body) override {
+    failed_ = false;
+    inGroup_ = true;
+    undo_.clear();
+    body();
+    inGroup_ = false;
+    if (!failed_) return true;
+    for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) MemoryPrefs::setInt(it->first, it->second);
+    return false;
+  }
+
+ private:
+  std::string key_;
+  bool armed_ = false, failed_ = false, inGroup_ = false;
+  std::vector<std::pair<std::string, int>> undo_;
+};
+
+TEST_F(Garage, AnUnlockThatCannotBeSavedChangesNothing) {
+  struct Case {
+    const char* what;
+    const char* failingKey;
+    std::vector<std::string> taps;
+    bool advert;  // unlocked by the advert reward, else bought with cash
+    const char* key;
+    const char* badge;
+  };
+  const Case cases[] = {
+      {"paint, debit lost", "Cash", {"BodyColorclick3"}, false, "C3", "C_Lock3"},
+      {"paint, ownership lost", "C3", {"BodyColorclick3"}, false, "C3", "C_Lock3"},
+      {"tyre, debit lost", "Cash", {"Customize2", "TireColorclick4"}, false, "T4", "T_Lock4"},
+      {"tyre, ownership lost", "T4", {"Customize2", "TireColorclick4"}, false, "T4", "T_Lock4"},
+      {"paint by advert", "C3", {"BodyColorclick3"}, true, "C3", "C_Lock3"},
+      {"tyre by advert", "T4", {"Customize2", "TireColorclick4"}, true, "T4", "T_Lock4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    restart();
+    auto store = std::make_unique<FailingKeyStore>(c.failingKey);
+    FailingKeyStore* failing = store.get();
+    E().setPrefs(std::move(store));
+    toGarage(9000);
+    for (const std::string& t : c.taps) tap(t);
+    obj("EnoughCashPanel3").setActive(true);  // an advert unlock would close it
+    failing->arm();
+    if (c.advert)
+      menu().BuyThroughAds();
+    else
+      menu().Buy();
+    EXPECT_EQ(prefs().getInt(c.key), 0);
+    EXPECT_EQ(prefs().getInt("Cash"), 9000);
+    EXPECT_TRUE(obj(c.badge).activeSelf());
+    EXPECT_EQ(buttons(), kForSale);
+    EXPECT_NE(price(), "");
+    EXPECT_TRUE(active("EnoughCashPanel3"));
+    EXPECT_FALSE(E().log().contains("unlock color fill"));
+    EXPECT_EQ(obj("buysound").get<engine::AudioSource>()->playCount(), 0);
+  }
+}
+
 TEST_F(Garage, AdvertUnlockGivesThePreviewedItemForNoCash) {
   toGarage(100);
   tap("BodyColorclick3");

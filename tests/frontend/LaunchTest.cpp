@@ -62,6 +62,21 @@ TEST_F(Launch, AcceptButtonsStoreConsentAndLoadTwoSecondsLater) {
   }
 }
 
+TEST_F(Launch, AcceptingJustBeforeTheAutomaticAcceptLoadsTheGameOnceTwoSecondsAfterThePress) {
+  content::startGame(E());
+  runTo(20.5f);
+  tap("StartPrivacy/Accept");
+  float at = gameTime();
+  runTo(22.2f);  // the automatic Accept has run again meanwhile
+  EXPECT_EQ(prefs().getInt("pricacy"), 1);
+  EXPECT_EQ(E().activeSceneIndex(), 0);
+  runTo(at + 2.1f);
+  EXPECT_EQ(E().activeSceneIndex(), 1);
+  runTo(26.0f);
+  EXPECT_EQ(E().activeSceneIndex(), 1);
+  EXPECT_EQ(E().log().count("level man menue unlocker"), 1u);  // the game scene started once
+}
+
 TEST_F(Launch, SecondLaunchOffersTheAppOpenAdvertAtSixAndLoadsAtSeven) {
   prefs().setInt("pricacy", 1);
   content::startGame(E());

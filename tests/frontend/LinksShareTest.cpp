@@ -120,5 +120,22 @@ TEST_F(LinksShare, WithoutNetworkAnActivatedPlaceholderHidesEveryBannerAndItself
   }
 }
 
+TEST_F(LinksShare, TheNetworkIsReadOnlyWhenThePlaceholderBecomesActive) {
+  bootToMenu();
+  tap("Play1");  // online: the overlay's placeholder stays
+  ASSERT_TRUE(active("LoadingBannerSpace"));
+  platform().setReachability(engine::NetworkReachability::NotReachable);
+  size_t mark = markLog();
+  run(0.5);
+  EXPECT_TRUE(active("LoadingBannerSpace"));  // losing the network while shown changes nothing
+  EXPECT_TRUE(adRequestsSince(mark).empty());
+  run(2.6);
+  ASSERT_FALSE(active("LoadingPanel"));
+  tap("CarSelectionPanel/Play2");  // the placeholder becomes active again, now offline
+  EXPECT_TRUE(active("LoadingPanel"));
+  EXPECT_FALSE(active("LoadingBannerSpace"));
+  EXPECT_FALSE(bannerShown(Kind::AnchoredAdaptive));
+}
+
 }  // namespace
 }  // namespace fetest

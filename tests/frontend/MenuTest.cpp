@@ -290,6 +290,45 @@ TEST_F(MenuTest, LevelPLayWithoutALevelButtonSelectedStartsNothing) {
   }
 }
 
+TEST_F(MenuTest, LevelPLayRefusesALabelThatNamesNoButtonOfTheMode) {
+  constexpr const char* kOutOfMode = "is not a level of mode";
+  constexpr const char* kNoNumber = "carries no level number";
+  struct Case {
+    int type;
+    const char* button;
+    const char* label;    // nullptr: the button's own number
+    const char* warning;  // nullptr: the level starts
+    int want;             // "level" afterwards
+  };
+  const Case cases[] = {
+      {2, "levelBtnPanelday/41", nullptr, kOutOfMode, 5},  // 41 + 99 would be snow's first level
+      {4, "levelBtnPanelday/60", nullptr, kOutOfMode, 5},  // 60 + 179 is past the last layout
+      {1, "levelBtnPanelday/7", "0", kOutOfMode, 5},       {1, "levelBtnPanelday/7", "-3", kOutOfMode, 5},
+      {3, "levelBtnPanelday/7", "41", kOutOfMode, 5},      {4, "levelBtnPanelday/7", "2147483647", kOutOfMode, 5},
+      {1, "levelBtnPanelday/7", "7a", kNoNumber, 5},       {1, "levelBtnPanelday/7", "", kNoNumber, 5},
+      {3, "levelBtnPanelday/7", "40", nullptr, 179},        // the last button of a mode still starts
+      {0, "levelBtnPanelday/7", "2147483647", nullptr, 5},  // no mode: the overlay runs, "level" stays
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.button) + " labelled " + (c.label ? c.label : "as built") + ", type " +
+                 std::to_string(c.type));
+    restart();
+    bootToMenu();
+    prefs().setInt("type", c.type);
+    prefs().setInt("level", 5);
+    if (c.label) obj(std::string(c.button) + "/Text").get<engine::Text>()->text = c.label;
+    E().system<engine::UiSystem>()->setSelectedGameObject(&obj(c.button));
+    menu().LevelPLay(0);
+    const bool starts = c.warning == nullptr;
+    EXPECT_EQ(prefs().getInt("level"), c.want);
+    EXPECT_EQ(active("LoadingPanel"), starts);
+    EXPECT_EQ(frontend::Menu::Orbit, !starts);
+    if (c.warning) {
+      EXPECT_TRUE(E().log().contains(c.warning));
+    }
+  }
+}
+
 TEST_F(MenuTest, TheTutorialShowsAtTheFirstLevelStartOnly) {
   prefs().setInt("Tutorial", 1);
   bootToMenu();
