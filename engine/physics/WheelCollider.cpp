@@ -39,7 +39,11 @@ float WheelFrictionCurve::evaluate(float slip) const {
 }
 
 // The wheels of one body, run by Bullet after it has integrated the step: suspension first for
-// all wheels, then the tyres, then the low-speed hold, which needs every wheel's load.
+// all wheels, then the tyres, then the low-speed hold, which needs every wheel's load. Within the
+// suspension pass and within the tyre pass every wheel's force comes from the same body velocity
+// and is applied only once all are known: applied one by one, each wheel would see the velocity
+// the previous wheels had just changed, so the car would turn tighter one way than the other and
+// its steady circles would depend on the step length.
 struct WheelSolver {
   static void step(PhysicsWorld& world, RigidBody& rb, float dt);
 };
@@ -85,6 +89,12 @@ void WheelSolver::step(PhysicsWorld& world, RigidBody& rb, float dt) {
     }
   };
   auto frame = [&](const WheelCollider& w) { return obj * btTransform(toBt(w.localRot_), toBt(w.localPos_)); };
+  auto applyPending = [&] {
+    for (WheelCollider* w : wheels) {
+      if (w->pendingImpulse_ != Vec3{}) push(*w, toBt(w->pendingImpulse_), toBt(w->pendingAt_));
+      w->pendingImpulse_ = {};
+    }
+  };
 
   // Suspension.
   for (WheelCollider* w : wheels) {
@@ -114,8 +124,10 @@ void WheelSolver::step(PhysicsWorld& world, RigidBody& rb, float dt) {
     float force = w->suspensionSpring.spring * (target - ext) - w->suspensionSpring.damper * up.dot(velocityAt(*w, p));
     w->load_ = std::max(0.0f, force);
     w->hit_.force = w->load_;
-    push(*w, up * (w->load_ * dt), p + toBt(h.normal) * w->forceAppPointDistance);
+    w->pendingImpulse_ = fromBt(up * (w->load_ * dt));
+    w->pendingAt_ = fromBt(p + toBt(h.normal) * w->forceAppPointDistance);
   }
+  applyPending();
 
   // Wheel spin and tyres.
   for (WheelCollider* w : wheels) {
@@ -176,11 +188,13 @@ void WheelSolver::step(PhysicsWorld& world, RigidBody& rb, float dt) {
       fx *= k;
       fy *= k;
     }
-    push(*w, (f * fx + s * fy) * dt, q);
+    w->pendingImpulse_ = fromBt((f * fx + s * fy) * dt);
+    w->pendingAt_ = fromBt(q);
     w->omega_ -= fx * r * dt / I;
     w->held_ = slow;
     w->lockedHold_ = locked;
   }
+  applyPending();
 
   // Low-speed hold: friction-limited velocity constraints at the contacts, aiming at the velocity
   // that the next step's gravity brings back to rest.

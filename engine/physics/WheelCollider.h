@@ -109,6 +109,8 @@ class WheelCollider : public Component {
   bool held_ = false;
   bool lockedHold_ = false;
   float holdLong_ = 0.0f, holdLat_ = 0.0f;
+  Vec3 pendingImpulse_{};  // this pass's force on the body, applied once every wheel's is known
+  Vec3 pendingAt_{};
 };
 
 }  // namespace engine

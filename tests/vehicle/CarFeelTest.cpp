@@ -60,11 +60,11 @@ float secondsTo20(float dt) {
   return 99;
 }
 
-// Radius of the rear axle's path at full lock, holding about 5 km/h.
-float turningRadius(float dt, float direction) {
+// Radius of the rear axle's path at full lock (right, or left with steer -1), holding about 5 km/h.
+float turningRadius(float dt, float direction, float steer = 1) {
   Rig r;
   settle(r, dt);
-  r.car().SteerAngle = 200;
+  r.car().SteerAngle = 200 * steer;
   auto rearAxle = [&] {
     return (r.parts.wArka_sol->transform().position() + r.parts.wArka_sag->transform().position()) * 0.5f;
   };
@@ -162,15 +162,28 @@ INSTANTIATE_TEST_SUITE_P(
         FeelCase{"CapForward_kmh", [] { float lo, hi; capHold(1, lo, hi); return hi; }, 39, 41},
         FeelCase{"CapForwardLowest_kmh", [] { float lo, hi; capHold(1, lo, hi); return lo; }, 39, 41},
         FeelCase{"CapReverse_kmh", [] { float lo, hi; capHold(-1, lo, hi); return hi; }, 39, 41},
-        // Both front wheels turn alike (no Ackermann), so they scrub and the circle opens up beyond
-        // wheelbase / tan(40°); the measured circle is held to within 20% of it.
-        FeelCase{"FullLockForwardOverGeometric", [] { return turningRadius(0.02f, 1) / kGeometricCircle; }, 0.9f, 1.2f},
-        FeelCase{"FullLockReverseOverGeometric", [] { return turningRadius(0.02f, -1) / kGeometricCircle; }, 0.9f, 1.2f},
+        // Both front wheels turn 40° (no Ackermann), so they cannot both roll on one circle: at
+        // wheelbase / tan(40°) the inner wheel would slip 7.9° and the outer 6.0° the other way, and
+        // the inner one's sideways force has the longer lever about the rear axle (2.47 m against
+        // 1.51 m), so the tyres turn the car out until their moments balance (forward: outer 304 N,
+        // inner 150 N, the centre 7 cm behind the rear axle). Measured 1.126 forward and 1.095 in
+        // reverse; a quasi-static solve of this car with linear tyres gives 1.125 and 1.098, and
+        // still 1.10 at zero speed with equal loads and no drag: the width is the parallel steer's.
+        FeelCase{"FullLockForwardOverGeometric",
+                 [] { return turningRadius(0.02f, 1) / kGeometricCircle; }, 1.0f, 1.15f},
+        FeelCase{"FullLockReverseOverGeometric",
+                 [] { return turningRadius(0.02f, -1) / kGeometricCircle; }, 1.0f, 1.15f},
+        // The car is symmetric, so full lock left and right draw the same circle.
+        FeelCase{"FullLockLeftRightForwardChange",
+                 [] { return relative(turningRadius(0.02f, 1, -1), turningRadius(0.02f, 1)); }, 0, 0.002f},
+        FeelCase{"FullLockLeftRightReverseChange",
+                 [] { return relative(turningRadius(0.02f, -1, -1), turningRadius(0.02f, -1)); }, 0, 0.002f},
         FeelCase{"ParkedFlat60s_m", [] { return parkedDrift(0, 60); }, 0, 0.001f},
         FeelCase{"ParkedSlope5deg30s_m", [] { return parkedDrift(5, 30); }, 0, 0.005f},
         FeelCase{"FreeRollingRpmError", [] { return worstRpmError(); }, 0, 0.01f},
         FeelCase{"HalfStepStopChange", [] { return relative(stopFrom40(0.01f).distance, stopFrom40(0.02f).distance); }, 0, 0.05f},
-        FeelCase{"HalfStepCircleChange", [] { return relative(turningRadius(0.01f, 1), turningRadius(0.02f, 1)); }, 0, 0.05f}),
+        FeelCase{"HalfStepCircleChange",
+                 [] { return relative(turningRadius(0.01f, 1), turningRadius(0.02f, 1)); }, 0, 0.01f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
