@@ -317,7 +317,6 @@ void AdsManager::ShowRewardBasedVideo(int myrewardType) {
 void AdsManager::ShowVexaRewardedVideo() {
   AdSdk* s = sdk();
   if (!s) return;
-  vexaRewardPending_ = true;
   s->second().show(vexaAdsRewardedZone, this);
 }
 
@@ -388,19 +387,20 @@ void AdsManager::OnAdFailedToLoad(const std::string& placementId, LoadError erro
 
 void AdsManager::OnShowFailure(const std::string& placementId, ShowError error, const std::string& message) {
   log().info("Error showing Ad Unit " + placementId + ": " + toString(error) + " - " + message);
-  if (placementId == vexaAdsRewardedZone) vexaRewardPending_ = false;
 }
 
-void AdsManager::OnShowStart(const std::string&) {}
+void AdsManager::OnShowStart(const std::string& placementId) {
+  if (placementId == vexaAdsRewardedZone) vexaRewardShowStarted_ = true;
+}
 
 void AdsManager::OnShowClick(const std::string&) {}
 
 void AdsManager::OnShowComplete(const std::string& placementId, ShowCompletionState state) {
   if (placementId != vexaAdsRewardedZone) return;
-  const bool pending = vexaRewardPending_;
-  vexaRewardPending_ = false;
+  const bool started = vexaRewardShowStarted_;
+  vexaRewardShowStarted_ = false;
   if (state != ShowCompletionState::Completed) return;
-  if (!pending) {
+  if (!started) {
     log().info("Reward of this show already granted");
     return;
   }

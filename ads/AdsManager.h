@@ -148,9 +148,10 @@ class AdsManager : public engine::Component,
 
   // A network may repeat a report; each earned reward is granted once. The first network's
   // rewards are told apart by the advert that earned them, the second network's by the show
-  // request they answer.
+  // that started (one full-screen advert at a time, its start reported before its completion),
+  // so a refused or later request never takes or doubles the reward of the show on screen.
   std::unordered_set<uint64_t> rewardedGranted_;
-  bool vexaRewardPending_ = false;
+  bool vexaRewardShowStarted_ = false;
 
   // Subscriptions to the networks' reports end with this component.
   std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);

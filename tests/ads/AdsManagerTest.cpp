@@ -239,12 +239,13 @@ TEST_F(Banners, HidingClearsTheLoadedFlagsItNames) {
   struct Case {
     const char* op;
     bool banner, rect, adaptive;
+    std::vector<std::string> hides;  // the views the network is asked to hide, in order
   };
   const Case cases[] = {
-      {"HideAdmobBannerRectangle", false, false, true},
-      {"HideAdmobBannerTop", false, false, true},
-      {"HideAdaptiveBannerTop", true, true, true},
-      {"HideAllBannerAds", false, false, true},
+      {"HideAdmobBannerRectangle", false, false, true, {"rectangle"}},
+      {"HideAdmobBannerTop", false, false, true, {"standard"}},
+      {"HideAdaptiveBannerTop", true, true, true, {"adaptive"}},
+      {"HideAllBannerAds", false, false, true, {"standard", "rectangle", "adaptive"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.op);
@@ -252,10 +253,16 @@ TEST_F(Banners, HidingClearsTheLoadedFlagsItNames) {
     startAndSettle();
     auto& m = manager();
     ASSERT_TRUE(m.IsBannerLoaded && m.IsRectBannerLoaded && m.IsAdaptiveBannerLoaded);
+    const size_t from = log().lines().size();
     m.operations().find(c.op)->call(m, 0);
     EXPECT_EQ(m.IsBannerLoaded, c.banner);
     EXPECT_EQ(m.IsRectBannerLoaded, c.rect);
     EXPECT_EQ(m.IsAdaptiveBannerLoaded, c.adaptive);
+    std::vector<std::string> hides;
+    const std::string hide = "[first-sdk] request banner hide ";
+    for (const std::string& l : linesFrom(from))
+      if (l.rfind(hide, 0) == 0) hides.push_back(l.substr(hide.size()));
+    EXPECT_EQ(hides, c.hides);
     TearDown();
   }
 }

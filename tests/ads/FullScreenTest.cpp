@@ -131,6 +131,115 @@ TEST_F(FullScreen, TheStoredRewardTypeIsTheLatest) {
   EXPECT_EQ(count("Error showing Ad Unit rewardedVideo: ALREADY_SHOWING"), 1u);
 }
 
+// A second rewarded request while the second network's advert is on screen is refused; the
+// refusal must not cost the advert on screen its reward.
+TEST_F(FullScreen, ARefusedSecondRequestKeepsTheRewardOfTheShowOnScreen) {
+  engine::adsdk::AdSdkConfig cfg;
+  cfg.first = Fill::NoFill;
+  startAndSettle({}, cfg);
+  manager().ShowRewardBasedVideo(0);
+  manager().ShowRewardBasedVideo(0);
+  EXPECT_EQ(sdk->fullScreen().network, NetworkId::Second);
+  watchAndClose(6);
+  seconds(1);
+  EXPECT_EQ(count("Error showing Ad Unit rewardedVideo: "), 1u);
+  EXPECT_EQ(count("Kaldo Vexa Ads Rewarded Ad Completed"), 1u);
+  EXPECT_EQ(cash(), 500);
+  EXPECT_EQ(count("[second-sdk] request load \"rewardedVideo\""), 2u);  // reloaded after the completed show
+}
+
+// A network that repeats every report: each earned reward is granted once, and the second
+// network's placement is loaded again once per completed show.
+TEST_F(FullScreen, RepeatedReportsGrantOnce) {
+  struct Case {
+    const char* name;
+    Fill first;
+    const char* grantLine;
+    const char* repeatLine;
+  };
+  const Case cases[] = {
+      {"first network", Fill::Fill, "KALDO", "Reward of this advert already granted"},
+      {"second network", Fill::NoFill, "Kaldo Vexa Ads Rewarded Ad Completed", "Reward of this show already granted"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    engine::adsdk::AdSdkConfig cfg;
+    cfg.first = c.first;
+    cfg.chaosSeed = 7;
+    cfg.chaosDuplicateChance = 1.0;  // every report twice, none late
+    cfg.chaosMaxLateSeconds = 0;
+    cfg.chaosRewardAfterCloseChance = 0;
+    startAndSettle({}, cfg);
+    const size_t reloadsBefore = count("[second-sdk] request load \"rewardedVideo\"");
+    manager().ShowRewardBasedVideo(0);
+    ASSERT_EQ(sdk->fullScreen().kind, FullScreenKind::Rewarded);
+    watchAndClose(6);
+    seconds(1);
+    EXPECT_EQ(cash(), 500);
+    EXPECT_EQ(gGrants.cashUpdate, 1);
+    EXPECT_EQ(count(c.grantLine), 1u);
+    EXPECT_EQ(count(c.repeatLine), 1u);
+    EXPECT_EQ(count("[second-sdk] request load \"rewardedVideo\"") - reloadsBefore, c.first == Fill::Fill ? 0u : 1u);
+    TearDown();
+  }
+}
+
+// The failure reports of the start-up and of the first network's rewarded advert, word for word.
+TEST_F(FullScreen, FailureReportsAreLoggedWithTheirWording) {
+  struct Case {
+    const char* name;
+    Fill first;
+    bool online;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"second network start-up fails", Fill::Fill, false,
+       "Vexa Ads Initialization Failed: INTERNAL_ERROR - Network is unreachable"},
+      {"rewarded load fails", Fill::NoFill, true,
+       "HandleRewardedAdFailedToLoad event received with message: Code: 3, Message: No fill., Domain: first-sdk"},
+      {"rewarded show fails", Fill::FailShow, true,
+       "HandleRewardedAdFailedToShow event received with message: The ad failed to show."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    engine::adsdk::AdSdkConfig cfg;
+    cfg.first = c.first;
+    start({}, cfg);
+    if (!c.online) platform->setReachability(engine::NetworkReachability::NotReachable);
+    seconds(2);
+    if (c.first == Fill::FailShow) {
+      manager().ShowRewardBasedVideo(0);
+      seconds(1);
+      EXPECT_EQ(count("[second-sdk] request show"), 0u);  // no fall-back after a failed first-network show
+      EXPECT_EQ(cash(), 0);
+    }
+    EXPECT_EQ(count(c.line), 1u);
+    TearDown();
+  }
+}
+
+TEST_F(FullScreen, OperationsNothingInTheGameCallsAskNoNewAdvert) {
+  engine::adsdk::AdSdkConfig cfg;
+  cfg.first = cfg.second = Fill::NoFill;  // nothing loaded anywhere: the check still says yes
+  startAndSettle({}, cfg);
+  const size_t requests = sdk->requestCount();
+  manager().HideInterstitial();
+  EXPECT_TRUE(manager().CheckRewardedVideo());
+  EXPECT_EQ(sdk->requestCount(), requests);
+
+  TearDown();
+  SetUp();
+  startAndSettle();
+  const size_t loads = count("request interstitial load");
+  manager().DestroyInterstitial();
+  EXPECT_EQ(count("[first-sdk] request interstitial destroy unit \"u-inter\""), 1u);
+  EXPECT_EQ(count("request interstitial load"), loads);
+  manager().ShowInterstitial();  // the destroyed one is not loaded any more: the second network stands in
+  EXPECT_EQ(sdk->fullScreen().network, NetworkId::Second);
+}
+
 TEST_F(FullScreen, RewardDispatch) {
   struct Case {
     const char* name;
