@@ -131,8 +131,10 @@ int main() {
   }
   const int kSteps = 3000;
   long long before = AllocCounter::count.load();
+  int64_t memoBefore = game.physics->rayMemoHits();
   for (int i = 0; i < kSteps; ++i) game.step();
   long long allocs = AllocCounter::count.load() - before;
+  double memoPerStep = static_cast<double>(game.physics->rayMemoHits() - memoBefore) / kSteps;
   // Also through the engine's frame: one tick of 20 ms is one fixed step plus the frame around it.
   before = AllocCounter::count.load();
   for (int i = 0; i < kSteps; ++i) game.engine.tick(engine::Time::kFixedStepNs);
@@ -152,6 +154,7 @@ int main() {
               static_cast<double>(allocs) / kSteps, allocs, kSteps);
   std::printf("heap allocations per 20 ms frame with one step: %.4f  (%lld in %d frames)\n",
               static_cast<double>(frameAllocs) / kSteps, frameAllocs, kSteps);
+  std::printf("suspension rays answered from the ray memo per step: %.2f (of 8 cast)\n", memoPerStep);
   std::printf("step cost: game %.2f us, bare Bullet %.2f us, ratio %.3f (target <= 1.5)\n", bestGame / 500 * 1e6,
               bestBare / 500 * 1e6, ratio);
   return allocs == 0 && ratio <= 1.5 ? 0 : 1;

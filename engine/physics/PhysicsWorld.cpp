@@ -318,6 +318,7 @@ RigidBody* PhysicsWorld::ownerOf(GameObject& obj) const {
 void PhysicsWorld::flush() {
   if (!dirty_) return;
   dirty_ = false;
+  worldChanged();
   for (size_t i = 0; i < pendingBodies_.size(); ++i) {
     RigidBody* b = pendingBodies_[i];
     if (b->registered_ && !b->inWorld_) joinBody(*b);
@@ -427,6 +428,7 @@ void PhysicsWorld::dispatchExitsOf(Collider& c) {
 }
 
 void PhysicsWorld::leaveCollider(Collider& c, bool bodyLeaving) {
+  worldChanged();
   if (!c.homed_) return;
   RigidBody* owner = c.attached_;
   if (c.object_) {
@@ -453,6 +455,7 @@ void PhysicsWorld::leaveCollider(Collider& c, bool bodyLeaving) {
 }
 
 void PhysicsWorld::leaveBody(RigidBody& b) {
+  worldChanged();
   if (!b.inWorld_) return;
   if (b.wheelAction_) bt_->world.removeAction(b.wheelAction_.get());
   if (b.body_->getBroadphaseHandle()) bt_->world.removeRigidBody(b.body_.get());
@@ -483,6 +486,7 @@ void PhysicsWorld::leaveBody(RigidBody& b) {
 }
 
 void PhysicsWorld::leaveWheel(WheelCollider& w) {
+  worldChanged();
   RigidBody* b = w.body_;
   if (!b) return;
   std::erase(b->wheels_, &w);
@@ -523,6 +527,7 @@ void PhysicsWorld::refreshBody(RigidBody& b) {
 // --- Bodies ----------------------------------------------------------------------------------------
 
 void PhysicsWorld::rebuildBody(RigidBody& b) {
+  worldChanged();
   btRigidBody& body = *b.body_;
   if (body.getBroadphaseHandle()) bt_->world.removeRigidBody(&body);
   if (b.wheelAction_) {
@@ -604,6 +609,7 @@ void PhysicsWorld::syncAfterStep() {
 }
 
 void PhysicsWorld::physicsStep(float dt) {
+  worldChanged();
   flush();
   syncBeforeStep();
   // One internal step of exactly dt: no sub-stepping, no interpolation.
@@ -748,6 +754,23 @@ void PhysicsWorld::dispatch(const Event& e) {
 
 const btCollisionObject* PhysicsWorld::castRay(Vec3 from, Vec3 to, const btCollisionObject* ignore,
                                                RaycastHit& hit) const {
+  // Within a tenth of a millimetre the same ray in the same world has the same answer.
+  constexpr float kSame = 1e-4f;
+  auto same = [&](Vec3 a, Vec3 b) {
+    return std::fabs(a.x - b.x) <= kSame && std::fabs(a.y - b.y) <= kSame && std::fabs(a.z - b.z) <= kSame;
+  };
+  for (const RayMemo& m : rayMemo_)
+    if (m.epoch == epoch_ && m.ignore == ignore && same(m.from, from) && same(m.to, to)) {
+      ++rayMemoHits_;
+      if (m.object) {
+        hit = m.hit;
+        hit.point = from + (to - from).normalized() * hit.distance;
+      }
+      return m.object;
+    }
+  RayMemo& memo = rayMemo_[rayMemoNext_];
+  rayMemoNext_ = (rayMemoNext_ + 1) % rayMemo_.size();
+  memo = RayMemo{epoch_, from, to, ignore, nullptr, {}};
   btVector3 f = toBt(from), t = toBt(to);
   ClosestSolidRay cb(f, t, ignore);
   RayWalk walk(cb);
@@ -760,6 +783,8 @@ const btCollisionObject* PhysicsWorld::castRay(Vec3 from, Vec3 to, const btColli
   hit.point = fromBt(p);
   hit.normal = fromBt(cb.normal.normalized());
   hit.collider = colliderOf(cb.m_collisionObject, cb.child);
+  memo.object = cb.m_collisionObject;
+  memo.hit = hit;
   return cb.m_collisionObject;
 }
 

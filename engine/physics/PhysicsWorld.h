@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 // The physics world: Bullet's discrete dynamics world behind the engine's components. Stepped
 // once per fixed step with one internal step of exactly the fixed step, so runs repeat exactly.
 // After each step, trigger enter/stay/exit and collision enter reach the components, one per
@@ -47,6 +48,8 @@ class PhysicsWorld : public EngineSystem {
   void flush();
 
   int64_t stepCount() const { return steps_; }
+  // Rays answered from the memo of rays already cast in the same world state.
+  int64_t rayMemoHits() const { return rayMemoHits_; }
   size_t bodyCount() const { return bodies_.size(); }
   size_t staticCount() const { return standalone_.size(); }
   btDiscreteDynamicsWorld& bullet();
@@ -104,8 +107,23 @@ class PhysicsWorld : public EngineSystem {
   template <class F>
   void deliver(Collider& self, F&& f);
 
+  // Rays answered since the world last changed. The car's wheel posing asks, before each step,
+  // the very rays the wheels cast at the end of the step before; those are answered from here.
+  struct RayMemo {
+    uint64_t epoch = 0;
+    Vec3 from, to;
+    const btCollisionObject* ignore = nullptr;
+    const btCollisionObject* object = nullptr;
+    RaycastHit hit;
+  };
+  void worldChanged() { ++epoch_; }
+
   Engine* engine_ = nullptr;
   std::unique_ptr<Bt> bt_;
+  uint64_t epoch_ = 1;
+  mutable std::array<RayMemo, 8> rayMemo_{};
+  mutable size_t rayMemoNext_ = 0;
+  mutable int64_t rayMemoHits_ = 0;
   Vec3 gravity_{0.0f, -9.81f, 0.0f};
   int64_t steps_ = 0;
   uint64_t nextId_ = 1;

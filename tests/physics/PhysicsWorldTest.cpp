@@ -355,3 +355,42 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+TEST(Raycasts, ARayAskedAgainInTheSameWorldIsAnsweredFromTheMemoUntilTheWorldChanges) {
+  World w([](Scene& s) {
+    physics_test::staticBox(s, "Post", {0, 0, 5}, {1, 1, 1});
+    physics_test::ballBody(s, "Ball", {5, 0, 10});  // a moving body elsewhere in the world
+    s.roots().back()->get<RigidBody>()->setUseGravity(false);
+  });
+  RaycastHit first, again;
+  ASSERT_TRUE(w.physics->raycast({0, 0, 0}, {0, 0, 1}, 20, first));
+  int64_t memo = w.physics->rayMemoHits();
+  // The same ray, off by far less than a millimetre: the same answer, along the ray asked.
+  ASSERT_TRUE(w.physics->raycast({0.00005f, 0, 0}, {0, 0, 1}, 20, again));
+  EXPECT_EQ(w.physics->rayMemoHits(), memo + 1);
+  EXPECT_EQ(again.collider, first.collider);
+  EXPECT_FLOAT_EQ(again.distance, first.distance);
+  EXPECT_FLOAT_EQ(again.point.x, 0.00005f);
+  // A ray a centimetre aside is cast afresh.
+  ASSERT_TRUE(w.physics->raycast({0.01f, 0, 0}, {0, 0, 1}, 20));
+  EXPECT_EQ(w.physics->rayMemoHits(), memo + 1);
+
+  // Each change of the world makes the next ray walk the world again.
+  struct Change {
+    const char* what;
+    std::function<void()> act;
+    bool hitsAfter;
+  };
+  const Change changes[] = {
+      {"a step", [&] { w.step(1); }, true},
+      {"the post leaves the world", [&] { w.obj("Post").setActive(false); }, false},
+      {"the post comes back", [&] { w.obj("Post").setActive(true); }, true},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    int64_t before = w.physics->rayMemoHits();
+    c.act();
+    EXPECT_EQ(w.physics->raycast({0, 0, 0}, {0, 0, 1}, 20), c.hitsAfter);
+    EXPECT_EQ(w.physics->rayMemoHits(), before);
+  }
+}
