@@ -13,6 +13,12 @@ void RaceButton::onStart() {
   if (engine::GameObject* player = engine().find("Player")) Carcontroller = player->get<car>();
 }
 
+// A finger lifted while the pedal is hidden (pause, level outcome) never reaches it; a hidden
+// pedal is a released one, so the car does not drive off by itself when the panel returns.
+void RaceButton::onDisable() {
+  if (Carcontroller) Carcontroller->RaceInput = 0.0f;
+}
+
 void RaceButton::onPointerDown(const engine::PointerEvent&) {
   if (!Carcontroller || !Gearbtn || !Gearbtn->Gear) return;
   // Exact comparisons: only drive and reverse move the car; park and in-between values do not.

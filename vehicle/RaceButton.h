@@ -16,6 +16,7 @@ class RaceButton : public engine::Component {
 
   bool acceptsPointer() const override { return true; }
   void onStart() override;
+  void onDisable() override;
   void onPointerDown(const engine::PointerEvent& ev) override;
   void onPointerUp(const engine::PointerEvent& ev) override;
 

@@ -252,6 +252,14 @@ TEST(StartUp, LightsOffCentreOfMassSetAndSpeedLimitForty) {
   EXPECT_EQ(r.parts.wOn_sol->steerAngle, -40.0f);
   EXPECT_EQ(r.parts.wOn_sag->steerAngle, -40.0f);
   EXPECT_EQ(r.parts.wArka_sol->steerAngle, 0.0f);
+  // A restart re-activates the car; start-up does not run again.
+  r.car().speedLimit = 90;
+  r.car().backlight->setActive(true);
+  r.parts.root->setActive(false);
+  r.parts.root->setActive(true);
+  r.engine.tick(16'666'667);
+  EXPECT_EQ(r.car().speedLimit, 90.0f);
+  EXPECT_TRUE(r.car().backlight->activeSelf());
 }
 
 // Braking blends the centre of mass toward breakOfMass; releasing blends back only while z > 0.2.

@@ -20,6 +20,7 @@ struct LayoutCase {
   float rearFactor;
   Vec3 rearAxis;
   bool turnsExtras;
+  bool sixWheel = true;  // the car's third-axle flag; the extra meshes exist either way here
 };
 
 class MeshLayouts : public ::testing::TestWithParam<LayoutCase> {};
@@ -28,11 +29,12 @@ TEST_P(MeshLayouts, SpinAndSteer) {
   const LayoutCase lc = GetParam();
   RigOptions o;
   o.spec.wheelType = lc.type;
-  o.spec.sixWheel = true;  // the extra meshes exist in every layout here
+  o.spec.sixWheel = lc.sixWheel;
   Rig r(o);
   r.startCar();
   auto& c = r.car();
   auto* p = &r.parts;
+  ASSERT_EQ(c._6Wheel, lc.sixWheel);
   // Rear-left spins fast but the rear meshes follow only the rear-right wheel.
   p->wArka_sag->setRpm(100);
   p->wArka_sol->setRpm(900);
@@ -77,6 +79,9 @@ INSTANTIATE_TEST_SUITE_P(Vehicle, MeshLayouts,
                          ::testing::Values(LayoutCase{"vw", wheel_type::vw, -6, {0, 0, 1}, false},
                                            LayoutCase{"hotroad", wheel_type::hotroad, 6, {1, 0, 0}, false},
                                            LayoutCase{"wheel6", wheel_type::wheel6, 6, {1, 0, 0}, true},
+                                           // The layout turns the third-axle meshes whatever _6Wheel says.
+                                           LayoutCase{
+                                               "wheel6WithoutThirdAxle", wheel_type::wheel6, 6, {1, 0, 0}, true, false},
                                            LayoutCase{"truck", wheel_type::truck, 0, {1, 0, 0}, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 

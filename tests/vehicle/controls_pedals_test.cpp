@@ -93,3 +93,24 @@ TEST(GearControl, EveryChangeClicksAndOnlyReverseLightsTheBacklight) {
   rig.shiftTo(1.0f / 3);
   EXPECT_EQ(click.playCount(), before + 1);
 }
+
+// A pause or a level outcome hides the driving panel; a finger lifted while it is hidden never
+// reaches the pedal, so hiding the pedal lets go of the accelerator.
+TEST(PedalControls, HidingThePanelLetsGoOfTheAccelerator) {
+  for (bool liftWhileHidden : {true, false}) {
+    Rig rig;
+    engine::GameObject& panel = *rig.panel.raceButton->gameObject().parent();
+    rig.press(*rig.panel.raceButton, 2);
+    ASSERT_EQ(rig.controller().RaceInput, 1.0f);
+    panel.setActive(false);
+    if (liftWhileHidden) rig.release(*rig.panel.raceButton, 2);
+    rig.frames(2);
+    panel.setActive(true);
+    EXPECT_EQ(rig.controller().RaceInput, 0.0f) << "lifted while hidden: " << liftWhileHidden;
+    rig.frames(60);
+    EXPECT_LT(rig.controller().currentSpeed(), 1.0f) << "lifted while hidden: " << liftWhileHidden;
+    if (!liftWhileHidden) rig.release(*rig.panel.raceButton, 2);
+    rig.press(*rig.panel.raceButton, 3);  // a fresh press drives again
+    EXPECT_EQ(rig.controller().RaceInput, 1.0f);
+  }
+}
