@@ -44,7 +44,7 @@ void CarPlay::onCollisionEnter(const engine::Collision& collision) {
 void CarPlay::gamefail(int attempt) {
   if (!GameManager) return;
   if (attempt != GameManager->attempt()) {
-    log().info("gamefail of attempt " + std::to_string(attempt) + " dropped: a new attempt has started");
+    log().info("gamefail of attempt " + std::to_string(attempt) + " dropped: the attempt was left");
     return;
   }
   GameManager->Gamefail();

@@ -37,7 +37,7 @@ class CarPlay : public engine::Component, public vehicle::SfxSource {
   engine::GameObject* lastHit() const { return obj; }
 
  private:
-  // attempt: the level controller's attempt in which the hit happened; a later attempt drops it.
+  // attempt: the level controller's attempt in which the hit happened; dropped once that one is left.
   void gamefail(int attempt);
   void Resetmaterial();
 };

@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/WheelCollider.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Text.h"
@@ -78,6 +79,12 @@ void Gamemanager::OpenLevel() {
   if (engine::GameObject* start = engine().find("Player_Position"); start && Player) {
     Player->transform().setPosition(start->transform().position());
     Player->transform().setRotation(start->transform().rotation());
+    // A car left in motion (restart or home from the pause) keeps its speed while inactive; on
+    // a new start point it stands still.
+    if (engine::RigidBody* rb = bodyOf(Player)) rb->stop();
+    std::vector<engine::WheelCollider*> wheels;
+    Player->getAllInChildren(wheels);
+    for (engine::WheelCollider* w : wheels) w->setRpm(0.0f);
   }
   setActive(CarStartaudio, true);
 }
@@ -267,6 +274,7 @@ void Gamemanager::clickResume() {
 // --- Leaving an attempt --------------------------------------------------------------------------
 
 void Gamemanager::leaveAttempt() {
+  ++attempt_;  // a hit's failure still on its way belongs to the attempt being left
   time().timeScale = 1.0f;
   setActive(loadongPanel, true);
   CloseLevel();

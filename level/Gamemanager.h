@@ -86,7 +86,8 @@ class Gamemanager : public engine::Component, public ads::LevelRewardTarget {
   void skipLevel();
   void Afterskip() override;
 
-  // Counts the attempts started; a failure scheduled in one attempt is dropped in a later one.
+  // Changes when an attempt starts and when it is left, so a failure scheduled in one attempt is
+  // dropped once the player has restarted, skipped or gone home, even before the next one starts.
   int attempt() const { return attempt_; }
   // True from the first Gamefail of an attempt until the next attempt starts.
   bool failing() const { return failing_; }

@@ -8,6 +8,7 @@
 
 #include "LevelScene.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/WheelCollider.h"
 #include "engine/render/ParticleSystem.h"
 #include "level/CarPlay.h"
 #include "level/Finish.h"
@@ -41,6 +42,11 @@ class LevelEdge : public ::testing::Test {
   // set by the test drive it.
   Finish& finish() { return *s.layout(s.gm().level).findChild("Finish")->get<Finish>(); }
   engine::Collider& anyCollider() { return *s.side.car.bodyCollider->get<engine::Collider>(); }
+  std::vector<engine::WheelCollider*> wheels() {
+    std::vector<engine::WheelCollider*> all;
+    s.player().getAllInChildren(all);
+    return all;
+  }
 
   void hit(const char* obstacle) {
     engine::GameObject* o = s.layout(s.gm().level).findChild(obstacle);
@@ -256,6 +262,55 @@ TEST_F(LevelEdge, AFailureDueAfterTheCarParkedOrAfterARestartIsDropped) {
   s.seconds(0.6);
   EXPECT_FALSE(s.gm().failing());
   EXPECT_TRUE(s.active(s.gm().panelGamePlay));
+}
+
+// The last hit, then the pause panel at once: the failure comes due during the loading overlay,
+// before the new attempt has started, and must neither fail it nor show over the menu.
+TEST_F(LevelEdge, AFailureDueWhileTheAttemptIsBeingLeftIsDropped) {
+  struct Case {
+    const char* leave;
+    bool playing;  // the next attempt is under way afterwards (else the menu is up)
+  } cases[] = {{"clickReset", true}, {"Afterskip", true}, {"clickHome", false}};
+  for (const Case& c : cases) {
+    s.startLevel(1, 3);
+    const float idle = s.side.car.controller->idealsound->volume;
+    Gamemanager::Chance = 0;
+    hit("ConeLeft");
+    s.gm().ClickPause();
+    s.frames(1);
+    s.ads->closeFullScreen();
+    s.gm().operations().find(c.leave)->call(s.gm(), 0);
+    s.runClosingAdverts(5);
+    EXPECT_FALSE(s.gm().failing()) << c.leave;
+    EXPECT_FALSE(s.active(s.gm().panelGamefail)) << c.leave;
+    EXPECT_FALSE(s.active(s.gm().PleaseWaitpanel)) << c.leave;
+    EXPECT_EQ(s.active(s.gm().panelGamePlay), c.playing) << c.leave;
+    EXPECT_EQ(s.active(s.refs.music), c.playing) << c.leave;
+    EXPECT_FALSE(s.body().isKinematic()) << c.leave;
+    EXPECT_EQ(s.side.car.controller->idealsound->volume, idle) << c.leave;
+    EXPECT_TRUE(s.engine.log().contains("dropped: the attempt was left")) << c.leave;
+    s.engine.log().clear();
+  }
+}
+
+// Paused at speed and left at once (the advert held the car in motion): the next attempt starts
+// with the car at rest on its start point, its wheels not spinning.
+TEST_F(LevelEdge, ARestartOrHomeFromThePauseAtSpeedStartsTheCarAtRest) {
+  for (const char* leave : {"clickReset", "clickHome"}) {
+    s.startLevel(1, 0);
+    s.body().setVelocity({0, 0, 8});
+    for (engine::WheelCollider* w : wheels()) w->setRpm(250);
+    s.gm().ClickPause();
+    s.frames(1);
+    s.ads->closeFullScreen();
+    s.gm().operations().find(leave)->call(s.gm(), 0);
+    s.runClosingAdverts(3.1);
+    if (std::string(leave) == "clickHome") s.startLevel(1, 0);  // the menu starts the level again
+    EXPECT_LT(s.body().velocity().magnitude(), 0.3f) << leave;
+    for (engine::WheelCollider* w : wheels()) EXPECT_LT(std::fabs(w->rpm()), 5.0f) << leave;
+    s.seconds(1);
+    EXPECT_LT(engine::Vec3::distance(s.player().transform().position(), content::test_layout::kStart), 0.3f) << leave;
+  }
 }
 
 TEST_F(LevelEdge, CompletionWithNoChanceLeftStillPaysAndShowsNoParticles) {

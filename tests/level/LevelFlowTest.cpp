@@ -207,6 +207,23 @@ TEST_F(LevelFlow, RestartAfterAFailureBringsTheAllowanceAndTheIdleSoundBack) {
   EXPECT_EQ(s.side.car.controller->idealsound->volume, idle);
 }
 
+// Home and the rewarded skip from the fail panel give the idle sound back too, as the restart does.
+TEST_F(LevelFlow, HomeOrSkipAfterAFailureBringsTheIdleSoundBack) {
+  for (const char* leave : {"clickHome", "Afterskip"}) {
+    s.startLevel(1, 6);
+    const float idle = s.side.car.controller->idealsound->volume;
+    ASSERT_GT(idle, 0.0f);
+    s.gm().Gamefail();
+    s.runClosingAdverts(3.6);
+    ASSERT_TRUE(s.active(s.gm().panelGamefail)) << leave;
+    ASSERT_EQ(s.side.car.controller->idealsound->volume, 0.0f);
+    s.gm().operations().find(leave)->call(s.gm(), 0);
+    s.runClosingAdverts(3.1);
+    EXPECT_EQ(s.side.car.controller->idealsound->volume, idle) << leave;
+    EXPECT_FALSE(s.body().isKinematic()) << leave;
+  }
+}
+
 TEST_F(LevelFlow, NextOpensTheFollowingLevelAndMarksTheFirstNext) {
   s.startLevel(1, 0);
   ASSERT_TRUE(park());
