@@ -15,9 +15,17 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCARPARK
 cmake --build build/release -j "$jobs"
 run_ctest build/release
 
+echo "== fuzzing the level parser (bounded: 20 s)"
+clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
+  tests/fuzz/level_parser_fuzz.cpp content/LevelFormat.cpp content/LevelData.cpp -o build/level_fuzz
+rm -rf build/fuzz-corpus && mkdir -p build/fuzz-corpus && cp content/levels/*.lvl build/fuzz-corpus/
+./build/level_fuzz -max_total_time=20 build/fuzz-corpus 2>build/level_fuzz.log || { tail -40 build/level_fuzz.log; exit 1; }
+tail -1 build/level_fuzz.log
+
 echo "== sanitizer build (address, undefined)"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCARPARK_SANITIZE=ON -DCARPARK_BENCH=OFF >/dev/null
 cmake --build build/asan -j "$jobs"
-# The full 220-level playthrough runs in the release build only; it is too slow under the sanitizers.
+# The 220-level playthrough and the generator check skip themselves here: too slow under the sanitizers.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_ctest build/asan -LE long
+  run_ctest build/asan
+

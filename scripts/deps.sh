@@ -6,6 +6,7 @@ packages=(
   libbullet-dev libsdl2-dev libsqlite3-dev libstb-dev libepoxy-dev libopenal-dev
   fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do
