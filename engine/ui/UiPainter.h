@@ -4,6 +4,7 @@
 // Images draw their colour and sprite over their rect's world corners (rotation included); text
 // labels draw one quad per glyph from a font atlas laid out with the same metrics the UI layer
 // measures with. Owns the atlas textures, so they outlive the frame's quads.
+#include <cstddef>
 #include <memory>
 
 #include "engine/render/DrawList2D.h"
@@ -14,12 +15,22 @@ class Engine;
 
 class UiPainter {
  public:
-  UiPainter();
+  // Glyph atlas pages are atlasPageSize pixels square; a new page opens when one is full.
+  explicit UiPainter(int atlasPageSize = 1024);
   ~UiPainter();
   UiPainter(const UiPainter&) = delete;
   UiPainter& operator=(const UiPainter&) = delete;
 
+  // Appends this frame's canvases to out (out is not cleared).
   void paint(Engine& engine, DrawList2D& out);
+
+  // The glyph atlas: RGB white, alpha the glyph coverage, row 0 at the bottom.
+  size_t atlasPageCount() const;
+  const Texture& atlasPage(size_t i) const;
+  // Glyphs rasterised so far (one per font, code point and quantised pixel size).
+  size_t cachedGlyphCount() const;
+  // The pixel size a glyph drawn at `screenPixels` per em is rasterised at.
+  static int quantisedPixelSize(float screenPixels);
 
  private:
   struct Impl;
