@@ -41,6 +41,9 @@ class GlRenderer : public EngineSystem {
     int triangles = 0;
     int textureUploads = 0;
     int meshUploads = 0;
+    // GL copies held after the frame: one per mesh or texture still alive and drawn.
+    int meshesResident = 0;
+    int texturesResident = 0;
   };
   const Stats& lastFrameStats() const { return stats_; }
 

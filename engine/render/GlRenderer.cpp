@@ -1,0 +1,807 @@
+#include "engine/render/GlRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GlObjects.h"
+#include "engine/render/GlShaders.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+
+namespace engine {
+
+namespace {
+
+// How the material's shader name draws.
+enum class Look { Standard, Unlit, Transparent, Overlay };
+
+Look lookOf(const std::string& shader) {
+  if (shader == "unlit") return Look::Unlit;
+  if (shader == "transparent") return Look::Transparent;
+  if (shader == "particle" || shader == "ui") return Look::Overlay;  // unlit and blended
+  return Look::Standard;
+}
+
+bool blended(Look l) { return l == Look::Transparent || l == Look::Overlay; }
+
+// A 2D texture not seen for this many frames is dropped: quads hold only raw pointers, so
+// there is no owner to watch.
+constexpr int64_t kUnownedTextureFrames = 120;
+// Particles moving fast draw as streaks this many seconds of travel long (rain).
+constexpr float kStreakSeconds = 1.0f / 30.0f;
+
+struct MeshGpu {
+  std::weak_ptr<Mesh> owner;
+  uint32_t version = 0;
+  gl::VertexArray vao;
+  gl::Buffer vertices;
+  gl::Buffer indices;
+  GLsizei indexCount = 0;
+  Vec3 center{};  // local bounding sphere
+  float radius = 0;
+};
+
+struct TextureGpu {
+  std::weak_ptr<Texture> owner;
+  bool owned = false;  // owner is set: the entry dies with the texture
+  uint32_t version = 0;
+  int width = 0;
+  int height = 0;
+  std::string name;
+  gl::Texture texture;
+  int64_t lastUsed = 0;
+};
+
+struct DrawItem {
+  const Material* material;
+  const std::shared_ptr<Texture>* texture;
+  MeshGpu* mesh;
+  Mat4 model;
+  std::array<float, 9> normalMatrix;
+  bool mirrored;
+  Look look;
+  int layer;
+  Vec3 center;  // world bounding sphere
+  float radius;
+};
+
+struct LocalLight {
+  Vec3 position;
+  Color color;  // times intensity
+  float range;
+  Vec3 direction;
+  float cosHalf;  // below -1 for point lights
+};
+
+struct SpriteVertex {
+  float x, y, z;
+  float u, v;
+  float r, g, b, a;
+};
+
+struct SortEntry {
+  float depth;
+  int index;  // into items, or -1 - i for particle system i
+};
+
+struct MeshProgram {
+  gl::Program program;
+  GLint viewProj = -1, model = -1, normalMatrix = -1, uvTransform = -1, texture = -1, color = -1, emission = -1,
+        lit = -1, smoothness = -1, ambient = -1, cameraPos = -1, directionalCount = -1, directionalToLight = -1,
+        directionalColor = -1, localCount = -1, localPosition = -1, localColor = -1, localRange = -1, localSpot = -1;
+};
+
+struct SkyProgram {
+  gl::Program program;
+  GLint right = -1, up = -1, forward = -1, zenith = -1, horizon = -1, ground = -1;
+};
+
+struct SpriteProgram {
+  gl::Program program;
+  GLint matrix = -1, texture = -1, round = -1;
+};
+
+GLint loc(const gl::Program& p, const char* name) { return glGetUniformLocation(p.id(), name); }
+
+float maxScale(const Mat4& m) {
+  auto len = [&](int c) { return std::sqrt(m.m[c] * m.m[c] + m.m[c + 1] * m.m[c + 1] + m.m[c + 2] * m.m[c + 2]); };
+  return std::max({len(0), len(4), len(8)});
+}
+
+Color scaled(Color c, float s) { return {c.r * s, c.g * s, c.b * s, c.a}; }
+
+}  // namespace
+
+struct GlRenderer::Impl {
+  MeshProgram mesh;
+  SkyProgram sky;
+  SpriteProgram sprite;
+  gl::VertexArray emptyVao;  // the sky's vertices come from gl_VertexID
+  gl::VertexArray spriteVao;
+  gl::Buffer spriteVertices;
+  gl::Buffer quadIndices;
+  size_t spriteVertexBytes = 0;
+  size_t quadIndexCapacity = 0;  // quads the index buffer covers
+  gl::Texture white;
+  gl::Sampler repeatSampler;  // 3D surfaces: tiled, mipmapped
+  gl::Sampler clampSampler;   // screen quads and particles
+
+  std::unordered_map<const Mesh*, MeshGpu> meshes;
+  std::unordered_map<const Texture*, TextureGpu> textures;
+  int64_t frame = 0;
+
+  // Reused every frame so a warm renderer does not allocate.
+  std::vector<Camera*> cameras;
+  std::vector<DrawItem> items;
+  std::vector<const ParticleSystem*> particles;
+  std::vector<const Light*> directional;
+  std::vector<LocalLight> locals;
+  std::vector<SortEntry> opaque;
+  std::vector<SortEntry> transparent;
+  std::vector<float> meshScratch;
+  std::vector<SpriteVertex> spriteScratch;
+  std::vector<uint32_t> indexScratch;
+
+  Stats* stats = nullptr;
+
+  Impl();
+  void gather(Engine& engine);
+  void visit(GameObject& o);
+  MeshGpu* meshFor(const std::shared_ptr<Mesh>& m);
+  GLuint textureFor(const Texture* t, const std::shared_ptr<Texture>* owner);
+  void drawCamera(Engine& engine, const Camera& cam);
+  void drawSky(const Camera& cam, Color ambient);
+  void drawItem(const DrawItem& it);
+  void drawParticles(const ParticleSystem& ps, const Camera& cam, const Mat4& viewProj);
+  void drawScreen(const DrawList2D& a, const DrawList2D& b, Vec2 screen);
+  void uploadSprites(size_t quads);
+  void sweep();
+};
+
+GlRenderer::Impl::Impl()
+    : mesh{gl::linkProgram("mesh", gl::kMeshVertex, gl::kMeshFragment)},
+      sky{gl::linkProgram("sky", gl::kSkyVertex, gl::kSkyFragment)},
+      sprite{gl::linkProgram("sprite", gl::kSpriteVertex, gl::kSpriteFragment)} {
+  const gl::Program& m = mesh.program;
+  mesh.viewProj = loc(m, "uViewProj");
+  mesh.model = loc(m, "uModel");
+  mesh.normalMatrix = loc(m, "uNormalMatrix");
+  mesh.uvTransform = loc(m, "uUvTransform");
+  mesh.texture = loc(m, "uTexture");
+  mesh.color = loc(m, "uColor");
+  mesh.emission = loc(m, "uEmission");
+  mesh.lit = loc(m, "uLit");
+  mesh.smoothness = loc(m, "uSmoothness");
+  mesh.ambient = loc(m, "uAmbient");
+  mesh.cameraPos = loc(m, "uCameraPos");
+  mesh.directionalCount = loc(m, "uDirectionalCount");
+  mesh.directionalToLight = loc(m, "uDirectionalToLight");
+  mesh.directionalColor = loc(m, "uDirectionalColor");
+  mesh.localCount = loc(m, "uLocalCount");
+  mesh.localPosition = loc(m, "uLocalPosition");
+  mesh.localColor = loc(m, "uLocalColor");
+  mesh.localRange = loc(m, "uLocalRange");
+  mesh.localSpot = loc(m, "uLocalSpot");
+  sky.right = loc(sky.program, "uRight");
+  sky.up = loc(sky.program, "uUp");
+  sky.forward = loc(sky.program, "uForward");
+  sky.zenith = loc(sky.program, "uZenith");
+  sky.horizon = loc(sky.program, "uHorizon");
+  sky.ground = loc(sky.program, "uGround");
+  sprite.matrix = loc(sprite.program, "uMatrix");
+  sprite.texture = loc(sprite.program, "uTexture");
+  sprite.round = loc(sprite.program, "uRound");
+
+  glUseProgram(mesh.program.id());
+  glUniform1i(mesh.texture, 0);
+  glUseProgram(sprite.program.id());
+  glUniform1i(sprite.texture, 0);
+  glUseProgram(0);
+
+  emptyVao = gl::VertexArray::make();
+  spriteVao = gl::VertexArray::make();
+  spriteVertices = gl::Buffer::make();
+  quadIndices = gl::Buffer::make();
+  glBindVertexArray(spriteVao.id());
+  glBindBuffer(GL_ARRAY_BUFFER, spriteVertices.id());
+  glEnableVertexAttribArray(gl::kPosition);
+  glVertexAttribPointer(gl::kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), nullptr);
+  glEnableVertexAttribArray(gl::kUv);
+  glVertexAttribPointer(gl::kUv, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                        reinterpret_cast<const void*>(offsetof(SpriteVertex, u)));
+  glEnableVertexAttribArray(gl::kColor);
+  glVertexAttribPointer(gl::kColor, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                        reinterpret_cast<const void*>(offsetof(SpriteVertex, r)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices.id());
+  glBindVertexArray(0);
+
+  white = gl::Texture::make();
+  const uint8_t px[4] = {255, 255, 255, 255};
+  glBindTexture(GL_TEXTURE_2D, white.id());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+
+  repeatSampler = gl::Sampler::make();
+  glSamplerParameteri(repeatSampler.id(), GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glSamplerParameteri(repeatSampler.id(), GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glSamplerParameteri(repeatSampler.id(), GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glSamplerParameteri(repeatSampler.id(), GL_TEXTURE_WRAP_T, GL_REPEAT);
+  clampSampler = gl::Sampler::make();
+  glSamplerParameteri(clampSampler.id(), GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glSamplerParameteri(clampSampler.id(), GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glSamplerParameteri(clampSampler.id(), GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(clampSampler.id(), GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+  cameras.reserve(8);
+  items.reserve(1024);
+  particles.reserve(16);
+  directional.reserve(8);
+  locals.reserve(16);
+  opaque.reserve(1024);
+  transparent.reserve(256);
+}
+
+MeshGpu* GlRenderer::Impl::meshFor(const std::shared_ptr<Mesh>& m) {
+  auto it = meshes.find(m.get());
+  if (it != meshes.end() && it->second.owner.expired()) {
+    meshes.erase(it);  // the address belongs to a new mesh now
+    it = meshes.end();
+  }
+  bool fresh = it == meshes.end();
+  if (fresh) {
+    it = meshes.emplace(m.get(), MeshGpu{}).first;
+    it->second.owner = m;
+  }
+  MeshGpu& g = it->second;
+  if (!fresh && g.version == m->version()) return g.indexCount > 0 ? &g : nullptr;
+
+  g.version = m->version();
+  g.indexCount = 0;
+  const Mesh& src = *m;
+  const size_t n = src.vertexCount();
+  bool inRange = src.indices.size() % 3 == 0;
+  for (uint32_t i : src.indices) inRange = inRange && i < n;
+  if (!inRange || src.indices.empty()) return nullptr;
+
+  meshScratch.resize(n * 8);
+  Bounds b{src.positions[0], src.positions[0]};
+  for (size_t i = 0; i < n; ++i) {
+    const Vec3 p = src.positions[i];
+    const Vec3 nn = i < src.normals.size() ? src.normals[i] : Vec3::up();
+    const Vec2 uv = i < src.uvs.size() ? src.uvs[i] : Vec2{};
+    float* v = &meshScratch[i * 8];
+    v[0] = p.x, v[1] = p.y, v[2] = p.z, v[3] = nn.x, v[4] = nn.y, v[5] = nn.z, v[6] = uv.x, v[7] = uv.y;
+    b.min = {std::min(b.min.x, p.x), std::min(b.min.y, p.y), std::min(b.min.z, p.z)};
+    b.max = {std::max(b.max.x, p.x), std::max(b.max.y, p.y), std::max(b.max.z, p.z)};
+  }
+  g.center = b.center();
+  g.radius = (b.max - b.center()).magnitude();
+
+  if (!g.vao) {
+    g.vao = gl::VertexArray::make();
+    g.vertices = gl::Buffer::make();
+    g.indices = gl::Buffer::make();
+    glBindVertexArray(g.vao.id());
+    glBindBuffer(GL_ARRAY_BUFFER, g.vertices.id());
+    const GLsizei stride = 8 * sizeof(float);
+    glEnableVertexAttribArray(gl::kPosition);
+    glVertexAttribPointer(gl::kPosition, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(gl::kNormal);
+    glVertexAttribPointer(gl::kNormal, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(gl::kUv);
+    glVertexAttribPointer(gl::kUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indices.id());
+  } else {
+    glBindVertexArray(g.vao.id());
+    glBindBuffer(GL_ARRAY_BUFFER, g.vertices.id());
+  }
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(meshScratch.size() * sizeof(float)), meshScratch.data(),
+               GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(src.indices.size() * sizeof(uint32_t)),
+               src.indices.data(), GL_STATIC_DRAW);
+  glBindVertexArray(0);
+  g.indexCount = static_cast<GLsizei>(src.indices.size());
+  ++stats->meshUploads;
+  return &g;
+}
+
+GLuint GlRenderer::Impl::textureFor(const Texture* t, const std::shared_ptr<Texture>* owner) {
+  if (!t || !t->hasPixels() || t->width <= 0 || t->height <= 0) return white.id();
+  auto it = textures.find(t);
+  if (it != textures.end() && it->second.owned && it->second.owner.expired()) {
+    textures.erase(it);
+    it = textures.end();
+  }
+  bool fresh = it == textures.end();
+  if (fresh) it = textures.emplace(t, TextureGpu{}).first;
+  TextureGpu& g = it->second;
+  g.lastUsed = frame;
+  if (owner && !g.owned) {
+    g.owner = *owner;
+    g.owned = true;
+  }
+  const bool sameShape = !fresh && g.width == t->width && g.height == t->height;
+  if (sameShape && g.version == t->version() && g.name == t->name) return g.texture.id();
+
+  if (!g.texture) g.texture = gl::Texture::make();
+  glBindTexture(GL_TEXTURE_2D, g.texture.id());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (sameShape)
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width, t->height, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels.data());
+  else
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  g.width = t->width;
+  g.height = t->height;
+  g.version = t->version();
+  if (g.name != t->name) g.name = t->name;
+  ++stats->textureUploads;
+  return g.texture.id();
+}
+
+void GlRenderer::Impl::visit(GameObject& o) {
+  if (!o.activeInHierarchy() || o.destroyed()) return;
+  for (const auto& c : o.components()) {
+    Component* comp = c.get();
+    if (!comp->enabled()) continue;
+    if (auto* mr = dynamic_cast<MeshRenderer*>(comp)) {
+      if (!mr->mesh() || !mr->material()) continue;
+      MeshGpu* g = meshFor(mr->mesh());
+      if (!g) continue;
+      DrawItem it;
+      it.material = mr->material().get();
+      it.texture = &mr->material()->mainTexture;
+      it.mesh = g;
+      it.model = o.transform().localToWorldMatrix();
+      const float* m = it.model.m;
+      const Vec3 a{m[0], m[1], m[2]}, b{m[4], m[5], m[6]}, cc{m[8], m[9], m[10]};
+      // The cofactor matrix turns normals like the inverse transpose, up to a scale the
+      // shader normalises away; its sign follows the determinant.
+      const Vec3 bc = Vec3::cross(b, cc), ca = Vec3::cross(cc, a), ab = Vec3::cross(a, b);
+      const float det = Vec3::dot(a, bc);
+      const float s = det < 0 ? -1.0f : 1.0f;
+      it.normalMatrix = {bc.x * s, bc.y * s, bc.z * s, ca.x * s, ca.y * s, ca.z * s, ab.x * s, ab.y * s, ab.z * s};
+      it.mirrored = det < 0;
+      it.look = lookOf(it.material->shader);
+      it.layer = o.layer();
+      it.center = it.model.transformPoint(g->center);
+      it.radius = g->radius * maxScale(it.model);
+      items.push_back(it);
+    } else if (auto* cam = dynamic_cast<Camera*>(comp)) {
+      cameras.push_back(cam);
+    } else if (auto* light = dynamic_cast<Light*>(comp)) {
+      if (light->intensity <= 0) continue;
+      if (light->type == Light::Type::Directional) {
+        directional.push_back(light);
+      } else if (light->range > 0) {
+        float cosHalf = light->type == Light::Type::Spot ? std::cos(light->spotAngle * 0.5f * kDeg2Rad) : -2.0f;
+        locals.push_back({light->transform().position(), scaled(light->color, light->intensity), light->range,
+                          light->direction(), cosHalf});
+      }
+    } else if (auto* ps = dynamic_cast<ParticleSystem*>(comp)) {
+      if (ps->particleCount() > 0) particles.push_back(ps);
+    }
+  }
+  for (const auto& child : o.children()) visit(*child);
+}
+
+void GlRenderer::Impl::gather(Engine& engine) {
+  cameras.clear();
+  items.clear();
+  particles.clear();
+  directional.clear();
+  locals.clear();
+  for (Scene* s : {engine.activeScene(), &engine.persistentScene()})
+    if (s)
+      for (const auto& root : s->roots()) visit(*root);
+  // Few cameras: an insertion sort keeps equal depths in scene order without a buffer.
+  for (size_t i = 1; i < cameras.size(); ++i)
+    for (size_t j = i; j > 0 && cameras[j]->depth < cameras[j - 1]->depth; --j) std::swap(cameras[j], cameras[j - 1]);
+}
+
+void GlRenderer::Impl::drawSky(const Camera& cam, Color ambient) {
+  const Color bg = cam.backgroundColor;
+  const float lum = clamp01(0.299f * ambient.r + 0.587f * ambient.g + 0.114f * ambient.b);
+  // The ambient light dims the sky with the scene (night), but never to black.
+  const float light = 0.35f + 0.65f * lum;
+  const Vec3 zenith{bg.r * light, bg.g * light, bg.b * light};
+  const Vec3 horizon = Vec3{bg.r + (1 - bg.r) * 0.45f, bg.g + (1 - bg.g) * 0.45f, bg.b + (1 - bg.b) * 0.45f} * light;
+  const Vec3 ground = horizon * 0.55f;
+  const float ty = std::tan(cam.fieldOfView * 0.5f * kDeg2Rad);
+  const float tx = ty * cam.aspect();
+  const Quat r = cam.transform().rotation();
+  const Vec3 right = r * Vec3::right() * tx, up = r * Vec3::up() * ty, fwd = r * Vec3::forward();
+
+  glUseProgram(sky.program.id());
+  glUniform3f(sky.right, right.x, right.y, right.z);
+  glUniform3f(sky.up, up.x, up.y, up.z);
+  glUniform3f(sky.forward, fwd.x, fwd.y, fwd.z);
+  glUniform3f(sky.zenith, zenith.x, zenith.y, zenith.z);
+  glUniform3f(sky.horizon, horizon.x, horizon.y, horizon.z);
+  glUniform3f(sky.ground, ground.x, ground.y, ground.z);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);  // at the far plane, behind everything already drawn
+  glBindVertexArray(emptyVao.id());
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats->drawCalls;
+  ++stats->triangles;
+}
+
+void GlRenderer::Impl::drawItem(const DrawItem& it) {
+  const Material& mat = *it.material;
+  glUniformMatrix4fv(mesh.model, 1, GL_FALSE, it.model.m);
+  glUniformMatrix3fv(mesh.normalMatrix, 1, GL_FALSE, it.normalMatrix.data());
+  glUniform4f(mesh.uvTransform, mat.mainTextureScale.x, mat.mainTextureScale.y, mat.mainTextureOffset.x,
+              mat.mainTextureOffset.y);
+  glUniform4f(mesh.color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+  glUniform3f(mesh.emission, mat.emission.r, mat.emission.g, mat.emission.b);
+  const bool lit = it.look == Look::Standard || it.look == Look::Transparent;
+  glUniform1i(mesh.lit, lit ? 1 : 0);
+  if (lit) {
+    glUniform1f(mesh.smoothness, clamp01(mat.smoothness));
+    // The nearest local lights whose reach touches the object's bounding sphere.
+    std::array<const LocalLight*, gl::kMaxLocalLights> near{};
+    std::array<float, gl::kMaxLocalLights> nearDist{};
+    int count = 0;
+    for (const LocalLight& l : locals) {
+      const float d = Vec3::distance(l.position, it.center) - it.radius;
+      if (d >= l.range) continue;
+      int slot = count < gl::kMaxLocalLights ? count++ : gl::kMaxLocalLights;
+      if (slot == gl::kMaxLocalLights) {
+        if (d >= nearDist[gl::kMaxLocalLights - 1]) continue;
+        slot = gl::kMaxLocalLights - 1;
+      }
+      for (; slot > 0 && nearDist[slot - 1] > d; --slot) {
+        near[slot] = near[slot - 1];
+        nearDist[slot] = nearDist[slot - 1];
+      }
+      near[slot] = &l;
+      nearDist[slot] = d;
+    }
+    float pos[3 * gl::kMaxLocalLights], col[3 * gl::kMaxLocalLights], range[gl::kMaxLocalLights],
+        spot[4 * gl::kMaxLocalLights];
+    for (int i = 0; i < count; ++i) {
+      const LocalLight& l = *near[i];
+      pos[3 * i] = l.position.x, pos[3 * i + 1] = l.position.y, pos[3 * i + 2] = l.position.z;
+      col[3 * i] = l.color.r, col[3 * i + 1] = l.color.g, col[3 * i + 2] = l.color.b;
+      range[i] = l.range;
+      spot[4 * i] = l.direction.x, spot[4 * i + 1] = l.direction.y, spot[4 * i + 2] = l.direction.z;
+      spot[4 * i + 3] = l.cosHalf;
+    }
+    glUniform1i(mesh.localCount, count);
+    if (count > 0) {
+      glUniform3fv(mesh.localPosition, count, pos);
+      glUniform3fv(mesh.localColor, count, col);
+      glUniform1fv(mesh.localRange, count, range);
+      glUniform4fv(mesh.localSpot, count, spot);
+    }
+  }
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, textureFor(mat.mainTexture.get(), it.texture));
+  glFrontFace(it.mirrored ? GL_CCW : GL_CW);
+  glBindVertexArray(it.mesh->vao.id());
+  glDrawElements(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+  ++stats->drawCalls;
+  stats->triangles += it.mesh->indexCount / 3;
+}
+
+void GlRenderer::Impl::uploadSprites(size_t quads) {
+  if (quads > quadIndexCapacity) {
+    quadIndexCapacity = std::max(quads, quadIndexCapacity * 2);
+    indexScratch.resize(quadIndexCapacity * 6);
+    for (size_t q = 0; q < quadIndexCapacity; ++q) {
+      const uint32_t b = static_cast<uint32_t>(q * 4);
+      uint32_t* i = &indexScratch[q * 6];
+      i[0] = b, i[1] = b + 1, i[2] = b + 2, i[3] = b, i[4] = b + 2, i[5] = b + 3;
+    }
+    glBindVertexArray(spriteVao.id());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexScratch.size() * sizeof(uint32_t)),
+                 indexScratch.data(), GL_STATIC_DRAW);
+  }
+  glBindVertexArray(spriteVao.id());
+  glBindBuffer(GL_ARRAY_BUFFER, spriteVertices.id());
+  const size_t bytes = quads * 4 * sizeof(SpriteVertex);
+  if (bytes > spriteVertexBytes) {
+    spriteVertexBytes = std::max(bytes, spriteVertexBytes * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteVertexBytes), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), spriteScratch.data());
+}
+
+void GlRenderer::Impl::drawParticles(const ParticleSystem& ps, const Camera& cam, const Mat4& viewProj) {
+  const Quat r = cam.transform().rotation();
+  const Vec3 camRight = r * Vec3::right(), camUp = r * Vec3::up(), fwd = r * Vec3::forward();
+  const auto live = ps.particles();
+  spriteScratch.resize(live.size() * 4);
+  size_t n = 0;
+  for (const Particle& p : live) {
+    const float h = p.size * 0.5f;
+    Vec3 across = camRight * h, along = camUp * h;
+    // A fast particle stretches along its motion as seen on screen.
+    const Vec3 v = p.velocity - fwd * Vec3::dot(p.velocity, fwd);
+    const float speed = v.magnitude();
+    if (speed * kStreakSeconds > p.size * 0.5f) {
+      const Vec3 dir = v / speed;
+      along = dir * (h + speed * kStreakSeconds * 0.5f);
+      across = Vec3::cross(fwd, dir).normalized() * h;
+    }
+    const Color c = p.color;
+    const Vec3 corners[4] = {p.position - across - along, p.position - across + along, p.position + across + along,
+                             p.position + across - along};
+    const float uvs[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    for (int k = 0; k < 4; ++k)
+      spriteScratch[n * 4 + k] = {corners[k].x, corners[k].y, corners[k].z, uvs[k][0], uvs[k][1], c.r, c.g, c.b, c.a};
+    ++n;
+  }
+  if (n == 0) return;
+  uploadSprites(n);
+  const Material* mat = ps.material.get();
+  const Texture* tex = mat ? mat->mainTexture.get() : nullptr;
+  glUseProgram(sprite.program.id());
+  glUniformMatrix4fv(sprite.matrix, 1, GL_FALSE, viewProj.m);
+  glUniform1i(sprite.round, tex && tex->hasPixels() ? 0 : 1);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, textureFor(tex, mat ? &mat->mainTexture : nullptr));
+  glBindSampler(0, clampSampler.id());
+  glDisable(GL_CULL_FACE);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_INT, nullptr);
+  ++stats->drawCalls;
+  stats->triangles += static_cast<int>(n * 2);
+}
+
+void GlRenderer::Impl::drawCamera(Engine& engine, const Camera& cam) {
+  const Mat4 view = cam.viewMatrix();
+  const Mat4 viewProj = cam.projectionMatrix() * view;
+  const Vec3 camPos = cam.transform().position();
+  const Vec3 fwd = cam.transform().forward();
+  const Scene* scene = engine.activeScene() ? engine.activeScene() : &engine.persistentScene();
+  const Color ambient = scene->ambientLight;
+
+  glDepthMask(GL_TRUE);
+  switch (cam.clearFlags) {
+    case Camera::ClearFlags::Skybox:
+      glClear(GL_DEPTH_BUFFER_BIT);
+      break;
+    case Camera::ClearFlags::SolidColor:
+      glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, cam.backgroundColor.a);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      break;
+    case Camera::ClearFlags::DepthOnly:
+      glClear(GL_DEPTH_BUFFER_BIT);
+      break;
+    case Camera::ClearFlags::Nothing:
+      break;
+  }
+
+  // Frustum planes straight from the clip matrix (rows 3 +- 0, 1, 2).
+  const float* m = viewProj.m;
+  std::array<std::array<float, 4>, 6> planes{};
+  for (int i = 0; i < 3; ++i)
+    for (int s = 0; s < 2; ++s) {
+      const float sign = s == 0 ? 1.0f : -1.0f;
+      auto& p = planes[i * 2 + s];
+      for (int c = 0; c < 4; ++c) p[c] = m[c * 4 + 3] + sign * m[c * 4 + i];
+    }
+  auto visible = [&](const DrawItem& it) {
+    for (const auto& p : planes) {
+      const float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+      if (p[0] * it.center.x + p[1] * it.center.y + p[2] * it.center.z + p[3] < -it.radius * len) return false;
+    }
+    return true;
+  };
+
+  opaque.clear();
+  transparent.clear();
+  for (size_t i = 0; i < items.size(); ++i) {
+    const DrawItem& it = items[i];
+    if (!(cam.cullingMask & (1 << (it.layer & 31))) || !visible(it)) continue;
+    const float depth = Vec3::dot(it.center - camPos, fwd);
+    (blended(it.look) ? transparent : opaque).push_back({depth, static_cast<int>(i)});
+  }
+  for (size_t i = 0; i < particles.size(); ++i) {
+    const ParticleSystem& ps = *particles[i];
+    if (!(cam.cullingMask & (1 << (ps.gameObject().layer() & 31)))) continue;
+    transparent.push_back({Vec3::dot(ps.transform().position() - camPos, fwd), -1 - static_cast<int>(i)});
+  }
+  // Opaques front to back (hidden pixels fail the depth test early), blended ones back to front.
+  std::sort(opaque.begin(), opaque.end(), [](const SortEntry& a, const SortEntry& b) {
+    return a.depth != b.depth ? a.depth < b.depth : a.index < b.index;
+  });
+  std::sort(transparent.begin(), transparent.end(), [](const SortEntry& a, const SortEntry& b) {
+    return a.depth != b.depth ? a.depth > b.depth : a.index < b.index;
+  });
+
+  auto useMeshProgram = [&] {
+    glUseProgram(mesh.program.id());
+    glUniformMatrix4fv(mesh.viewProj, 1, GL_FALSE, viewProj.m);
+    glUniform3f(mesh.cameraPos, camPos.x, camPos.y, camPos.z);
+    glUniform3f(mesh.ambient, ambient.r, ambient.g, ambient.b);
+    float dir[3 * gl::kMaxDirectionalLights], col[3 * gl::kMaxDirectionalLights];
+    const int n = static_cast<int>(std::min<size_t>(directional.size(), gl::kMaxDirectionalLights));
+    for (int i = 0; i < n; ++i) {
+      const Vec3 toLight = -directional[i]->direction();
+      const Color c = scaled(directional[i]->color, directional[i]->intensity);
+      dir[3 * i] = toLight.x, dir[3 * i + 1] = toLight.y, dir[3 * i + 2] = toLight.z;
+      col[3 * i] = c.r, col[3 * i + 1] = c.g, col[3 * i + 2] = c.b;
+    }
+    glUniform1i(mesh.directionalCount, n);
+    if (n > 0) {
+      glUniform3fv(mesh.directionalToLight, n, dir);
+      glUniform3fv(mesh.directionalColor, n, col);
+    }
+    glBindSampler(0, repeatSampler.id());
+    glEnable(GL_CULL_FACE);
+  };
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  useMeshProgram();
+  for (const SortEntry& e : opaque) drawItem(items[e.index]);
+
+  if (cam.clearFlags == Camera::ClearFlags::Skybox) drawSky(cam, ambient);
+
+  if (transparent.empty()) return;
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  bool meshProgram = false;
+  for (const SortEntry& e : transparent) {
+    if (e.index >= 0) {
+      if (!meshProgram) useMeshProgram();
+      meshProgram = true;
+      drawItem(items[e.index]);
+    } else {
+      drawParticles(*particles[-1 - e.index], cam, viewProj);
+      meshProgram = false;
+    }
+  }
+  glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::Impl::drawScreen(const DrawList2D& a, const DrawList2D& b, Vec2 screen) {
+  const size_t total = a.quads().size() + b.quads().size();
+  if (total == 0 || screen.x <= 0 || screen.y <= 0) return;
+  spriteScratch.resize(total * 4);
+  size_t n = 0;
+  for (const DrawList2D* list : {&a, &b})
+    for (const Quad2D& q : list->quads()) {
+      for (int k = 0; k < 4; ++k)
+        spriteScratch[n * 4 + k] = {q.corners[k].x, q.corners[k].y, 0,         q.uvs[k].x, q.uvs[k].y,
+                                    q.color.r,      q.color.g,      q.color.b, q.color.a};
+      ++n;
+    }
+  uploadSprites(total);
+
+  // Pixels with the origin at the bottom-left to clip space.
+  Mat4 toClip;
+  toClip.m[0] = 2.0f / screen.x;
+  toClip.m[5] = 2.0f / screen.y;
+  toClip.m[12] = -1.0f;
+  toClip.m[13] = -1.0f;
+  glUseProgram(sprite.program.id());
+  glUniformMatrix4fv(sprite.matrix, 1, GL_FALSE, toClip.m);
+  glUniform1i(sprite.round, 0);
+  glBindSampler(0, clampSampler.id());
+  glActiveTexture(GL_TEXTURE0);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+  // Runs of quads that share a texture go in one draw; the order of the lists is kept.
+  size_t first = 0, i = 0;
+  const Texture* runTexture = nullptr;
+  auto flush = [&] {
+    if (i == first) return;
+    glBindTexture(GL_TEXTURE_2D, textureFor(runTexture, nullptr));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((i - first) * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(first * 6 * sizeof(uint32_t)));
+    ++stats->drawCalls;
+    stats->triangles += static_cast<int>((i - first) * 2);
+    first = i;
+  };
+  for (const DrawList2D* list : {&a, &b})
+    for (const Quad2D& q : list->quads()) {
+      if (q.texture != runTexture) {
+        flush();
+        runTexture = q.texture;
+      }
+      ++i;
+    }
+  flush();
+  glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::Impl::sweep() {
+  for (auto it = meshes.begin(); it != meshes.end();)
+    it = it->second.owner.expired() ? meshes.erase(it) : std::next(it);
+  for (auto it = textures.begin(); it != textures.end();) {
+    const TextureGpu& g = it->second;
+    const bool gone = g.owned ? g.owner.expired() : frame - g.lastUsed > kUnownedTextureFrames;
+    it = gone ? textures.erase(it) : std::next(it);
+  }
+  stats->meshesResident = static_cast<int>(meshes.size());
+  stats->texturesResident = static_cast<int>(textures.size());
+  ++frame;
+}
+
+GlRenderer::GlRenderer() {
+  const int need = epoxy_is_desktop_gl() ? 33 : 30;
+  if (epoxy_gl_version() < need)
+    throw std::runtime_error("OpenGL 3.3 core or OpenGL ES 3.0 is needed, the context has version " +
+                             std::to_string(epoxy_gl_version()));
+  impl_ = std::make_unique<Impl>();
+  impl_->stats = &stats_;
+}
+
+GlRenderer::~GlRenderer() = default;
+
+void GlRenderer::onAttach(Engine& engine) { engine_ = &engine; }
+
+namespace {
+void startPicture(Vec2 screen) {
+  glViewport(0, 0, static_cast<GLsizei>(screen.x), static_cast<GLsizei>(screen.y));
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClearDepth(1.0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glCullFace(GL_BACK);
+}
+}  // namespace
+
+void GlRenderer::render() {
+  stats_ = {};
+  if (!engine_) return;
+  const Vec2 screen = engine_->screenSize();
+  startPicture(screen);
+  Impl& d = *impl_;
+  d.gather(*engine_);
+  for (const Camera* cam : d.cameras) d.drawCamera(*engine_, *cam);
+  ui_.clear();
+  if (uiPainter_) uiPainter_(ui_);
+  d.drawScreen(ui_, overlay_, screen);
+  overlay_.clear();
+  glBindVertexArray(0);
+  glUseProgram(0);
+  d.sweep();
+}
+
+void GlRenderer::renderOverlayOnly() {
+  stats_ = {};
+  if (!engine_) return;
+  const Vec2 screen = engine_->screenSize();
+  startPicture(screen);
+  ui_.clear();
+  if (uiPainter_) uiPainter_(ui_);
+  impl_->drawScreen(ui_, overlay_, screen);
+  overlay_.clear();
+  glBindVertexArray(0);
+  glUseProgram(0);
+  impl_->sweep();
+}
+
+std::vector<uint8_t> GlRenderer::readPixels(int width, int height) const {
+  std::vector<uint8_t> out(static_cast<size_t>(std::max(width, 0)) * std::max(height, 0) * 4);
+  if (out.empty()) return out;
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+  return out;
+}
+
+}  // namespace engine

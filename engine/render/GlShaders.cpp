@@ -1,0 +1,217 @@
+#include "engine/render/GlShaders.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace engine::gl {
+
+namespace {
+
+// "#version 300 es" here is all a GLES 3.0 build changes.
+constexpr const char* kVersionLine = "#version 330 core\n";
+
+class Shader {
+ public:
+  explicit Shader(GLenum type) : id_(glCreateShader(type)) {}
+  ~Shader() { glDeleteShader(id_); }
+  Shader(const Shader&) = delete;
+  Shader& operator=(const Shader&) = delete;
+  GLuint id() const { return id_; }
+
+ private:
+  GLuint id_;
+};
+
+std::string shaderLog(GLuint shader) {
+  GLint len = 0;
+  glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &len);
+  std::string log(static_cast<size_t>(len > 1 ? len : 1), '\0');
+  glGetShaderInfoLog(shader, len, nullptr, log.data());
+  return log;
+}
+
+void compile(const Shader& s, const char* name, const char* stage, const char* body) {
+  const char* parts[] = {kVersionLine, body};
+  glShaderSource(s.id(), 2, parts, nullptr);
+  glCompileShader(s.id());
+  GLint ok = GL_FALSE;
+  glGetShaderiv(s.id(), GL_COMPILE_STATUS, &ok);
+  if (ok != GL_TRUE)
+    throw std::runtime_error(std::string("shader ") + name + " (" + stage + ") does not compile: " + shaderLog(s.id()));
+}
+
+}  // namespace
+
+Program linkProgram(const char* name, const char* vertexBody, const char* fragmentBody) {
+  Shader vs(GL_VERTEX_SHADER), fs(GL_FRAGMENT_SHADER);
+  compile(vs, name, "vertex", vertexBody);
+  compile(fs, name, "fragment", fragmentBody);
+  Program p = Program::make();
+  glAttachShader(p.id(), vs.id());
+  glAttachShader(p.id(), fs.id());
+  glLinkProgram(p.id());
+  GLint ok = GL_FALSE;
+  glGetProgramiv(p.id(), GL_LINK_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    GLint len = 0;
+    glGetProgramiv(p.id(), GL_INFO_LOG_LENGTH, &len);
+    std::string log(static_cast<size_t>(len > 1 ? len : 1), '\0');
+    glGetProgramInfoLog(p.id(), len, nullptr, log.data());
+    throw std::runtime_error(std::string("shader ") + name + " does not link: " + log);
+  }
+  glDetachShader(p.id(), vs.id());
+  glDetachShader(p.id(), fs.id());
+  return p;
+}
+
+// Meshes: world-space lighting. uLit 0 draws the colour as it is (unlit), 1 adds ambient,
+// diffuse and a Blinn-Phong highlight from the directional and the nearest local lights.
+const char* const kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform vec4 uUvTransform;  // xy scale, zw offset
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* const kMeshFragment = R"(
+precision highp float;
+const int kMaxDirectional = 4;
+const int kMaxLocal = 4;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform int uLit;
+uniform float uSmoothness;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPos;
+uniform int uDirectionalCount;
+uniform vec3 uDirectionalToLight[kMaxDirectional];
+uniform vec3 uDirectionalColor[kMaxDirectional];
+uniform int uLocalCount;
+uniform vec3 uLocalPosition[kMaxLocal];
+uniform vec3 uLocalColor[kMaxLocal];
+uniform float uLocalRange[kMaxLocal];
+// xyz: the direction a spot shines; w: cosine of half its cone (below -1 for point lights).
+uniform vec4 uLocalSpot[kMaxLocal];
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+layout(location = 0) out vec4 fragColor;
+
+void addLight(vec3 n, vec3 v, vec3 toLight, vec3 radiance, float shininess, float specular,
+              inout vec3 diffuse, inout vec3 highlight) {
+  float ndl = dot(n, toLight);
+  if (ndl <= 0.0) return;
+  diffuse += radiance * ndl;
+  vec3 h = normalize(toLight + v);
+  highlight += radiance * (specular * pow(max(dot(n, h), 0.0), shininess));
+}
+
+void main() {
+  vec4 albedo = uColor * texture(uTexture, vUv);
+  if (uLit == 0) {
+    fragColor = vec4(albedo.rgb + uEmission, albedo.a);
+    return;
+  }
+  vec3 n = normalize(vNormal);
+  vec3 v = normalize(uCameraPos - vWorld);
+  float shininess = exp2(1.0 + 10.0 * uSmoothness);
+  float specular = uSmoothness * uSmoothness;
+  vec3 diffuse = uAmbient;
+  vec3 highlight = vec3(0.0);
+  for (int i = 0; i < kMaxDirectional; ++i) {
+    if (i >= uDirectionalCount) break;
+    addLight(n, v, uDirectionalToLight[i], uDirectionalColor[i], shininess, specular, diffuse, highlight);
+  }
+  for (int i = 0; i < kMaxLocal; ++i) {
+    if (i >= uLocalCount) break;
+    vec3 d = uLocalPosition[i] - vWorld;
+    float dist = length(d);
+    if (dist >= uLocalRange[i] || dist < 1e-6) continue;
+    vec3 toLight = d / dist;
+    float a = 1.0 - dist / uLocalRange[i];
+    a *= a;
+    float cosHalf = uLocalSpot[i].w;
+    if (cosHalf >= -1.0) {
+      // A thin soft rim just inside the cone instead of a jagged hard edge.
+      float c = dot(-toLight, uLocalSpot[i].xyz);
+      a *= smoothstep(cosHalf, cosHalf + 0.08 * (1.0 - cosHalf) + 1e-4, c);
+    }
+    addLight(n, v, toLight, uLocalColor[i] * a, shininess, specular, diffuse, highlight);
+  }
+  fragColor = vec4(albedo.rgb * diffuse + highlight + uEmission, albedo.a);
+}
+)";
+
+// Sky: one triangle over the whole screen at the far plane; the view ray's height picks the
+// colour between the horizon and the zenith.
+const char* const kSkyVertex = R"(
+uniform vec3 uRight;    // camera right scaled by tan(horizontal half angle)
+uniform vec3 uUp;       // camera up scaled by tan(vertical half angle)
+uniform vec3 uForward;
+out vec3 vRay;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vRay = uForward + uRight * p.x + uUp * p.y;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(
+precision highp float;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+in vec3 vRay;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  float y = normalize(vRay).y;
+  vec3 c = y >= 0.0 ? mix(uHorizon, uZenith, sqrt(y)) : mix(uHorizon, uGround, min(1.0, -y * 4.0));
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+// Sprites: screen-space quads and particle billboards, a texture times a vertex colour.
+// uRound cuts an untextured particle into a soft disc.
+const char* const kSpriteVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uMatrix;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uMatrix * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kSpriteFragment = R"(
+precision highp float;
+uniform sampler2D uTexture;
+uniform int uRound;
+in vec2 vUv;
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  vec4 c = vColor * texture(uTexture, vUv);
+  if (uRound != 0) c.a *= 1.0 - smoothstep(0.5, 1.0, length(vUv * 2.0 - 1.0));
+  fragColor = c;
+}
+)";
+
+}  // namespace engine::gl

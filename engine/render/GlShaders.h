@@ -1,0 +1,26 @@
+#pragma once
+// The renderer's shader programs. Sources are written for GLSL 3.30 core but keep to what GLSL ES
+// 3.00 also has, so swapping the version line ports them to GLES 3.0.
+#include "engine/render/GlObjects.h"
+
+namespace engine::gl {
+
+// Vertex attribute slots shared by the sources and the vertex arrays.
+enum Attribute : GLuint { kPosition = 0, kNormal = 1, kUv = 2, kColor = 3 };
+
+// Lights a lit draw takes: the first directional lights of the scene and the nearest local ones.
+constexpr int kMaxDirectionalLights = 4;
+constexpr int kMaxLocalLights = 4;
+
+extern const char* const kMeshVertex;
+extern const char* const kMeshFragment;
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
+extern const char* const kSpriteVertex;
+extern const char* const kSpriteFragment;
+
+// Compiles and links a program from the two bodies (the version line is added here); throws
+// std::runtime_error with the compiler's log when either stage or the link fails.
+Program linkProgram(const char* name, const char* vertexBody, const char* fragmentBody);
+
+}  // namespace engine::gl

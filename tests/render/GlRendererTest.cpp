@@ -1,0 +1,483 @@
+// The GL renderer drawing into an off-screen framebuffer of a hidden SDL window's GL 3.3 core
+// context: cameras and their clear modes, lighting, layers, blending, screen quads, the GPU
+// caches of meshes and textures, and the pixel read-back.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GlObjects.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+
+using engine::Color;
+using engine::GameObject;
+using engine::Mesh;
+using engine::Quat;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+constexpr int kW = 64;
+constexpr int kH = 48;
+
+struct Rgba {
+  int r, g, b, a;
+};
+
+// One hidden window and context for the whole binary; empty error when it opened.
+struct SharedContext {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  std::string error;
+
+  SharedContext() {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      error = std::string("no display for a GL context (SDL: ") + SDL_GetError() + ")";
+      return;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    window = SDL_CreateWindow("render test", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (window) context = SDL_GL_CreateContext(window);
+    if (!context) error = std::string("no GL 3.3 core context (SDL: ") + SDL_GetError() + ")";
+  }
+  ~SharedContext() {
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+  }
+  static SharedContext& get() {
+    static SharedContext c;
+    return c;
+  }
+};
+
+class RenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SharedContext& c = SharedContext::get();
+    if (!c.error.empty()) GTEST_SKIP() << c.error;
+    SDL_GL_MakeCurrent(c.window, c.context);
+    // An off-screen target: a hidden window's own pixels are not guaranteed to exist.
+    fbo_ = engine::gl::Framebuffer::make();
+    colour_ = engine::gl::Renderbuffer::make();
+    depth_ = engine::gl::Renderbuffer::make();
+    glBindRenderbuffer(GL_RENDERBUFFER, colour_.id());
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kW, kH);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth_.id());
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kW, kH);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_.id());
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_.id());
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_.id());
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+
+    engine_ = std::make_unique<engine::Engine>();
+    engine_->log().setEcho(false);
+    engine_->setScreenSize({kW, kH});
+    engine_->registerScene(0, "render", [](engine::Scene&) {});
+    engine_->loadSceneNow(0);
+    renderer_ = &engine_->addSystem(std::make_unique<engine::GlRenderer>());
+  }
+
+  void TearDown() override {
+    if (!engine_) return;  // skipped: no context to talk to
+    engine_.reset();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+  engine::Scene& scene() { return *engine_->activeScene(); }
+
+  engine::Camera& camera(const char* name = "Camera", Vec3 pos = {}, Quat rot = {}) {
+    GameObject& o = engine_->createObject(name);
+    o.transform().setPositionAndRotation(pos, rot);
+    auto& c = o.add<engine::Camera>();
+    c.clearFlags = engine::Camera::ClearFlags::SolidColor;
+    c.backgroundColor = {0, 0, 1, 1};
+    return c;
+  }
+
+  GameObject& meshObject(const char* name, Mesh mesh, Vec3 pos, std::shared_ptr<engine::Material> mat) {
+    GameObject& o = engine_->createObject(name);
+    o.transform().setPosition(pos);
+    o.add<engine::MeshRenderer>(std::make_shared<Mesh>(std::move(mesh)), std::move(mat));
+    return o;
+  }
+
+  GameObject& box(const char* name, Vec3 pos, Color c, const char* shader = "unlit", Vec3 size = {2, 2, 2}) {
+    return meshObject(name, Mesh::box(size), pos, engine::Material::create(shader, c));
+  }
+
+  std::vector<uint8_t> frame() {
+    renderer_->render();
+    return renderer_->readPixels(kW, kH);
+  }
+
+  static Rgba at(const std::vector<uint8_t>& px, int x, int y) {
+    const uint8_t* p = &px[(static_cast<size_t>(y) * kW + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+  }
+
+  static void expectNear(Rgba got, Rgba want, int tol, const std::string& what) {
+    EXPECT_NEAR(got.r, want.r, tol) << what;
+    EXPECT_NEAR(got.g, want.g, tol) << what;
+    EXPECT_NEAR(got.b, want.b, tol) << what;
+  }
+
+  std::unique_ptr<engine::Engine> engine_;
+  engine::GlRenderer* renderer_ = nullptr;
+
+ private:
+  engine::gl::Framebuffer fbo_;
+  engine::gl::Renderbuffer colour_;
+  engine::gl::Renderbuffer depth_;
+};
+
+TEST_F(RenderTest, UnlitBoxColoursTheCentreAndTheCornerShowsTheClearColour) {
+  camera();
+  box("Box", {0, 0, 5}, Color::red());
+  auto px = frame();
+  expectNear(at(px, kW / 2, kH / 2), {255, 0, 0, 255}, 2, "centre");
+  expectNear(at(px, 1, 1), {0, 0, 255, 255}, 2, "corner");
+  EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 1);
+  EXPECT_EQ(renderer_->lastFrameStats().triangles, 12);
+}
+
+TEST_F(RenderTest, BackFacesAreCulledAndMirroredObjectsStillShowTheirFront) {
+  camera();
+  // A quad faces -Z, toward the camera; turned round it shows its back and is not drawn.
+  struct Case {
+    const char* name;
+    Quat rotation;
+    Vec3 scale;
+    bool drawn;
+  } cases[] = {
+      {"facing", Quat::identity(), {1, 1, 1}, true},
+      {"turned away", Quat::euler(0, 180, 0), {1, 1, 1}, false},
+      {"mirrored in x", Quat::identity(), {-1, 1, 1}, true},
+  };
+  for (const Case& k : cases) {
+    GameObject& q = meshObject(k.name, Mesh::quad(3, 3), {0, 0, 5}, engine::Material::create("unlit", Color::red()));
+    q.transform().setLocalRotation(k.rotation);
+    q.transform().setLocalScale(k.scale);
+    auto px = frame();
+    expectNear(at(px, kW / 2, kH / 2), k.drawn ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 255, 255}, 2, k.name);
+    q.setActive(false);
+  }
+}
+
+TEST_F(RenderTest, StandardShaderLightsByAmbientDirectionalLightAndEmission) {
+  struct Case {
+    const char* name;
+    float ambient;
+    bool light;
+    float lightYaw;  // 0: shines along +Z onto the quad's front
+    float intensity;
+    float emission;
+    int expected;  // grey level of the centre
+  } cases[] = {
+      {"facing the light", 0.2f, true, 0, 0.5f, 0, 178},      {"light behind the face", 0.2f, true, 180, 0.5f, 0, 51},
+      {"light at 60 degrees", 0.2f, true, 60, 0.5f, 0, 115},  {"night ambient alone", 96 / 255.0f, false, 0, 0, 0, 96},
+      {"emission in the dark", 0.0f, false, 0, 0, 0.5f, 128},
+  };
+  camera();
+  auto mat = engine::Material::create("standard", Color::white());
+  mat->smoothness = 0;  // no highlight: diffuse only
+  meshObject("Face", Mesh::quad(4, 4), {0, 0, 5}, mat);
+  GameObject& sun = engine_->createObject("Sun");
+  auto& light = sun.add<engine::Light>();
+  for (const Case& k : cases) {
+    scene().ambientLight = {k.ambient, k.ambient, k.ambient, 1};
+    sun.setActive(k.light);
+    sun.transform().setRotation(Quat::euler(0, k.lightYaw, 0));
+    light.intensity = k.intensity;
+    mat->emission = {k.emission, k.emission, k.emission, 1};
+    expectNear(at(frame(), kW / 2, kH / 2), {k.expected, k.expected, k.expected, 255}, 3, k.name);
+  }
+}
+
+TEST_F(RenderTest, SpotLightFallsOffWithDistanceAndStopsAtItsCone) {
+  // Looking straight down at a floor lit by a spot straight above the centre.
+  camera("Camera", {0, 10, 0}, Quat::euler(90, 0, 0));
+  auto mat = engine::Material::create("standard", Color::white());
+  mat->smoothness = 0;
+  meshObject("Floor", Mesh::plane(40, 40, 4), {0, 0, 0}, mat);
+  scene().ambientLight = {0.1f, 0.1f, 0.1f, 1};
+  GameObject& lamp = engine_->createObject("Lamp");
+  lamp.transform().setPositionAndRotation({0, 3, 0}, Quat::euler(90, 0, 0));
+  auto& spot = lamp.add<engine::Light>();
+  spot.type = engine::Light::Type::Spot;
+  spot.range = 6;
+  spot.spotAngle = 60;
+  spot.intensity = 1;
+  auto px = frame();
+  // Straight below: (1 - 3/6)^2 of the light; far outside the cone only the ambient.
+  const int centre = static_cast<int>((0.1f + spot.attenuationAt({0, 0, 0})) * 255 + 0.5f);
+  expectNear(at(px, kW / 2, kH / 2), {centre, centre, centre, 255}, 4, "under the spot");
+  // 12 pixels off centre is about 2.9 m out: past the 1.7 m cone, inside the 6 m range.
+  expectNear(at(px, kW / 2 + 12, kH / 2), {26, 26, 26, 255}, 3, "outside the cone");
+  spot.type = engine::Light::Type::Point;
+  px = frame();
+  EXPECT_GT(at(px, kW / 2 + 12, kH / 2).r, 26 + 10) << "a point light reaches past the cone";
+}
+
+TEST_F(RenderTest, CullingMaskDropsALayerAndInactiveThingsDrawNothing) {
+  auto& cam = camera();
+  box("Left", {-2.5f, 0, 8}, Color::red());
+  GameObject& right = box("Right", {2.5f, 0, 8}, Color::green());
+  right.setLayer(3);
+  auto px = frame();
+  expectNear(at(px, kW / 4, kH / 2), {255, 0, 0, 255}, 2, "left, layer 0");
+  expectNear(at(px, 3 * kW / 4, kH / 2), {0, 255, 0, 255}, 2, "right, layer 3");
+  cam.cullingMask = ~(1 << 3);
+  px = frame();
+  expectNear(at(px, 3 * kW / 4, kH / 2), {0, 0, 255, 255}, 2, "layer 3 left out");
+  EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 1);
+  cam.cullingMask = ~0;
+
+  GameObject& parent = engine_->createObject("Parent");
+  right.setParent(&parent);
+  struct Case {
+    const char* name;
+    std::function<void(bool)> hide;
+  } cases[] = {
+      {"object inactive", [&](bool h) { right.setActive(!h); }},
+      {"parent inactive", [&](bool h) { parent.setActive(!h); }},
+      {"renderer disabled", [&](bool h) { right.get<engine::MeshRenderer>()->setEnabled(!h); }},
+  };
+  for (const Case& k : cases) {
+    k.hide(true);
+    expectNear(at(frame(), 3 * kW / 4, kH / 2), {0, 0, 255, 255}, 2, k.name);
+    k.hide(false);
+    expectNear(at(frame(), 3 * kW / 4, kH / 2), {0, 255, 0, 255}, 2, std::string(k.name) + " back");
+  }
+}
+
+TEST_F(RenderTest, TransparentSurfacesBlendOverWhatIsBehindThem) {
+  camera();
+  // Built first and nearest, yet drawn after the opaque box it covers.
+  auto glass = engine::Material::create("transparent", {0, 1, 0, 0.5f});
+  glass->smoothness = 0;
+  scene().ambientLight = Color::white();
+  meshObject("Glass", Mesh::quad(6, 6), {0, 0, 3}, glass);
+  box("Behind", {0, 0, 8}, Color::red());
+  auto px = frame();
+  expectNear(at(px, kW / 2, kH / 2), {128, 128, 0, 255}, 3, "glass over the red box");
+  expectNear(at(px, kW / 2 + 12, kH / 2), {0, 128, 128, 255}, 3, "glass over the clear colour");
+}
+
+TEST_F(RenderTest, CamerasDrawInDepthOrderAndDepthOnlyDrawsOver) {
+  // The overlay camera comes first in the scene but has the higher depth.
+  auto& over = camera("Over");
+  over.depth = 2;
+  over.clearFlags = engine::Camera::ClearFlags::DepthOnly;
+  over.cullingMask = 1 << 1;
+  auto& base = camera("Base");
+  base.depth = 0;
+  base.backgroundColor = {0.5f, 0.5f, 0.5f, 1};
+  base.cullingMask = 1 << 0;
+  box("Near", {0, 0, 5}, Color::red());
+  box("Far", {0, 0, 9}, Color::green(), "unlit", {3, 3, 3}).setLayer(1);
+  auto px = frame();
+  expectNear(at(px, kW / 2, kH / 2), {0, 255, 0, 255}, 2, "the far box after the depth clear");
+  expectNear(at(px, 1, 1), {128, 128, 128, 255}, 2, "the base camera's clear colour");
+  over.clearFlags = engine::Camera::ClearFlags::Nothing;
+  px = frame();
+  expectNear(at(px, kW / 2, kH / 2), {255, 0, 0, 255}, 2, "without the depth clear the near box wins");
+  over.depth = -1;  // now first: the base camera's clear wipes it
+  px = frame();
+  expectNear(at(px, kW / 2, kH / 2), {255, 0, 0, 255}, 2, "base last");
+  expectNear(at(px, kW / 2 + 10, kH / 2), {128, 128, 128, 255}, 2, "base last, around the box");
+}
+
+TEST_F(RenderTest, SkyboxIsAGradientFromTheBackgroundThatDimsWithTheAmbientLight) {
+  auto& cam = camera();
+  cam.clearFlags = engine::Camera::ClearFlags::Skybox;
+  cam.transform().setRotation(Quat::euler(-30, 0, 0));  // looking up: the horizon along the bottom edge
+  scene().ambientLight = Color::white();
+  auto day = frame();
+  scene().ambientLight = {0.1f, 0.1f, 0.1f, 1};
+  auto night = frame();
+  Rgba top = at(day, kW / 2, kH - 1), low = at(day, kW / 2, 0);
+  EXPECT_GT(low.r + low.g + low.b, top.r + top.g + top.b) << "paler towards the horizon";
+  EXPECT_GT(top.b, top.r) << "the zenith takes the background's blue";
+  Rgba nightTop = at(night, kW / 2, kH - 1);
+  EXPECT_LT(nightTop.b, top.b * 3 / 4) << "night sky darker";
+  EXPECT_GT(nightTop.b, 0) << "but not black";
+}
+
+TEST_F(RenderTest, MainTextureScaleAndOffsetPickTheTexels) {
+  camera();
+  // Eight texels: red on the left half, green on the right (wide enough that filtering between
+  // neighbours stays inside one colour where the probes look).
+  auto tex = std::make_shared<engine::Texture>("halves", 8, 1);
+  for (int x = 0; x < 8; ++x) tex->setPixel(x, 0, x < 4 ? Color::red() : Color::green());
+  auto mat = engine::Material::create("unlit", Color::white());
+  mat->mainTexture = tex;
+  // The quad faces -Z, so its u runs left to right as the camera sees it.
+  meshObject("Card", Mesh::quad(4, 4), {0, 0, 4}, mat);
+  auto px = frame();
+  const int l = kW / 2 - 8, r = kW / 2 + 8;
+  expectNear(at(px, l, kH / 2), {255, 0, 0, 255}, 2, "left texel");
+  expectNear(at(px, r, kH / 2), {0, 255, 0, 255}, 2, "right texel");
+  mat->mainTextureOffset = {0.5f, 0};  // tiled: the halves swap
+  px = frame();
+  expectNear(at(px, l, kH / 2), {0, 255, 0, 255}, 2, "offset left");
+  expectNear(at(px, r, kH / 2), {255, 0, 0, 255}, 2, "offset right");
+}
+
+TEST_F(RenderTest, ParticlesDrawAsBlendedBillboardsFacingTheCamera) {
+  auto& cam = camera();
+  cam.backgroundColor = Color::black();
+  GameObject& o = engine_->createObject("Sparks");
+  o.transform().setPosition({0, 0, 5});
+  auto& ps = o.add<engine::ParticleSystem>();
+  ps.playOnAwake = false;
+  ps.startSpeed = 0;
+  ps.startSize = 2;
+  ps.startColor = {1, 1, 0, 0.5f};
+  ps.material = engine::Material::create("particle", ps.startColor);
+  ps.Emit(1);
+  auto px = frame();
+  expectNear(at(px, kW / 2, kH / 2), {128, 128, 0, 255}, 3, "half-transparent yellow disc centre");
+  expectNear(at(px, 1, 1), {0, 0, 0, 255}, 2, "outside the disc");
+  // Seen from the side the billboard still faces the camera.
+  cam.transform().setPositionAndRotation({-5, 0, 5}, Quat::euler(0, 90, 0));
+  px = frame();
+  expectNear(at(px, kW / 2, kH / 2), {128, 128, 0, 255}, 3, "from the side");
+}
+
+TEST_F(RenderTest, ScreenQuadsLandOnTheirPixelsFromTheBottomLeft) {
+  // 2x2 texels: red, green along the bottom row; blue, white along the top.
+  engine::Texture tex("corners", 2, 2);
+  tex.setPixel(0, 0, Color::red());
+  tex.setPixel(1, 0, Color::green());
+  tex.setPixel(0, 1, {0, 0, 1, 1});
+  tex.setPixel(1, 1, Color::white());
+  struct Case {
+    const char* name;
+    std::array<Vec2, 4> corners;  // bottom-left, top-left, top-right, bottom-right of the quad
+    const engine::Texture* texture;
+    std::array<std::pair<Vec2, Rgba>, 3> probes;
+  } cases[] = {
+      {"upright",
+       {Vec2{8, 8}, Vec2{8, 24}, Vec2{24, 24}, Vec2{24, 8}},
+       &tex,
+       {{{{10, 10}, {255, 0, 0, 255}}, {{22, 10}, {0, 255, 0, 255}}, {{10, 22}, {0, 0, 255, 255}}}}},
+      {"turned a quarter clockwise",
+       {Vec2{8, 24}, Vec2{24, 24}, Vec2{24, 8}, Vec2{8, 8}},
+       &tex,
+       {{{{10, 22}, {255, 0, 0, 255}}, {{10, 10}, {0, 255, 0, 255}}, {{22, 22}, {0, 0, 255, 255}}}}},
+      {"diamond",
+       {Vec2{16, 4}, Vec2{4, 16}, Vec2{16, 28}, Vec2{28, 16}},
+       nullptr,
+       {{{{16, 16}, {255, 255, 255, 255}}, {{5, 5}, {0, 0, 0, 255}}, {{27, 27}, {0, 0, 0, 255}}}}},
+  };
+  for (const Case& k : cases) {
+    engine::Quad2D q;
+    q.corners = k.corners;
+    q.texture = k.texture;
+    renderer_->overlay().add(q);
+    auto px = frame();
+    for (const auto& [p, want] : k.probes)
+      expectNear(at(px, static_cast<int>(p.x), static_cast<int>(p.y)), want, 2,
+                 std::string(k.name) + " at " + std::to_string(p.x) + "," + std::to_string(p.y));
+  }
+}
+
+TEST_F(RenderTest, ScreenLayerDrawsUiThenOverlayBatchingQuadsThatShareATexture) {
+  engine::Texture a("a", 1, 1), b("b", 1, 1);
+  a.fill(Color::red());
+  b.fill(Color::green());
+  renderer_->setUiPainter([&](engine::DrawList2D& list) {
+    list.rect({0, 0}, {kW, kH}, Color::white(), &a);
+    list.rect({0, 0}, {kW / 2.0f, kH}, {1, 1, 1, 0.5f}, &a);  // same texture: one draw with the first
+    list.rect({0, 0}, {8, 8}, {0, 0, 0, 1});
+  });
+  renderer_->overlay().rect({kW / 2.0f, 0}, {kW, kH}, Color::white(), &b);
+  auto px = frame();
+  expectNear(at(px, 20, 20), {255, 0, 0, 255}, 2, "ui");
+  expectNear(at(px, 2, 2), {0, 0, 0, 255}, 2, "flat ui quad");
+  expectNear(at(px, 50, 20), {0, 255, 0, 255}, 2, "overlay above the ui");
+  EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 3);
+  EXPECT_EQ(renderer_->lastFrameStats().triangles, 8);
+  px = frame();
+  expectNear(at(px, 50, 20), {255, 0, 0, 255}, 2, "the overlay lasts one picture");
+}
+
+TEST_F(RenderTest, OverlayOnlyClearsAndDrawsJustTheScreenLayer) {
+  camera();
+  box("Box", {0, 0, 5}, Color::red());
+  renderer_->overlay().rect({0, 0}, {10, 10}, Color::green());
+  renderer_->renderOverlayOnly();
+  auto px = renderer_->readPixels(kW, kH);
+  expectNear(at(px, 5, 5), {0, 255, 0, 255}, 2, "overlay");
+  expectNear(at(px, kW / 2, kH / 2), {0, 0, 0, 255}, 2, "no scene");
+  EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 1);
+}
+
+TEST_F(RenderTest, ReadPixelsGivesRowZeroAtTheBottom) {
+  renderer_->overlay().rect({0, 0}, {kW, kH / 2.0f}, Color::red());
+  renderer_->overlay().rect({0, kH / 2.0f}, {kW, kH}, Color::green());
+  renderer_->render();
+  auto px = renderer_->readPixels(kW, kH);
+  ASSERT_EQ(px.size(), static_cast<size_t>(kW * kH * 4));
+  EXPECT_EQ(px[0], 255);
+  EXPECT_EQ(px[1], 0);
+  const size_t lastRow = static_cast<size_t>(kH - 1) * kW * 4;
+  EXPECT_EQ(px[lastRow], 0);
+  EXPECT_EQ(px[lastRow + 1], 255);
+}
+
+TEST_F(RenderTest, EditedMeshesAndTexturesUploadAgainAndFreedOnesLeaveTheGpu) {
+  camera();
+  auto tex = engine::Texture::solid("paint", Color::red());
+  auto mat = engine::Material::create("unlit", Color::white());
+  mat->mainTexture = tex;
+  GameObject& o = meshObject("Box", Mesh::box({1, 1, 1}), {0, 0, 5}, mat);
+  auto& mr = *o.get<engine::MeshRenderer>();
+  auto px = frame();
+  const auto& s = renderer_->lastFrameStats();
+  EXPECT_EQ(s.meshUploads, 1);
+  EXPECT_EQ(s.textureUploads, 1);
+  expectNear(at(px, kW / 2 + 8, kH / 2), {0, 0, 255, 255}, 2, "small box");
+  frame();
+  EXPECT_EQ(s.meshUploads, 0) << "cached while unchanged";
+  EXPECT_EQ(s.textureUploads, 0);
+
+  for (Vec3& p : mr.mesh()->positions) p = p * 4.0f;
+  mr.mesh()->markChanged();
+  tex->fill(Color::green());  // marks it changed
+  px = frame();
+  EXPECT_EQ(s.meshUploads, 1);
+  EXPECT_EQ(s.textureUploads, 1);
+  expectNear(at(px, kW / 2 + 8, kH / 2), {0, 255, 0, 255}, 2, "grown box, new paint");
+  EXPECT_EQ(s.meshesResident, 1);
+  EXPECT_EQ(s.texturesResident, 1);
+
+  mr.setMesh(std::make_shared<Mesh>(Mesh::box({1, 1, 1})));  // the old mesh has no owner now
+  mat->mainTexture = engine::Texture::solid("other", Color::red());
+  tex.reset();
+  frame();
+  EXPECT_EQ(s.meshesResident, 1) << "the replaced mesh's buffers are freed";
+  EXPECT_EQ(s.texturesResident, 1) << "the replaced texture is freed";
+  engine_->destroy(o);
+  mat->mainTexture.reset();
+  engine_->tick(16'666'667);  // frees the object, renders once
+  frame();
+  EXPECT_EQ(s.meshesResident, 0);
+  EXPECT_EQ(s.texturesResident, 0);
+}
+
+}  // namespace
