@@ -20,6 +20,9 @@ class AudioBackend {
   virtual void setLooping(Voice v, bool loop) = 0;
   virtual void play(Voice v) = 0;
   virtual void stop(Voice v) = 0;
+  // Holds a playing voice where it is while the game is paused; resume carries on from there.
+  virtual void pause(Voice v) = 0;
+  virtual void resume(Voice v) = 0;
 };
 
 // No device: keeps nothing, plays nothing. The audio system keeps the playing state itself.
@@ -33,6 +36,8 @@ class SilentAudioBackend : public AudioBackend {
   void setLooping(Voice, bool) override {}
   void play(Voice) override {}
   void stop(Voice) override {}
+  void pause(Voice) override {}
+  void resume(Voice) override {}
 
  private:
   Voice next_ = 0;

@@ -7,9 +7,7 @@
 
 namespace engine {
 
-AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend) : backend_(std::move(backend)) {
-  sources_.reserve(64);
-}
+AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend) : backend_(std::move(backend)) { sources_.reserve(64); }
 
 AudioSystem::~AudioSystem() {
   for (AudioSource* s : sources_) {
@@ -36,6 +34,18 @@ void AudioSystem::remove(AudioSource& s) {
   backend_->destroyVoice(s.voice_);
   sources_.erase(it);
   s.system_ = nullptr;
+}
+
+void AudioSystem::realTime(int64_t) {
+  if (!engine_ || engine_->paused() == voicesPaused_) return;
+  voicesPaused_ = engine_->paused();
+  for (AudioSource* s : sources_)
+    if (s->playing_) {
+      if (voicesPaused_)
+        backend_->pause(s->voice_);
+      else
+        backend_->resume(s->voice_);
+    }
 }
 
 void AudioSystem::beginFrame() {

@@ -1,6 +1,8 @@
 #pragma once
 // Plays the audio sources through a back end; keeps their playing state and their delayed
-// starts (on scaled game time), and ends one-shot sounds when their clip has run out.
+// starts (on scaled game time), and ends one-shot sounds when their clip has run out. While the
+// engine is paused (a full-screen advert is up) the playing voices are held, as a phone's sound
+// is when the app goes behind the advert, and carry on when it resumes.
 #include <memory>
 #include <vector>
 
@@ -19,6 +21,7 @@ class AudioSystem : public EngineSystem {
 
   void onAttach(Engine& e) override { engine_ = &e; }
   void beginFrame() override;
+  void realTime(int64_t realDeltaNs) override;
 
   AudioBackend& backend() { return *backend_; }
   // Master volume over all sources.
@@ -34,6 +37,7 @@ class AudioSystem : public EngineSystem {
   std::unique_ptr<AudioBackend> backend_;
   std::vector<AudioSource*> sources_;
   float volume_ = 1.0f;
+  bool voicesPaused_ = false;
 };
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -70,6 +72,46 @@ TEST(AudioSource, StopAndDeactivationSilenceIt) {
   r.source->play();
   r.source->gameObject().setActive(false);
   EXPECT_FALSE(r.source->isPlaying());
+}
+
+// Records the pause and resume calls the system makes, by voice.
+class PauseLog : public SilentAudioBackend {
+ public:
+  explicit PauseLog(std::vector<std::string>& log) : log_(log) {}
+  void pause(Voice v) override { log_.push_back("pause " + std::to_string(v)); }
+  void resume(Voice v) override { log_.push_back("resume " + std::to_string(v)); }
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+TEST(AudioSource, EnginePauseHoldsOnlyThePlayingVoicesAndResumesThoseStillPlaying) {
+  std::vector<std::string> calls;
+  Engine engine;
+  engine.addSystem(std::make_unique<AudioSystem>(std::make_unique<PauseLog>(calls)));
+  AudioSource *music = nullptr, *beep = nullptr, *idle = nullptr;
+  engine.registerScene(0, "t", [&](Scene& s) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->length = 5;
+    for (AudioSource** p : {&music, &beep, &idle}) {
+      *p = &s.create("Speaker").add<AudioSource>();
+      (*p)->clip = clip;
+    }
+  });
+  engine.loadSceneNow(0);
+  music->play();
+  beep->play();
+  engine.tick(16'666'667);
+  engine.setPaused(true);
+  engine.tick(16'666'667);
+  engine.tick(16'666'667);
+  EXPECT_EQ(calls, (std::vector<std::string>{"pause 1", "pause 2"})) << "once, and not the idle voice";
+  const float held = music->playbackTime();
+  beep->stop();
+  engine.setPaused(false);
+  engine.tick(16'666'667);
+  EXPECT_EQ(calls, (std::vector<std::string>{"pause 1", "pause 2", "resume 1"}));
+  EXPECT_NEAR(music->playbackTime(), held + 1 / 60.0f, 1e-4f) << "the paused ticks did not count";
 }
 
 }  // namespace

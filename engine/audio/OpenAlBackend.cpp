@@ -1,0 +1,217 @@
+#include "engine/audio/OpenAlBackend.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+
+namespace engine {
+
+namespace {
+
+struct DeviceCloser {
+  void operator()(ALCdevice* d) const { alcCloseDevice(d); }
+};
+struct ContextDestroyer {
+  void operator()(ALCcontext* c) const {
+    if (alcGetCurrentContext() == c) alcMakeContextCurrent(nullptr);
+    alcDestroyContext(c);
+  }
+};
+
+// Tells one upload of a clip from another that later took the same address or changed its samples.
+uint64_t fingerprint(const AudioClip& clip) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&](uint32_t v) {
+    h ^= v;
+    h *= 1099511628211ull;
+  };
+  mix(static_cast<uint32_t>(clip.sampleRate));
+  mix(static_cast<uint32_t>(clip.samples.size()));
+  for (float s : clip.samples) {
+    uint32_t bits;
+    std::memcpy(&bits, &s, sizeof bits);
+    mix(bits);
+  }
+  return h;
+}
+
+}  // namespace
+
+struct OpenAlBackend::Impl {
+  struct Buffer {
+    const AudioClip* clip;
+    uint64_t print;
+    ALuint id;
+    int users;
+  };
+  struct VoiceState {
+    ALuint source = 0;
+    Buffer* buffer = nullptr;
+  };
+
+  std::unique_ptr<ALCdevice, DeviceCloser> device;
+  std::unique_ptr<ALCcontext, ContextDestroyer> context;
+  std::unordered_map<Voice, VoiceState> voices;
+  std::vector<std::unique_ptr<Buffer>> buffers;
+  Voice next = 0;
+
+  ~Impl() {
+    if (!context) return;
+    alcMakeContextCurrent(context.get());
+    for (auto& [id, v] : voices) {
+      alSourceStop(v.source);
+      alSourcei(v.source, AL_BUFFER, 0);
+      alDeleteSources(1, &v.source);
+    }
+    for (auto& b : buffers) alDeleteBuffers(1, &b->id);
+  }
+
+  // The source of a voice, or 0 (no such voice, or the device had no source left for it).
+  ALuint source(Voice v) const {
+    auto it = voices.find(v);
+    return it == voices.end() ? 0 : it->second.source;
+  }
+
+  Buffer* acquire(const AudioClip& clip) {
+    const uint64_t print = fingerprint(clip);
+    for (auto& b : buffers)
+      if (b->clip == &clip && b->print == print) {
+        ++b->users;
+        return b.get();
+      }
+    // Mono 16-bit: the clips are mono floats in -1..1.
+    std::vector<int16_t> pcm(clip.samples.size());
+    for (size_t i = 0; i < pcm.size(); ++i)
+      pcm[i] = static_cast<int16_t>(std::lround(std::clamp(clip.samples[i], -1.0f, 1.0f) * 32767.0f));
+    alGetError();
+    ALuint id = 0;
+    alGenBuffers(1, &id);
+    if (alGetError() != AL_NO_ERROR) return nullptr;
+    alBufferData(id, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(int16_t)), clip.sampleRate);
+    if (alGetError() != AL_NO_ERROR) {
+      alDeleteBuffers(1, &id);
+      return nullptr;
+    }
+    buffers.push_back(std::make_unique<Buffer>(Buffer{&clip, print, id, 1}));
+    return buffers.back().get();
+  }
+
+  void release(Buffer* b) {
+    if (!b || --b->users > 0) return;
+    alDeleteBuffers(1, &b->id);
+    buffers.erase(std::find_if(buffers.begin(), buffers.end(), [&](const auto& p) { return p.get() == b; }));
+  }
+
+  // Stops the voice and lets go of its buffer (a source must be stopped before it changes buffer).
+  void detach(VoiceState& v) {
+    if (v.source) {
+      alSourceStop(v.source);
+      alSourcei(v.source, AL_BUFFER, 0);
+    }
+    release(v.buffer);
+    v.buffer = nullptr;
+  }
+};
+
+OpenAlBackend::OpenAlBackend() : impl_(std::make_unique<Impl>()) {}
+
+OpenAlBackend::~OpenAlBackend() = default;
+
+std::unique_ptr<AudioBackend> OpenAlBackend::openDefault() {
+  std::unique_ptr<ALCdevice, DeviceCloser> device(alcOpenDevice(nullptr));
+  if (!device) {
+    std::fprintf(stderr, "OpenAL: no output device could be opened, sound is off\n");
+    return nullptr;
+  }
+  std::unique_ptr<ALCcontext, ContextDestroyer> context(alcCreateContext(device.get(), nullptr));
+  if (!context || !alcMakeContextCurrent(context.get())) {
+    std::fprintf(stderr, "OpenAL: the output device gave no context (ALC error 0x%x), sound is off\n",
+                 alcGetError(device.get()));
+    return nullptr;
+  }
+  std::unique_ptr<OpenAlBackend> backend(new OpenAlBackend());
+  backend->impl_->device = std::move(device);
+  backend->impl_->context = std::move(context);
+  return backend;
+}
+
+AudioBackend::Voice OpenAlBackend::createVoice() {
+  Impl::VoiceState v;
+  alGetError();
+  alGenSources(1, &v.source);
+  if (alGetError() != AL_NO_ERROR) v.source = 0;  // out of sources: this voice stays silent
+  if (v.source) {
+    // Screen-space sound: every voice plays at the listener, unattenuated.
+    alSourcei(v.source, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSource3f(v.source, AL_POSITION, 0, 0, 0);
+  }
+  const Voice id = ++impl_->next;
+  impl_->voices.emplace(id, v);
+  return id;
+}
+
+void OpenAlBackend::destroyVoice(Voice v) {
+  auto it = impl_->voices.find(v);
+  if (it == impl_->voices.end()) return;
+  impl_->detach(it->second);
+  if (it->second.source) alDeleteSources(1, &it->second.source);
+  impl_->voices.erase(it);
+}
+
+void OpenAlBackend::setClip(Voice v, const AudioClip* clip) {
+  auto it = impl_->voices.find(v);
+  if (it == impl_->voices.end()) return;
+  Impl::VoiceState& state = it->second;
+  impl_->detach(state);
+  if (!clip || clip->samples.empty() || clip->sampleRate <= 0 || !state.source) return;
+  state.buffer = impl_->acquire(*clip);
+  if (state.buffer) alSourcei(state.source, AL_BUFFER, static_cast<ALint>(state.buffer->id));
+}
+
+void OpenAlBackend::setGain(Voice v, float gain) {
+  if (ALuint s = impl_->source(v)) alSourcef(s, AL_GAIN, std::max(0.0f, gain));
+}
+
+void OpenAlBackend::setPitch(Voice v, float pitch) {
+  if (ALuint s = impl_->source(v)) alSourcef(s, AL_PITCH, std::max(0.0f, pitch));
+}
+
+void OpenAlBackend::setLooping(Voice v, bool loop) {
+  if (ALuint s = impl_->source(v)) alSourcei(s, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+}
+
+void OpenAlBackend::play(Voice v) {
+  if (ALuint s = impl_->source(v)) alSourcePlay(s);  // from the start, also when already playing
+}
+
+void OpenAlBackend::stop(Voice v) {
+  if (ALuint s = impl_->source(v)) alSourceStop(s);
+}
+
+void OpenAlBackend::pause(Voice v) {
+  ALuint s = impl_->source(v);
+  if (!s) return;
+  ALint state = 0;
+  alGetSourcei(s, AL_SOURCE_STATE, &state);
+  if (state == AL_PLAYING) alSourcePause(s);
+}
+
+void OpenAlBackend::resume(Voice v) {
+  ALuint s = impl_->source(v);
+  if (!s) return;
+  ALint state = 0;
+  alGetSourcei(s, AL_SOURCE_STATE, &state);
+  if (state == AL_PAUSED) alSourcePlay(s);  // a paused source carries on where it was held
+}
+
+size_t OpenAlBackend::bufferCount() const { return impl_->buffers.size(); }
+
+}  // namespace engine
