@@ -523,6 +523,8 @@ void GlRenderer::Impl::drawParticles(const ParticleSystem& ps, const Camera& cam
   const Quat r = cam.transform().rotation();
   const Vec3 camRight = r * Vec3::right(), camUp = r * Vec3::up(), fwd = r * Vec3::forward();
   const auto live = ps.particles();
+  // Room for the whole pool at once, so a system filling up does not regrow the buffer.
+  spriteScratch.reserve(static_cast<size_t>(std::max(ps.maxParticles, 0)) * 4);
   spriteScratch.resize(live.size() * 4);
   size_t n = 0;
   for (const Particle& p : live) {

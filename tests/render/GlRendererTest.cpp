@@ -94,6 +94,7 @@ class RenderTest : public ::testing::Test {
   void TearDown() override {
     if (!engine_) return;  // skipped: no context to talk to
     engine_.reset();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "the renderer left a GL error";
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
 
