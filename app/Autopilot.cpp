@@ -23,8 +23,10 @@ using engine::Vec2;
 constexpr float kPi = 3.14159265f;
 constexpr float kDeg = kPi / 180.0f;
 constexpr float kDt = 1.0f / 60.0f;
-// Fingers of our own, well away from the ids a mouse or the script driver use.
-constexpr int kWheelFinger = 901, kGasFinger = 902, kBrakeFinger = 903, kGearFinger = 904;
+// Fingers of our own, well away from the ids a mouse, touch, the keyboard or the script driver use.
+constexpr DrivingHands::Fingers kFingers{901, 902, 903, 904};
+// A hand turns the wheel at most about 600 degrees a second.
+constexpr float kWheelStep = 10.0f;
 constexpr float kDrive = 0.0f, kPark = 1.0f / 3.0f, kReverse = 1.0f;
 
 float wrap(float a) {
@@ -33,14 +35,10 @@ float wrap(float a) {
   return a;
 }
 
-Vec2 centreOf(const engine::GameObject& obj) {
-  engine::RectFrame f = engine::RectTransform::frameOf(obj);
-  return f.toScreen.apply((f.min + f.max) * 0.5f);
-}
-
 }  // namespace
 
-Autopilot::Autopilot(engine::Engine& engine, const content::LevelLayout& layout) : engine_(engine), layout_(layout) {
+Autopilot::Autopilot(engine::Engine& engine, const content::LevelLayout& layout)
+    : engine_(engine), hands_(engine, kFingers), layout_(layout) {
   // The reference drive as runs of one gear, on the rear axle, in the direction of travel.
   const auto& d = layout_.drive;
   for (size_t i = 0; i < d.size(); ++i) {
@@ -72,109 +70,16 @@ void Autopilot::fail(std::string why) {
   if (state_ == State::Failed || state_ == State::Done) return;
   failure_ = std::move(why);
   state_ = State::Failed;
-  if (gas_) release(kGasFinger, *gas_, gasHeld_);
-  if (brake_) release(kBrakeFinger, *brake_, brakeHeld_);
-  releaseWheel();
+  hands_.holdGas(false);
+  hands_.holdBrake(false);
+  hands_.releaseWheel();
 }
 
 bool Autopilot::findControls() {
   player_ = engine_.find("Player");
-  auto* steer = engine_.liveInstance<vehicle::SteerWheel>();
-  auto* gas = engine_.liveInstance<vehicle::RaceButton>();
-  auto* brake = engine_.liveInstance<vehicle::BreakButton>();
-  auto* shift = engine_.liveInstance<vehicle::GearShift>();
-  if (!player_ || !steer || !gas || !brake || !shift || !shift->Gear) return false;
-  if (!steer->gameObject().activeInHierarchy() || !gas->gameObject().activeInHierarchy()) return false;
-  steer_ = steer;
-  wheel_ = &steer->gameObject();
-  gas_ = &gas->gameObject();
-  brake_ = &brake->gameObject();
-  gear_ = shift->Gear;
-  return true;
-}
-
-void Autopilot::press(int id, engine::GameObject& obj, bool& held) {
-  if (held) return;
-  engine_.input().push(PointerEvent::Type::Down, id, centreOf(obj));
-  held = true;
-}
-
-void Autopilot::release(int id, engine::GameObject& obj, bool& held) {
-  if (!held) return;
-  engine_.input().push(PointerEvent::Type::Up, id, centreOf(obj));
-  held = false;
-}
-
-void Autopilot::setWheel(float target) {
-  target = engine::clampf(target, -200, 200);
-  engine::RectFrame f = engine::RectTransform::frameOf(*wheel_);
-  Vec2 a = f.toScreen.apply(f.min), b = f.toScreen.apply(f.max);
-  // The widget turns with the wheel; its diagonal does not.
-  float radius = 0.32f * std::hypot(b.x - a.x, b.y - a.y) / 1.4142f;
-  Vec2 c = steer_->centre();
-  auto at = [&](float deg) { return Vec2{c.x + radius * std::sin(deg * kDeg), c.y + radius * std::cos(deg * kDeg)}; };
-  // A hand turns the wheel at most about 600 degrees a second.
-  float delta = engine::clampf(target - steer_->wheelAngle, -10.0f, 10.0f);
-  if (!wheelHeld_) {
-    fingerAngle_ = 90;
-    wheelFinger_ = at(fingerAngle_);
-    engine_.input().push(PointerEvent::Type::Down, kWheelFinger, wheelFinger_);
-    wheelHeld_ = true;
-  }
-  if (std::fabs(delta) < 0.05f) return;
-  // The finger stays on the right half of the wheel, where circling down turns clockwise; at the
-  // end of the half it lets go and grips again at the other end, as a hand does.
-  float next = fingerAngle_ + delta;
-  if (next < 20 || next > 160) {
-    engine_.input().push(PointerEvent::Type::Up, kWheelFinger, at(fingerAngle_));
-    fingerAngle_ = delta > 0 ? 25 : 155;
-    engine_.input().push(PointerEvent::Type::Down, kWheelFinger, at(fingerAngle_));
-    next = fingerAngle_ + delta;
-  }
-  fingerAngle_ = next;
-  wheelFinger_ = at(fingerAngle_);
-  engine_.input().push(PointerEvent::Type::Move, kWheelFinger, wheelFinger_);
-}
-
-void Autopilot::releaseWheel() {
-  if (!wheelHeld_ || !wheel_) return;
-  engine_.input().push(PointerEvent::Type::Up, kWheelFinger, wheelFinger_);  // let go where it is
-  wheelHeld_ = false;
-}
-
-// Drags the selector's handle to `value` over a few frames; true when the drag has ended.
-bool Autopilot::dragGear(float value) {
-  engine::GameObject& handle = gear_->handleRect->gameObject();
-  if (gearFrames_ < 0) {
-    gearTarget_ = value;
-    engine::RectFrame area = engine::RectTransform::frameOf(*handle.parent());
-    engine::RectFrame h = engine::RectTransform::frameOf(handle);
-    bool vertical = gear_->direction == engine::Scrollbar::Direction::BottomToTop ||
-                    gear_->direction == engine::Scrollbar::Direction::TopToBottom;
-    bool reversed = gear_->direction == engine::Scrollbar::Direction::RightToLeft ||
-                    gear_->direction == engine::Scrollbar::Direction::TopToBottom;
-    float v = reversed ? 1.0f - value : value;
-    Vec2 handleCentre = (h.min + h.max) * 0.5f;
-    gearFrom_ = h.toScreen.apply(handleCentre);
-    Vec2 local;
-    area.toScreen.inverseApply(gearFrom_, local);
-    float lo = vertical ? area.min.y : area.min.x, hi = vertical ? area.max.y : area.max.x;
-    float hs = (hi - lo) * engine::clamp01(gear_->size);
-    (vertical ? local.y : local.x) = lo + hs * 0.5f + v * (hi - lo - hs);
-    gearTo_ = area.toScreen.apply(local);
-    engine_.input().push(PointerEvent::Type::Down, kGearFinger, gearFrom_);
-    gearFrames_ = 0;
-    return false;
-  }
-  ++gearFrames_;
-  constexpr int kMoves = 6;
-  if (gearFrames_ <= kMoves) {
-    float t = static_cast<float>(gearFrames_) / kMoves;
-    engine_.input().push(PointerEvent::Type::Move, kGearFinger, gearFrom_ + (gearTo_ - gearFrom_) * t);
-    return false;
-  }
-  engine_.input().push(PointerEvent::Type::Up, kGearFinger, gearTo_);
-  gearFrames_ = -1;
+  if (!player_ || !hands_.findControls()) return false;
+  steer_ = hands_.steer();
+  gear_ = hands_.gear();
   return true;
 }
 
@@ -232,7 +137,7 @@ void Autopilot::track(float dt, float speed) {
   kcmd = engine::clampf(kcmd, -kmax, kmax);
   float delta = std::atan(kcmd * content::car_geometry::kWheelbase) / kDeg;
   if (run.reverse) delta = -delta;
-  setWheel(delta * 5.0f);
+  hands_.setWheel(delta * 5.0f, kWheelStep);
 
   // Speed: brisk on the open stretches, slower in curves and in reverse, creeping to the end.
   float curve = 0;
@@ -244,19 +149,19 @@ void Autopilot::track(float dt, float speed) {
   if (remaining < 0.12f) {
     state_ = State::Stop;
     stateClock_ = 0;
-    release(kGasFinger, *gas_, gasHeld_);
-    press(kBrakeFinger, *brake_, brakeHeld_);
+    hands_.holdGas(false);
+    hands_.holdBrake(true);
     return;
   }
   if (v < -0.3f || v > vt + 0.5f) {
-    release(kGasFinger, *gas_, gasHeld_);
-    press(kBrakeFinger, *brake_, brakeHeld_);
+    hands_.holdGas(false);
+    hands_.holdBrake(true);
   } else if (v < vt - 0.2f) {
-    release(kBrakeFinger, *brake_, brakeHeld_);
-    press(kGasFinger, *gas_, gasHeld_);
+    hands_.holdBrake(false);
+    hands_.holdGas(true);
   } else if (v > vt) {
-    release(kGasFinger, *gas_, gasHeld_);
-    release(kBrakeFinger, *brake_, brakeHeld_);
+    hands_.holdGas(false);
+    hands_.holdBrake(false);
   }
 
   // Progress watch: a car that stops getting nearer the run's end is stuck.
@@ -310,8 +215,8 @@ bool Autopilot::step() {
       track(kDt, speedAlong());
       return state_ == State::Failed;
     case State::Stop:
-      setWheel(steer_->wheelAngle);
-      press(kBrakeFinger, *brake_, brakeHeld_);
+      hands_.setWheel(steer_->wheelAngle, kWheelStep);
+      hands_.holdBrake(true);
       if (std::fabs(speedAlong()) < 0.05f && stateClock_ > 0.15f) {
         stateClock_ = 0;
         if (run_ + 1 >= runs_.size()) {
@@ -326,29 +231,29 @@ bool Autopilot::step() {
       }
       return false;
     case State::Shift: {
-      press(kBrakeFinger, *brake_, brakeHeld_);
+      hands_.holdBrake(true);
       float want = runs_[run_].reverse ? kReverse : kDrive;
-      if (dragGear(want)) {
+      if (hands_.dragGear(want)) {
         if (gear_->value() != want) {
           fail("the gear selector reads " + std::to_string(gear_->value()) + " after the drag");
           return true;
         }
-        release(kBrakeFinger, *brake_, brakeHeld_);
+        hands_.holdBrake(false);
         state_ = State::Drive;
       }
       return false;
     }
     case State::Park:
       // Completion puts the selector back to drive, so the level's state is looked at first.
-      if (gm && gm->Completed && gearFrames_ < 0) {
-        release(kBrakeFinger, *brake_, brakeHeld_);
-        releaseWheel();
+      if (gm && gm->Completed && !hands_.gearDragging()) {
+        hands_.holdBrake(false);
+        hands_.releaseWheel();
         state_ = State::Done;
         return true;
       }
-      press(kBrakeFinger, *brake_, brakeHeld_);
-      if (gearFrames_ >= 0 || (parkTime_ == 0 && gear_->value() != gear_->snap(kPark))) {
-        if (dragGear(kPark)) parkTime_ = clock_;
+      hands_.holdBrake(true);
+      if (hands_.gearDragging() || (parkTime_ == 0 && gear_->value() != gear_->snap(kPark))) {
+        if (hands_.dragGear(kPark)) parkTime_ = clock_;
         return false;
       }
       if (stateClock_ > 3.0f) fail("in park in the bay, but the level did not complete");

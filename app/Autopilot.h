@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DrivingHands.h"
 #include "content/LevelFormat.h"
 #include "engine/core/Engine.h"
 
@@ -47,17 +48,12 @@ class Autopilot {
 
   bool findControls();
   void fail(std::string why);
-  // Fingers.
-  void press(int id, engine::GameObject& obj, bool& held);
-  void release(int id, engine::GameObject& obj, bool& held);
-  void setWheel(float targetAngle);
-  void releaseWheel();
-  bool dragGear(float value);
   // Driving.
   void track(float dt, float speed);
   float speedAlong() const;
 
   engine::Engine& engine_;
+  DrivingHands hands_;
   content::LevelLayout layout_;
   std::vector<Run> runs_;
   size_t run_ = 0;
@@ -67,17 +63,8 @@ class Autopilot {
   float clock_ = 0, parkTime_ = 0, stateClock_ = 0, stuckClock_ = 0, bestRemaining_ = 1e9f;
 
   engine::GameObject* player_ = nullptr;
-  engine::GameObject* wheel_ = nullptr;
-  engine::GameObject* gas_ = nullptr;
-  engine::GameObject* brake_ = nullptr;
   engine::Scrollbar* gear_ = nullptr;
   vehicle::SteerWheel* steer_ = nullptr;
-  bool gasHeld_ = false, brakeHeld_ = false, wheelHeld_ = false;
-  engine::Vec2 wheelFinger_{};
-  float fingerAngle_ = 90;  // the wheel finger's place, degrees clockwise from the top
-  int gearFrames_ = -1;     // frames into a gear drag, -1 none
-  float gearTarget_ = 0;
-  engine::Vec2 gearFrom_{}, gearTo_{};
   engine::Vec3 lastPos_{};
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DrivingHands.h"
 #include "app/ScriptDriver.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Scrollbar.h"
@@ -61,11 +62,6 @@ engine::UiSystem& ui(ScriptDriver& s) {
   return *u;
 }
 
-Vec2 centreOf(const GameObject& obj) {
-  engine::RectFrame f = engine::RectTransform::frameOf(obj);
-  return f.toScreen.apply((f.min + f.max) * 0.5f);
-}
-
 bool isSelfOrDescendant(const GameObject* hit, const GameObject& root) {
   for (; hit; hit = hit->parent())
     if (hit == &root) return true;
@@ -75,7 +71,7 @@ bool isSelfOrDescendant(const GameObject* hit, const GameObject& root) {
 // The point a finger can touch obj at: its centre, when obj is active and nothing covers it.
 Vec2 touchPoint(ScriptDriver& s, GameObject& obj, const std::string& path) {
   if (!obj.activeInHierarchy()) throw ScriptError("\"" + path + "\" is not active");
-  Vec2 c = centreOf(obj);
+  Vec2 c = screenCentreOf(obj);
   GameObject* top = ui(s).raycast(c);
   if (!isSelfOrDescendant(top, obj))
     throw ScriptError("\"" + path + "\" is not on top at (" + fmt(c.x) + ", " + fmt(c.y) +
@@ -187,7 +183,7 @@ void registerPointerCommands(ScriptDriver& d) {
     double degrees = ScriptDriver::parseNumber(a[1], "degrees");
     if (std::fabs(degrees) > 3600) throw ScriptError("degrees must be between -3600 and 3600");
     int frames = framesFor(a, 2, 0.5);
-    Vec2 c = centreOf(obj);
+    Vec2 c = screenCentreOf(obj);
     engine::RectFrame fr = engine::RectTransform::frameOf(obj);
     float radius = std::max(30.0f, 0.35f * std::fabs(fr.toScreen.applyVector({0, fr.size().y}).y));
     Finger* f = fingers->on(obj);
@@ -251,23 +247,8 @@ void registerPointerCommands(ScriptDriver& d) {
     engine::Scrollbar& bar = *shift->Gear;
     if (!bar.handleRect || !bar.handleRect->gameObject().parent()) throw ScriptError("the gear selector has no handle");
     GameObject& handle = bar.handleRect->gameObject();
-    Vec2 from = touchPoint(s, handle, handle.path());
-    engine::RectFrame area = engine::RectTransform::frameOf(*handle.parent());
-    engine::RectFrame h = engine::RectTransform::frameOf(handle);
-    bool vertical = bar.direction == engine::Scrollbar::Direction::BottomToTop ||
-                    bar.direction == engine::Scrollbar::Direction::TopToBottom;
-    bool reversed = bar.direction == engine::Scrollbar::Direction::RightToLeft ||
-                    bar.direction == engine::Scrollbar::Direction::TopToBottom;
-    float v = reversed ? 1.0f - static_cast<float>(want) : static_cast<float>(want);
-    Vec2 handleCentre = (h.min + h.max) * 0.5f;
-    // The handle's centre in the area's space, then its place for the wanted value.
-    Vec2 local;
-    area.toScreen.inverseApply(h.toScreen.apply(handleCentre), local);
-    float lo = vertical ? area.min.y : area.min.x, hi = vertical ? area.max.y : area.max.x;
-    float hs = (hi - lo) * engine::clamp01(bar.size);
-    float target = lo + hs * 0.5f + v * (hi - lo - hs);
-    (vertical ? local.y : local.x) = target;
-    Vec2 to = area.toScreen.apply(local);
+    touchPoint(s, handle, handle.path());
+    auto [from, to] = gearDragPoints(bar, static_cast<float>(want));
     int id = fingers->nextId++;
     s.engine().input().push(PointerEvent::Type::Down, id, from);
     s.runFrames(1);

@@ -1,8 +1,10 @@
 // carpark: the desktop game, or with --headless the same game on a virtual clock running a script.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "app/Desktop.h"
 #include "app/ScriptDriver.h"
 #include "content/Game.h"
 #include "engine/platform/DataFolder.h"
@@ -12,15 +14,31 @@ namespace {
 void usage() {
   std::fprintf(stderr,
                "usage: carpark [--data-dir DIR] [--headless --script FILE | --demo] [--quiet]\n"
+               "               [--frames N] [--screenshot FILE.png]\n"
+               "  (no mode)                 play in a window\n"
                "  --headless --script FILE  run a script against the headless game\n"
                "  --demo                    play from the launch scene headless and print the log\n"
-               "  --data-dir DIR            folder of the saved progress\n");
+               "  --data-dir DIR            folder of the saved progress\n"
+               "  --frames N                the window game quits after N frames\n"
+               "  --screenshot FILE.png     the window game writes its last picture to FILE.png\n");
+}
+
+// A whole number of frames from 1; anything else ends the program with usage's exit code.
+int frameCount(const std::string& n) {
+  char* end = nullptr;
+  long v = std::strtol(n.c_str(), &end, 10);
+  if (n.empty() || *end != '\0' || v < 1 || v > 100000000) {
+    std::fprintf(stderr, "carpark: --frames needs a whole number from 1\n");
+    std::exit(2);
+  }
+  return static_cast<int>(v);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string dataDir, script;
+  std::string dataDir, script, screenshot;
+  int frames = 0;
   bool headless = false, demo = false, quiet = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -36,6 +54,8 @@ int main(int argc, char** argv) {
     else if (a == "--quiet") quiet = true;
     else if (a == "--data-dir") dataDir = value("--data-dir");
     else if (a == "--script") script = value("--script");
+    else if (a == "--screenshot") screenshot = value("--screenshot");
+    else if (a == "--frames") frames = frameCount(value("--frames"));
     else if (a == "--help" || a == "-h") {
       usage();
       return 0;
@@ -50,7 +70,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "carpark: --headless needs --script FILE\n");
     return 2;
   }
-  if (!headless && !demo) demo = true;  // the window front end is not built yet: play the demo
+  if ((headless || demo) && (frames > 0 || !screenshot.empty())) {
+    std::fprintf(stderr, "carpark: --frames and --screenshot belong to the window game\n");
+    return 2;
+  }
+  if (!headless && !demo) return app::runDesktop({dataDir, quiet, frames, screenshot});
 
   engine::Engine engine;
   engine.log().setEcho(!quiet);

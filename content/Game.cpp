@@ -27,7 +27,11 @@ void setupEngine(engine::Engine& engine, const GameOptions& options) {
   engine.addSystem(std::make_unique<engine::adsdk::AdSdk>());
   engine.addSystem(std::make_unique<engine::UiSystem>());
   engine.addSystem(std::make_unique<engine::PhysicsWorld>());
-  engine.addSystem(std::make_unique<engine::AudioSystem>());
+  std::unique_ptr<engine::AudioBackend> sound = options.audioBackend ? options.audioBackend() : nullptr;
+  if (options.audioBackend)
+    engine.log().info(sound ? "Sound: the default output device" : "Sound: no output device, playing silently");
+  engine.addSystem(std::make_unique<engine::AudioSystem>(sound ? std::move(sound)
+                                                               : std::make_unique<engine::SilentAudioBackend>()));
   engine.registerScene(kLaunchScene, "launch", [](engine::Scene& s) { buildLaunchScene(s); });
   engine.registerScene(kGameScene, "menue", [](engine::Scene& s) { buildGameScene(s); });
 }

@@ -1,0 +1,48 @@
+#pragma once
+// Drives with the keyboard or a gamepad through the on-screen controls, as a player's fingers
+// would: held keys hold fingers on the pedals, turn the steering wheel (let go, it springs back
+// by itself), drag the gear selector and tap the pause button. It never writes the car's inputs.
+// Acts only while the driving panel is on screen; call step() once per frame before the tick.
+#include "app/DrivingHands.h"
+#include "engine/core/Engine.h"
+
+namespace app {
+
+// What the player holds this frame, from whichever device (the desktop loop fills it in).
+struct DriveKeys {
+  bool accelerate = false, brake = false, left = false, right = false;
+  float steer = 0;        // a stick: -1 full left .. 1 full right
+  float accelerator = 0;  // triggers: 0 .. 1
+  float brakePedal = 0;
+  int gear = -1;       // a gear key went down this frame: 0 D, 1 P, 2 N, 3 R; -1 none
+  bool pause = false;  // the pause key went down this frame
+};
+
+class KeyboardDriver {
+ public:
+  // Pointer ids of its fingers: clear of the mouse (0), touch (1 and up, a few), the script
+  // driver's named fingers and the autopilot (900s).
+  static constexpr DrivingHands::Fingers kFingers{801, 802, 803, 804};
+  static constexpr int kPauseFinger = 805;
+  // How fast a held key turns the wheel, degrees a second.
+  static constexpr float kTurnRate = 400.0f;
+  // Below this a stick or a trigger counts as let go.
+  static constexpr float kDeadZone = 0.15f;
+
+  explicit KeyboardDriver(engine::Engine& engine) : engine_(engine), hands_(engine, kFingers) {}
+
+  void step(const DriveKeys& keys, float dt);
+
+ private:
+  void tapPause();
+
+  engine::Engine& engine_;
+  DrivingHands hands_;
+  bool pauseHeld_ = false;
+  engine::Vec2 pauseAt_{};
+  int gearWanted_ = -1;     // the last gear key, until the selector shows it
+  int dragGear_ = 0;        // the gear the running drag goes to
+  bool regripGas_ = false;  // the accelerator takes its direction at the press
+};
+
+}  // namespace app

@@ -1,0 +1,111 @@
+#pragma once
+// The desktop window through SDL2: SDL's video, event and game-controller subsystems, a resizable
+// window with an OpenGL 3.3 core context (vsync on), and the event pump that turns SDL's events
+// into the engine's pointer input, the window's size, a quit request, held keys and game
+// controller state. Owns the SDL subsystems, the window, the context and the open controllers.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+
+struct SDL_Window;
+struct _SDL_GameController;
+union SDL_Event;
+
+namespace engine {
+
+class SdlWindow {
+ public:
+  // No window could be opened (no display, no GL 3.3 core); what() gives SDL's reason.
+  struct Unavailable : std::runtime_error {
+    using std::runtime_error::runtime_error;
+  };
+
+  struct Options {
+    std::string title = "carpark";
+    int width = 1280, height = 720;
+    bool hidden = false;    // tests pump events into a window nobody sees
+    bool glContext = true;  // the event tests need no context
+  };
+
+  explicit SdlWindow(const Options& options);
+  SdlWindow() : SdlWindow(Options{}) {}
+  ~SdlWindow();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  // Drains SDL's queue: pointers into engine.input() (y flipped to the engine's bottom-left
+  // origin; the left mouse button is pointer 0, touch fingers 1 and up), size changes into
+  // engine.setScreenSize (drawable pixels), quit and close into quitRequested(), keys and
+  // controller state into the queries below.
+  void pumpEvents(Engine& engine);
+  // Shows the picture drawn since the last swap.
+  void swap();
+
+  bool quitRequested() const { return quit_; }
+  // The window's size in drawable pixels (what GL draws into).
+  Vec2 drawableSize() const;
+  SDL_Window* handle() const { return window_; }
+
+  // Returns true when the event is taken (it then never reaches the engine): the advert overlay
+  // takes the pointer while a full-screen advert is up.
+  using PointerFilter = std::function<bool(PointerEvent::Type, int pointerId, Vec2 position)>;
+  void setPointerFilter(PointerFilter f) { pointerFilter_ = std::move(f); }
+
+  enum class WindowEvent { FocusGained, FocusLost, Minimised, Restored };
+  void setWindowListener(std::function<void(WindowEvent)> f) { windowListener_ = std::move(f); }
+
+  // Keyboard, by SDL scancode: held now, and pressed (not repeated) during the last pump.
+  bool keyHeld(int scancode) const;
+  bool keyPressed(int scancode) const;
+  // Game controller, by SDL_GameControllerAxis / SDL_GameControllerButton: axes in -1..1
+  // (triggers 0..1), buttons held now and pressed during the last pump.
+  float axis(int axis) const;
+  bool buttonHeld(int button) const;
+  bool buttonPressed(int button) const;
+
+  // Hands an address to the system's handler when it is one the game opens (see
+  // isOpenableAddress); anything else is refused and logged. Returns whether it was handed over.
+  static bool openAddress(const std::string& url, Log& log);
+  static void setClipboard(const std::string& text);
+
+ private:
+  void handle(const SDL_Event& ev, Engine& engine);
+  void pushPointer(Engine& engine, PointerEvent::Type type, int id, Vec2 position);
+  int fingerPointer(int64_t fingerId, bool allocate);
+  void releaseFinger(int64_t fingerId);
+  void updateScreenSize(Engine& engine);
+
+  static constexpr int kScancodes = 512;
+  static constexpr int kAxes = 6;
+  static constexpr int kButtons = 21;
+
+  bool ownsSdl_ = false;
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  std::vector<std::pair<int32_t, _SDL_GameController*>> controllers_;
+  bool quit_ = false;
+  bool mouseDown_ = false;
+  bool sizeKnown_ = false;
+  std::vector<std::pair<int64_t, int>> fingers_;  // SDL finger id -> pointer id
+  std::array<bool, kScancodes> keys_{};
+  std::vector<int> pressedKeys_;
+  std::array<float, kAxes> axes_{};
+  std::array<bool, kButtons> buttons_{};
+  std::vector<int> pressedButtons_;
+  PointerFilter pointerFilter_;
+  std::function<void(WindowEvent)> windowListener_;
+};
+
+// Addresses the game itself produces and a desktop may hand to the system: http(s) pages with a
+// host, and store addresses (market://). Everything else (files, scripts, other schemes,
+// relative paths, blanks or control characters) is refused.
+bool isOpenableAddress(const std::string& url);
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+// The window game end to end: carpark runs 240 frames in a window, writes its last picture and
+// exits 0; the picture is the window's size and shows more than one colour. Skips without a
+// display (carpark then exits 2 and says so). The PNG writer turns GL's bottom-up rows around.
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/Desktop.h"
+
+TEST(DesktopSmoke, TwoHundredFortyFramesAndAScreenshot) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("carpark-smoke-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::path shot = dir / "shot.png";
+  std::string cmd = std::string("\"") + CARPARK_BINARY_DIR + "/app/carpark\" --quiet --data-dir \"" + dir.string() +
+                    "\" --frames 240 --screenshot \"" + shot.string() + "\" 2>\"" + (dir / "stderr.txt").string() +
+                    "\"";
+  int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  int rc = WEXITSTATUS(status);
+  if (rc == 2) GTEST_SKIP() << "no window could be opened here";
+  ASSERT_EQ(rc, 0);
+
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(shot.c_str(), &w, &h, &n, 4);
+  ASSERT_NE(px, nullptr) << "no readable PNG at " << shot;
+  EXPECT_EQ(w, 1280);
+  EXPECT_EQ(h, 720);
+  size_t others = 0;
+  bool differs = false;
+  for (size_t i = 4; i < static_cast<size_t>(w) * h * 4; i += 4)
+    if (px[i] != px[0] || px[i + 1] != px[1] || px[i + 2] != px[2]) {
+      differs = true;
+      ++others;
+    }
+  stbi_image_free(px);
+  EXPECT_TRUE(differs) << "the picture is one colour";
+  EXPECT_GT(others, static_cast<size_t>(w) * h / 100) << "almost the whole picture is one colour";
+  fs::remove_all(dir);
+}
+
+TEST(DesktopSmoke, ScreenshotRowsAreWrittenTopFirst) {
+  namespace fs = std::filesystem;
+  fs::path file = fs::temp_directory_path() / ("carpark-rows-" + std::to_string(::getpid()) + ".png");
+  // Bottom row red, top row blue, as GL reads them.
+  const unsigned char rows[2][2][4] = {{{255, 0, 0, 255}, {255, 0, 0, 255}}, {{0, 0, 255, 255}, {0, 0, 255, 255}}};
+  ASSERT_TRUE(app::writePng(file.string(), 2, 2, &rows[0][0][0]));
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(file.c_str(), &w, &h, &n, 4);
+  ASSERT_NE(px, nullptr);
+  EXPECT_EQ(px[2], 255);  // the PNG's first row is the top: blue
+  EXPECT_EQ(px[0], 0);
+  EXPECT_EQ(px[8], 255);  // its second row red
+  stbi_image_free(px);
+  fs::remove(file);
+}

@@ -1,0 +1,201 @@
+// The SDL window's event pump (events pushed into a hidden window become the engine's pointer
+// input with y flipped and touch scaled, touch copies of the mouse dropped, keys and controller
+// state kept) and the filter on the addresses a desktop hands to the system.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/platform/SdlWindow.h"
+
+using namespace engine;
+
+namespace {
+
+std::unique_ptr<SdlWindow> hiddenWindow(std::string& why) {
+  try {
+    return std::make_unique<SdlWindow>(SdlWindow::Options{"test", 640, 480, true, false});
+  } catch (const SdlWindow::Unavailable& e) {
+    why = e.what();
+    return nullptr;
+  }
+}
+
+struct Seen {
+  PointerEvent::Type type;
+  int id;
+  Vec2 at;
+  bool operator==(const Seen& o) const { return type == o.type && id == o.id && at == o.at; }
+};
+
+void PrintTo(const Seen& s, std::ostream* os) {
+  *os << "{" << static_cast<int>(s.type) << ", id " << s.id << ", (" << s.at.x << ", " << s.at.y << ")}";
+}
+
+class SdlWindowEvents : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    window = hiddenWindow(why);
+    if (!window) GTEST_SKIP() << why;
+    engine.log().setEcho(false);
+    window->pumpEvents(engine);  // the window's own start-up events, and its size
+    engine.input().beginFrame();
+    size = engine.screenSize();
+  }
+  void mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+    SDL_Event ev{};
+    ev.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      ev.motion.windowID = SDL_GetWindowID(window->handle());
+      ev.motion.which = which;
+      ev.motion.x = x, ev.motion.y = y;
+      ev.motion.state = SDL_BUTTON_LMASK;
+    } else {
+      ev.button.windowID = SDL_GetWindowID(window->handle());
+      ev.button.which = which;
+      ev.button.button = SDL_BUTTON_LEFT;
+      ev.button.x = x, ev.button.y = y;
+    }
+    SDL_PushEvent(&ev);
+  }
+  void finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event ev{};
+    ev.type = type;
+    ev.tfinger.touchId = 1;
+    ev.tfinger.fingerId = id;
+    ev.tfinger.x = x, ev.tfinger.y = y;
+    SDL_PushEvent(&ev);
+  }
+  void key(Uint32 type, SDL_Scancode sc) {
+    SDL_Event ev{};
+    ev.type = type;
+    ev.key.windowID = SDL_GetWindowID(window->handle());
+    ev.key.keysym.scancode = sc;
+    SDL_PushEvent(&ev);
+  }
+  std::vector<Seen> pump() {
+    window->pumpEvents(engine);
+    std::vector<Seen> out;
+    for (const PointerEvent& e : engine.input().beginFrame()) out.push_back({e.type, e.pointerId, e.position});
+    return out;
+  }
+
+  std::unique_ptr<SdlWindow> window;
+  Engine engine;
+  Vec2 size;
+};
+
+}  // namespace
+
+TEST_F(SdlWindowEvents, MouseAndFingersBecomePointersFromTheBottomLeft) {
+  ASSERT_EQ(size, (Vec2{640, 480}));
+  using T = PointerEvent::Type;
+  mouse(SDL_MOUSEMOTION, 10, 10);  // no button held: no pointer
+  mouse(SDL_MOUSEBUTTONDOWN, 100, 50);
+  mouse(SDL_MOUSEMOTION, 120, 60);
+  // SDL's mouse copies of a finger are dropped: the finger itself reports.
+  mouse(SDL_MOUSEBUTTONDOWN, 320, 240, SDL_TOUCH_MOUSEID);
+  mouse(SDL_MOUSEMOTION, 330, 250, SDL_TOUCH_MOUSEID);
+  finger(SDL_FINGERDOWN, 77, 0.25f, 0.5f);
+  finger(SDL_FINGERDOWN, 91, 0.75f, 0.25f);
+  finger(SDL_FINGERMOTION, 77, 0.5f, 0.75f);
+  finger(SDL_FINGERUP, 77, 0.5f, 0.75f);
+  mouse(SDL_MOUSEBUTTONUP, 320, 240, SDL_TOUCH_MOUSEID);
+  mouse(SDL_MOUSEBUTTONUP, 130, 70);
+  std::vector<Seen> want = {
+      {T::Down, 0, {100, 430}}, {T::Move, 0, {120, 420}}, {T::Down, 1, {160, 240}}, {T::Down, 2, {480, 360}},
+      {T::Move, 1, {320, 120}}, {T::Up, 1, {320, 120}},   {T::Up, 0, {130, 410}},
+  };
+  EXPECT_EQ(pump(), want);
+
+  // A lifted finger's id is free again; the finger still down keeps its own.
+  finger(SDL_FINGERDOWN, 12, 0.0f, 0.0f);
+  finger(SDL_FINGERUP, 91, 0.5f, 0.5f);
+  std::vector<Seen> again = {{T::Down, 1, {0, 480}}, {T::Up, 2, {320, 240}}};
+  EXPECT_EQ(pump(), again);
+}
+
+TEST_F(SdlWindowEvents, FilterTakesPointersKeysAndControllerAreKeptQuitIsSeen) {
+  std::vector<Seen> offered;
+  window->setPointerFilter([&](PointerEvent::Type t, int id, Vec2 p) {
+    offered.push_back({t, id, p});
+    return t == PointerEvent::Type::Down;
+  });
+  mouse(SDL_MOUSEBUTTONDOWN, 5, 5);
+  mouse(SDL_MOUSEBUTTONUP, 5, 5);
+  // The press was taken; the engine drops the release of a pointer it never saw go down.
+  EXPECT_TRUE(pump().empty());
+  std::vector<Seen> both = {{PointerEvent::Type::Down, 0, {5, 475}}, {PointerEvent::Type::Up, 0, {5, 475}}};
+  EXPECT_EQ(offered, both);
+  window->setPointerFilter(nullptr);
+
+  key(SDL_KEYDOWN, SDL_SCANCODE_UP);
+  SDL_Event axis{};
+  axis.type = SDL_CONTROLLERAXISMOTION;
+  axis.caxis.axis = SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+  axis.caxis.value = 32767;
+  SDL_PushEvent(&axis);
+  axis.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+  axis.caxis.value = -32768;
+  SDL_PushEvent(&axis);
+  SDL_Event button{};
+  button.type = SDL_CONTROLLERBUTTONDOWN;
+  button.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+  SDL_PushEvent(&button);
+  pump();
+  EXPECT_TRUE(window->keyHeld(SDL_SCANCODE_UP));
+  EXPECT_TRUE(window->keyPressed(SDL_SCANCODE_UP));
+  EXPECT_FLOAT_EQ(window->axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT), 1.0f);
+  EXPECT_FLOAT_EQ(window->axis(SDL_CONTROLLER_AXIS_LEFTX), -1.0f);
+  EXPECT_TRUE(window->buttonPressed(SDL_CONTROLLER_BUTTON_A));
+  pump();
+  EXPECT_TRUE(window->keyHeld(SDL_SCANCODE_UP));
+  EXPECT_FALSE(window->keyPressed(SDL_SCANCODE_UP));  // pressed once, held since
+  EXPECT_FALSE(window->buttonPressed(SDL_CONTROLLER_BUTTON_A));
+  EXPECT_TRUE(window->buttonHeld(SDL_CONTROLLER_BUTTON_A));
+  key(SDL_KEYUP, SDL_SCANCODE_UP);
+  pump();
+  EXPECT_FALSE(window->keyHeld(SDL_SCANCODE_UP));
+
+  EXPECT_FALSE(window->quitRequested());
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  pump();
+  EXPECT_TRUE(window->quitRequested());
+}
+
+TEST(OpenableAddress, OnlyWebAndStoreAddressesAreHandedToTheSystem) {
+  struct Case {
+    const char* url;
+    bool ok;
+  } cases[] = {
+      {"https://play.google.com/store/apps/details?id=vud.urovevi.mavik", true},
+      {"https://urovevigames.github.io/privacy-policy.html", true},
+      {"http://example.org", true},
+      {"HTTPS://Example.org:8443/a#b", true},
+      {"market://details?id=vud.urovevi.mavik", true},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"/usr/bin/xterm", false},
+      {"store/apps/details?id=x", false},
+      {"", false},
+      {"https://", false},
+      {"https:/play.google.com", false},
+      {"https://user@evil.example/", false},
+      {"https://play.google.com/a b", false},
+      {"https://play.google.com/\n--x", false},
+      {"market:", false},
+      {"smb://host/share", false},
+      {"mailto:someone@example.org", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(isOpenableAddress(c.url), c.ok) << c.url;
+
+  Log log;
+  log.setEcho(false);
+  EXPECT_FALSE(SdlWindow::openAddress("file:///etc/passwd", log));
+  EXPECT_TRUE(log.contains("Refused to open the address \"file:///etc/passwd\""));
+}
