@@ -2,7 +2,9 @@
 // context: cameras and their clear modes, lighting, layers, blending, screen quads, the GPU
 // caches of meshes and textures, and the pixel read-back.
 #include <SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <link.h>
 
 #include <array>
 #include <cstdint>
@@ -25,6 +27,12 @@ using engine::Mesh;
 using engine::Quat;
 using engine::Vec2;
 using engine::Vec3;
+
+// The GL driver, the JIT it compiles shaders with and the desktop bus it talks to keep
+// allocations for the life of the process: not ours to free.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libGLX_mesa.so\nleak:libdbus-1.so\nleak:libX11.so\n";
+}
 
 namespace {
 
@@ -52,11 +60,23 @@ struct SharedContext {
     window = SDL_CreateWindow("render test", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (window) context = SDL_GL_CreateContext(window);
     if (!context) error = std::string("no GL 3.3 core context (SDL: ") + SDL_GetError() + ")";
+    pinLoadedLibraries();
   }
   ~SharedContext() {
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
     SDL_Quit();
+  }
+  // Keeps every shared object loaded so far (the GL driver among them) mapped until the process
+  // ends: unloaded at exit, the leak checker could no longer name the driver's own allocations
+  // to suppress them.
+  static void pinLoadedLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+          if (info->dlpi_name && info->dlpi_name[0]) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+          return 0;
+        },
+        nullptr);
   }
   static SharedContext& get() {
     static SharedContext c;
