@@ -142,7 +142,17 @@ void AdOverlay::paint(Vec2 screen, engine::DrawList2D& out) const {
   float side = c.max.x - c.min.x;
   out.rect(c.min, c.max, {0.95f, 0.95f, 0.95f, 1});
   out.rect(c.min + Vec2{3, 3}, c.max - Vec2{3, 3}, {0.2f, 0.2f, 0.22f, 1});
-  centredText(out, "X", (c.min.x + c.max.x) * 0.5f, c.max.y - side * 0.25f, side * 0.5f, side, white);
+  // The cross: two bars turned 45 degrees either way.
+  Vec2 mid = (c.min + c.max) * 0.5f;
+  float half = side * 0.28f, thick = side * 0.06f;
+  for (Vec2 d : {Vec2{0.7071f, 0.7071f}, Vec2{0.7071f, -0.7071f}}) {
+    Vec2 n{-d.y, d.x};
+    engine::Quad2D q;
+    q.corners = {mid - d * half - n * thick, mid - d * half + n * thick, mid + d * half + n * thick,
+                 mid + d * half - n * thick};
+    q.color = white;
+    out.add(q);
+  }
 }
 
 bool AdOverlay::handlePointer(engine::PointerEvent::Type type, int id, Vec2 position, Vec2 screen) {

@@ -73,101 +73,105 @@ bool writePng(const std::string& path, int width, int height, const unsigned cha
   return stbi_write_png(path.c_str(), width, height, 4, top, -width * 4) != 0;
 }
 
-int runDesktop(const DesktopOptions& o) {
+Desktop::Desktop(const DesktopOptions& o) {
   content::GameOptions options;
-  try {
-    options.dataDir = engine::resolveDataFolder(o.dataDir);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "carpark: %s\n", e.what());
-    return 2;
-  }
+  options.dataDir = engine::resolveDataFolder(o.dataDir);
   options.audioBackend = [] { return engine::OpenAlBackend::openDefault(); };
 
-  // Declared before the engine so that the GL context outlives the renderer's GL objects.
-  std::unique_ptr<engine::SdlWindow> window;
-  try {
-    window = std::make_unique<engine::SdlWindow>();
-  } catch (const engine::SdlWindow::Unavailable& e) {
-    std::fprintf(stderr, "carpark: cannot open a window (%s); `carpark --demo` plays the game headless\n", e.what());
-    return 2;
-  }
-  engine::Engine engine;
-  engine.log().setEcho(!o.quiet);
+  window_ = std::make_unique<engine::SdlWindow>();
+  engine_ = std::make_unique<engine::Engine>();
+  engine::Engine& e = *engine_;
+  e.log().setEcho(!o.quiet);
   // The screen size is known before anything is placed on it (banners take the width).
-  engine.setScreenSize(window->drawableSize());
-  content::setupEngine(engine, options);
+  e.setScreenSize(window_->drawableSize());
+  content::setupEngine(e, options);
 
   // Addresses and the clipboard go to the system; reachability comes from the interfaces.
-  engine::DesktopPlatformBackend platformBackend;
-  platformBackend.setOpener(
+  platformBackend_ = std::make_unique<engine::DesktopPlatformBackend>();
+  platformBackend_->setOpener(
       [](const std::string& url, void* ctx) {
         engine::SdlWindow::openAddress(url, static_cast<engine::Engine*>(ctx)->log());
       },
-      &engine);
-  platformBackend.setClipboardWriter([](const std::string& text, void*) { engine::SdlWindow::setClipboard(text); },
-                                     nullptr);
-  auto* platform = engine.system<engine::Platform>();
-  if (platform) platform->setBackend(&platformBackend);
+      &e);
+  platformBackend_->setClipboardWriter([](const std::string& text, void*) { engine::SdlWindow::setClipboard(text); },
+                                       nullptr);
+  if (auto* platform = e.system<engine::Platform>()) platform->setBackend(platformBackend_.get());
 
-  std::unique_ptr<engine::GlRenderer> ownedRenderer;
+  renderer_ = &e.addSystem(std::make_unique<engine::GlRenderer>());
+  painter_ = std::make_unique<engine::UiPainter>();
+  renderer_->setUiPainter([this](engine::DrawList2D& d) { painter_->paint(*engine_, d); });
+
+  if (auto* sdk = e.system<engine::adsdk::AdSdk>()) {
+    overlay_ = std::make_unique<AdOverlay>(*sdk);
+    window_->setPointerFilter([this](engine::PointerEvent::Type t, int id, engine::Vec2 p) {
+      return overlay_->handlePointer(t, id, p, engine_->screenSize());
+    });
+    window_->setWindowListener([sdk](engine::SdlWindow::WindowEvent ev) { sdk->onWindowEvent(toAdEvent(ev)); });
+  }
+  keys_ = std::make_unique<KeyboardDriver>(e);
+
+  content::startGame(e);
+  last_ = Clock::now();
+}
+
+Desktop::~Desktop() {
+  if (auto* platform = engine_ ? engine_->system<engine::Platform>() : nullptr) platform->setBackend(nullptr);
+  window_->setPointerFilter(nullptr);
+  window_->setWindowListener(nullptr);
+}
+
+bool Desktop::frame(const std::string& screenshotPath) {
+  engine::Engine& e = *engine_;
+  window_->pumpEvents(e);
+  if (window_->quitRequested() || e.quitRequested()) return false;
+  Clock::time_point now = Clock::now();
+  int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now - last_).count();
+  last_ = now;
+  if (!e.paused())
+    keys_->step(readDriveKeys(*window_), static_cast<float>(std::min<int64_t>(ns, engine::Time::kMaxFrameNs)) * 1e-9f);
+  if (overlay_) overlay_->paint(e.screenSize(), renderer_->overlay());
+  int64_t framesBefore = e.frameCount();
+  e.tick(ns);
+  // No game frame ran (a full-screen advert is up): the advert is all there is to draw.
+  if (e.frameCount() == framesBefore) renderer_->renderOverlayOnly();
+  if (!screenshotPath.empty()) {
+    engine::Vec2 s = e.screenSize();
+    int w = static_cast<int>(s.x), h = static_cast<int>(s.y);
+    std::vector<uint8_t> pixels = renderer_->readPixels(w, h);
+    if (pixels.size() != static_cast<size_t>(w) * h * 4 || !writePng(screenshotPath, w, h, pixels.data())) {
+      std::fprintf(stderr, "carpark: could not write the screenshot %s\n", screenshotPath.c_str());
+      screenshotFailed_ = true;
+    }
+  }
+  window_->swap();
+  return !e.quitRequested();
+}
+
+int runDesktop(const DesktopOptions& o) {
+  std::unique_ptr<Desktop> desktop;
   try {
-    ownedRenderer = std::make_unique<engine::GlRenderer>();
+    desktop = std::make_unique<Desktop>(o);
+  } catch (const engine::SdlWindow::Unavailable& e) {
+    std::fprintf(stderr, "carpark: cannot open a window (%s); `carpark --demo` plays the game headless\n", e.what());
+    return 2;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "carpark: the renderer cannot start (%s); `carpark --demo` plays the game headless\n",
+    std::fprintf(stderr, "carpark: the window game cannot start (%s); `carpark --demo` plays the game headless\n",
                  e.what());
-    if (platform) platform->setBackend(nullptr);
     return 2;
   }
-  engine::GlRenderer& renderer = engine.addSystem(std::move(ownedRenderer));
-  engine::UiPainter painter;
-  renderer.setUiPainter([&](engine::DrawList2D& d) { painter.paint(engine, d); });
-
-  auto* sdk = engine.system<engine::adsdk::AdSdk>();
-  std::unique_ptr<AdOverlay> overlay = sdk ? std::make_unique<AdOverlay>(*sdk) : nullptr;
-  if (overlay)
-    window->setPointerFilter([&](engine::PointerEvent::Type t, int id, engine::Vec2 p) {
-      return overlay->handlePointer(t, id, p, engine.screenSize());
-    });
-  if (sdk) window->setWindowListener([sdk](engine::SdlWindow::WindowEvent e) { sdk->onWindowEvent(toAdEvent(e)); });
-  KeyboardDriver keys(engine);
-
-  content::startGame(engine);
-  Clock::time_point last = Clock::now(), start = last;
-  int frame = 0;
-  bool failed = false;
-  while (!window->quitRequested() && !engine.quitRequested()) {
-    window->pumpEvents(engine);
-    if (window->quitRequested()) break;
-    Clock::time_point now = Clock::now();
-    int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now - last).count();
-    last = now;
-    if (!engine.paused())
-      keys.step(readDriveKeys(*window), static_cast<float>(std::min<int64_t>(ns, engine::Time::kMaxFrameNs)) * 1e-9f);
-    if (overlay) overlay->paint(engine.screenSize(), renderer.overlay());
-    int64_t framesBefore = engine.frameCount();
-    engine.tick(ns);
-    // No game frame ran (a full-screen advert is up): the advert is all there is to draw.
-    if (engine.frameCount() == framesBefore) renderer.renderOverlayOnly();
-    ++frame;
-    bool lastFrame = o.frames > 0 && frame >= o.frames;
-    if (lastFrame && !o.screenshot.empty()) {
-      engine::Vec2 s = engine.screenSize();
-      int w = static_cast<int>(s.x), h = static_cast<int>(s.y);
-      std::vector<uint8_t> pixels = renderer.readPixels(w, h);
-      if (pixels.size() != static_cast<size_t>(w) * h * 4 || !writePng(o.screenshot, w, h, pixels.data())) {
-        std::fprintf(stderr, "carpark: could not write the screenshot %s\n", o.screenshot.c_str());
-        failed = true;
-      }
-    }
-    window->swap();
-    if (lastFrame) break;
+  Clock::time_point start = Clock::now();
+  int frames = 0;
+  while (true) {
+    bool last = o.frames > 0 && frames + 1 >= o.frames;
+    bool more = desktop->frame(last ? o.screenshot : std::string());
+    ++frames;
+    if (!more || last) break;
   }
-  if (o.frames > 0 && frame > 0) {
+  if (o.frames > 0) {
     double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    std::fprintf(stderr, "carpark: %d frames in %.0f ms, %.2f ms a frame\n", frame, ms, ms / frame);
+    std::fprintf(stderr, "carpark: %d frames in %.0f ms, %.2f ms a frame\n", frames, ms, ms / frames);
   }
-  if (platform) platform->setBackend(nullptr);
-  return failed ? 1 : 0;
+  return desktop->screenshotFailed() ? 1 : 0;
 }
 
 }  // namespace app

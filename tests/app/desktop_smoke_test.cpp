@@ -1,15 +1,20 @@
 // The window game end to end: carpark runs 240 frames in a window, writes its last picture and
 // exits 0; the picture is the window's size and shows more than one colour. Skips without a
-// display (carpark then exits 2 and says so). The PNG writer turns GL's bottom-up rows around.
+// display (carpark then exits 2 and says so). A mouse click in the window presses the game's
+// button under it. The PNG writer turns GL's bottom-up rows around.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/Desktop.h"
+#include "app/DrivingHands.h"
+#include "engine/platform/SdlWindow.h"
 
 TEST(DesktopSmoke, TwoHundredFortyFramesAndAScreenshot) {
   namespace fs = std::filesystem;
@@ -58,4 +63,44 @@ TEST(DesktopSmoke, ScreenshotRowsAreWrittenTopFirst) {
   EXPECT_EQ(px[8], 255);  // its second row red
   stbi_image_free(px);
   fs::remove(file);
+}
+
+TEST(DesktopSmoke, AMouseClickInTheWindowPressesTheButtonUnderIt) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("carpark-click-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  std::unique_ptr<app::Desktop> desktop;
+  try {
+    desktop = std::make_unique<app::Desktop>(app::DesktopOptions{dir.string(), true, 0, ""});
+  } catch (const engine::SdlWindow::Unavailable& e) {
+    GTEST_SKIP() << e.what();
+  }
+  engine::Engine& e = desktop->engine();
+  engine::GameObject* accept = nullptr;
+  for (int i = 0; i < 600 && !accept; ++i) {
+    desktop->frame();
+    accept = e.find("Accept");  // the privacy notice of a first launch
+  }
+  ASSERT_NE(accept, nullptr);
+  desktop->frame();
+  EXPECT_EQ(e.prefs().getInt("pricacy"), 0);
+
+  // SDL reports window points from the top-left.
+  engine::Vec2 c = app::screenCentreOf(*accept), size = e.screenSize();
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(desktop->window().handle(), &ww, &wh);
+  SDL_Event ev{};
+  ev.button.windowID = SDL_GetWindowID(desktop->window().handle());
+  ev.button.button = SDL_BUTTON_LEFT;
+  ev.button.x = static_cast<int>(c.x * static_cast<float>(ww) / size.x);
+  ev.button.y = static_cast<int>((size.y - c.y) * static_cast<float>(wh) / size.y);
+  ev.type = SDL_MOUSEBUTTONDOWN;
+  SDL_PushEvent(&ev);
+  desktop->frame();
+  ev.type = SDL_MOUSEBUTTONUP;
+  SDL_PushEvent(&ev);
+  for (int i = 0; i < 5; ++i) desktop->frame();
+  EXPECT_EQ(e.prefs().getInt("pricacy"), 1);
+  desktop.reset();
+  fs::remove_all(dir);
 }
