@@ -15,6 +15,7 @@
 #include "app/Desktop.h"
 #include "app/DrivingHands.h"
 #include "engine/platform/SdlWindow.h"
+#include "tests/support/SystemLibraryLeaks.h"
 
 TEST(DesktopSmoke, TwoHundredFortyFramesAndAScreenshot) {
   namespace fs = std::filesystem;
@@ -22,9 +23,11 @@ TEST(DesktopSmoke, TwoHundredFortyFramesAndAScreenshot) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   fs::path shot = dir / "shot.png";
-  std::string cmd = std::string("\"") + CARPARK_BINARY_DIR + "/app/carpark\" --quiet --data-dir \"" + dir.string() +
-                    "\" --frames 240 --screenshot \"" + shot.string() + "\" 2>\"" + (dir / "stderr.txt").string() +
-                    "\"";
+  // In a sanitizer build the child's leak check is off: at its exit SDL has unloaded the GL driver,
+  // whose own allocations then cannot be named. The same game runs leak-checked in-process below.
+  std::string cmd = std::string("ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" \"") + CARPARK_BINARY_DIR +
+                    "/app/carpark\" --quiet --data-dir \"" + dir.string() + "\" --frames 240 --screenshot \"" +
+                    shot.string() + "\" 2>\"" + (dir / "stderr.txt").string() + "\"";
   int status = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   int rc = WEXITSTATUS(status);
@@ -75,6 +78,7 @@ TEST(DesktopSmoke, AMouseClickInTheWindowPressesTheButtonUnderIt) {
   } catch (const engine::SdlWindow::Unavailable& e) {
     GTEST_SKIP() << e.what();
   }
+  keepSystemLibrariesLoaded();
   engine::Engine& e = desktop->engine();
   engine::GameObject* accept = nullptr;
   for (int i = 0; i < 600 && !accept; ++i) {

@@ -1,6 +1,7 @@
 // The SDL window's event pump (events pushed into a hidden window become the engine's pointer
 // input with y flipped and touch scaled, touch copies of the mouse dropped, keys and controller
-// state kept) and the filter on the addresses a desktop hands to the system.
+// state kept, a resize becomes the screen size) and the filter on the addresses a desktop hands
+// to the system.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "engine/platform/SdlWindow.h"
+#include "tests/support/SystemLibraryLeaks.h"
 
 using namespace engine;
 
@@ -40,6 +42,7 @@ class SdlWindowEvents : public ::testing::Test {
     std::string why;
     window = hiddenWindow(why);
     if (!window) GTEST_SKIP() << why;
+    keepSystemLibrariesLoaded();
     engine.log().setEcho(false);
     window->pumpEvents(engine);  // the window's own start-up events, and its size
     engine.input().beginFrame();
@@ -118,7 +121,7 @@ TEST_F(SdlWindowEvents, MouseAndFingersBecomePointersFromTheBottomLeft) {
   EXPECT_EQ(pump(), again);
 }
 
-TEST_F(SdlWindowEvents, FilterTakesPointersKeysAndControllerAreKeptQuitIsSeen) {
+TEST_F(SdlWindowEvents, FilterTakesPointersKeysAndControllerAreKeptResizeAndQuitAreSeen) {
   std::vector<Seen> offered;
   window->setPointerFilter([&](PointerEvent::Type t, int id, Vec2 p) {
     offered.push_back({t, id, p});
@@ -159,6 +162,14 @@ TEST_F(SdlWindowEvents, FilterTakesPointersKeysAndControllerAreKeptQuitIsSeen) {
   key(SDL_KEYUP, SDL_SCANCODE_UP);
   pump();
   EXPECT_FALSE(window->keyHeld(SDL_SCANCODE_UP));
+
+  // A new window size becomes the engine's screen size (the window system answers in its time).
+  SDL_SetWindowSize(window->handle(), 800, 600);
+  for (int i = 0; i < 100 && engine.screenSize() != Vec2{800, 600}; ++i) {
+    SDL_Delay(10);
+    pump();
+  }
+  EXPECT_EQ(engine.screenSize(), (Vec2{800, 600}));
 
   EXPECT_FALSE(window->quitRequested());
   SDL_Event quit{};

@@ -2,9 +2,7 @@
 // context: cameras and their clear modes, lighting, layers, blending, screen quads, the GPU
 // caches of meshes and textures, and the pixel read-back.
 #include <SDL.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <link.h>
 
 #include <array>
 #include <cstdint>
@@ -20,6 +18,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "tests/support/SystemLibraryLeaks.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -27,12 +26,6 @@ using engine::Mesh;
 using engine::Quat;
 using engine::Vec2;
 using engine::Vec3;
-
-// The GL driver, the JIT it compiles shaders with and the desktop bus it talks to keep
-// allocations for the life of the process: not ours to free.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libGLX_mesa.so\nleak:libdbus-1.so\nleak:libX11.so\n";
-}
 
 namespace {
 
@@ -60,23 +53,12 @@ struct SharedContext {
     window = SDL_CreateWindow("render test", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (window) context = SDL_GL_CreateContext(window);
     if (!context) error = std::string("no GL 3.3 core context (SDL: ") + SDL_GetError() + ")";
-    pinLoadedLibraries();
+    keepSystemLibrariesLoaded();
   }
   ~SharedContext() {
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
     SDL_Quit();
-  }
-  // Keeps every shared object loaded so far (the GL driver among them) mapped until the process
-  // ends: unloaded at exit, the leak checker could no longer name the driver's own allocations
-  // to suppress them.
-  static void pinLoadedLibraries() {
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-          if (info->dlpi_name && info->dlpi_name[0]) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-          return 0;
-        },
-        nullptr);
   }
   static SharedContext& get() {
     static SharedContext c;
@@ -296,6 +278,14 @@ TEST_F(RenderTest, TransparentSurfacesBlendOverWhatIsBehindThem) {
   auto px = frame();
   expectNear(at(px, kW / 2, kH / 2), {128, 128, 0, 255}, 3, "glass over the red box");
   expectNear(at(px, kW / 2 + 12, kH / 2), {0, 128, 128, 255}, 3, "glass over the clear colour");
+
+  // A second pane between the glass and the box, built after the glass: back to front it goes
+  // first (white over red, then the green glass); in scene order the centre would be (191, 191, 128).
+  auto tint = engine::Material::create("transparent", {1, 1, 1, 0.5f});
+  tint->smoothness = 0;
+  meshObject("Tint", Mesh::quad(1.5f, 1.5f), {0, 0, 5}, tint);
+  px = frame();
+  expectNear(at(px, kW / 2, kH / 2), {128, 191, 64, 255}, 3, "two panes back to front");
 }
 
 TEST_F(RenderTest, CamerasDrawInDepthOrderAndDepthOnlyDrawsOver) {
@@ -377,6 +367,17 @@ TEST_F(RenderTest, ParticlesDrawAsBlendedBillboardsFacingTheCamera) {
   cam.transform().setPositionAndRotation({-5, 0, 5}, Quat::euler(0, 90, 0));
   px = frame();
   expectNear(at(px, kW / 2, kH / 2), {128, 128, 0, 255}, 3, "from the side");
+
+  // A fast particle (rain) draws as a streak along its motion: 0.4 m wide, about 1.7 m long.
+  cam.transform().setPositionAndRotation({}, Quat::identity());
+  ps.Clear();
+  ps.startSpeed = 40;
+  ps.direction = {0, 1, 0};
+  ps.startSize = 0.4f;
+  ps.Emit(1);
+  px = frame();
+  EXPECT_GT(at(px, kW / 2, kH / 2 + 3).r, 60) << "0.4 m along the streak";
+  EXPECT_LT(at(px, kW / 2 + 3, kH / 2).r, 5) << "0.4 m across it";
 }
 
 TEST_F(RenderTest, ScreenQuadsLandOnTheirPixelsFromTheBottomLeft) {
@@ -459,6 +460,18 @@ TEST_F(RenderTest, ReadPixelsGivesRowZeroAtTheBottom) {
   const size_t lastRow = static_cast<size_t>(kH - 1) * kW * 4;
   EXPECT_EQ(px[lastRow], 0);
   EXPECT_EQ(px[lastRow + 1], 255);
+}
+
+TEST_F(RenderTest, ScreenTexturesDropTheirGpuCopyOnceNoLongerDrawn) {
+  // Screen quads hold plain pointers, so a texture not drawn for a couple of seconds goes.
+  engine::Texture banner("banner", 4, 4);
+  renderer_->overlay().rect({0, 0}, {8, 8}, Color::white(), &banner);
+  renderer_->render();
+  EXPECT_EQ(renderer_->lastFrameStats().texturesResident, 1);
+  for (int i = 0; i < 60; ++i) renderer_->render();
+  EXPECT_EQ(renderer_->lastFrameStats().texturesResident, 1) << "kept through a short gap";
+  for (int i = 0; i < 120; ++i) renderer_->render();
+  EXPECT_EQ(renderer_->lastFrameStats().texturesResident, 0);
 }
 
 TEST_F(RenderTest, EditedMeshesAndTexturesUploadAgainAndFreedOnesLeaveTheGpu) {

@@ -1,0 +1,23 @@
+#pragma once
+// For test binaries that open a window, a GL context or the sound device under the leak checker:
+// the GL driver and the shader compiler it carries, the X, D-Bus and ALSA client libraries keep
+// allocations for the life of the process, which are not ours to free. Include this in one source
+// file of the binary, and call keepSystemLibrariesLoaded() once the window is open.
+#include <dlfcn.h>
+#include <link.h>
+
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libGLX_mesa.so\nleak:libGLdispatch.so\n"
+         "leak:libdbus-1.so\nleak:libX11.so\nleak:libxcb.so\nleak:libasound.so\nleak:libopenal.so\n";
+}
+
+// Every shared object loaded so far stays mapped until the process ends: unloaded at exit (SDL
+// closes the GL library), the leak checker could no longer name the driver's allocations.
+inline void keepSystemLibrariesLoaded() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        if (info->dlpi_name && info->dlpi_name[0]) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+}
