@@ -22,7 +22,10 @@ void registerAutopilotCommands(ScriptDriver& d) {
     if (gm->level < 0 || gm->level >= static_cast<int>(layouts->levels.size()))
       throw ScriptError("the current level " + std::to_string(gm->level) + " has no layout");
     Autopilot pilot(s.engine(), layouts->levels[gm->level]);
-    while (!pilot.step()) s.runFrames(1);
+    while (!pilot.step()) {
+      if (s.engine().quitRequested()) return;  // the game was closed under the pilot
+      s.runFrames(1);
+    }
     int hits = 3 - level::Gamemanager::Chance;
     char line[160];
     std::snprintf(line, sizeof line, "autopark level %d: %s in %.1f s, hits %d", gm->level,

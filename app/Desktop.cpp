@@ -6,10 +6,12 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "app/AdOverlay.h"
 #include "app/KeyboardDriver.h"
+#include "app/ScriptDriver.h"
 #include "content/Game.h"
 #include "engine/adsdk/AdSdk.h"
 #include "engine/audio/OpenAlBackend.h"
@@ -75,7 +77,7 @@ bool writePng(const std::string& path, int width, int height, const unsigned cha
 
 Desktop::Desktop(const DesktopOptions& o) {
   content::GameOptions options;
-  options.dataDir = engine::resolveDataFolder(o.dataDir);
+  if (!o.freshInstall) options.dataDir = engine::resolveDataFolder(o.dataDir);
   options.audioBackend = [] { return engine::OpenAlBackend::openDefault(); };
 
   window_ = std::make_unique<engine::SdlWindow>();
@@ -110,7 +112,7 @@ Desktop::Desktop(const DesktopOptions& o) {
   }
   keys_ = std::make_unique<KeyboardDriver>(e);
 
-  content::startGame(e);
+  if (o.startGame) content::startGame(e);
   last_ = Clock::now();
 }
 
@@ -132,8 +134,14 @@ bool Desktop::frame(const std::string& screenshotPath) {
   if (overlay_) overlay_->paint(e.screenSize(), renderer_->overlay());
   int64_t framesBefore = e.frameCount();
   e.tick(ns);
+  finishPicture(e.frameCount() != framesBefore, screenshotPath);
+  return !e.quitRequested();
+}
+
+void Desktop::finishPicture(bool gameFrameRan, const std::string& screenshotPath) {
+  engine::Engine& e = *engine_;
   // No game frame ran (a full-screen advert is up): the advert is all there is to draw.
-  if (e.frameCount() == framesBefore) renderer_->renderOverlayOnly();
+  if (!gameFrameRan) renderer_->renderOverlayOnly();
   if (!screenshotPath.empty()) {
     engine::Vec2 s = e.screenSize();
     int w = static_cast<int>(s.x), h = static_cast<int>(s.y);
@@ -144,7 +152,30 @@ bool Desktop::frame(const std::string& screenshotPath) {
     }
   }
   window_->swap();
-  return !e.quitRequested();
+}
+
+bool Desktop::watchFrame() {
+  engine::Engine& e = *engine_;
+  if (!watched_) {
+    // The script plays as written: the player's pointer goes nowhere, not even to an advert.
+    watched_ = true;
+    window_->setPointerFilter([](engine::PointerEvent::Type, int, engine::Vec2) { return true; });
+    last_ = Clock::now();
+  } else {
+    finishPicture(e.frameCount() != framesAtLastTick_, {});
+  }
+  ++watchedFrames_;
+  Clock::time_point due = last_ + std::chrono::nanoseconds(watchedFrames_ * 1'000'000'000LL / 60);
+  if (Clock::now() < due) std::this_thread::sleep_until(due);
+  window_->pumpEvents(e);
+  if (window_->quitRequested() || window_->keyPressed(SDL_SCANCODE_ESCAPE)) return false;
+  if (overlay_) overlay_->paint(e.screenSize(), renderer_->overlay());
+  framesAtLastTick_ = e.frameCount();
+  return true;
+}
+
+void Desktop::present(const std::string& screenshotPath) {
+  finishPicture(!watched_ || engine_->frameCount() != framesAtLastTick_, screenshotPath);
 }
 
 int runDesktop(const DesktopOptions& o) {
@@ -172,6 +203,33 @@ int runDesktop(const DesktopOptions& o) {
     std::fprintf(stderr, "carpark: %d frames in %.0f ms, %.2f ms a frame\n", frames, ms, ms / frames);
   }
   return desktop->screenshotFailed() ? 1 : 0;
+}
+
+int watchScript(const DesktopOptions& o, const std::string& scriptText) {
+  DesktopOptions options = o;
+  options.startGame = false;  // the script's set-up lines come first, as the state of the device
+  std::unique_ptr<Desktop> desktop;
+  try {
+    desktop = std::make_unique<Desktop>(options);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "carpark: cannot play the script in a window (%s); --headless plays it without one\n",
+                 e.what());
+    return 2;
+  }
+  engine::Engine& e = desktop->engine();
+  bool closed = false;
+  ScriptDriver driver(e, [&] { content::startGame(e); });
+  driver.setFrameHook([&] {
+    if (desktop->watchFrame()) return true;
+    closed = true;
+    e.requestQuit();  // the script's frames stop here
+    return false;
+  });
+  int rc = driver.runText(scriptText);
+  if (closed) return 0;
+  desktop->present(o.screenshot);
+  if (desktop->screenshotFailed()) return 1;
+  return rc;
 }
 
 }  // namespace app

@@ -20,10 +20,12 @@ class AdOverlay;
 class KeyboardDriver;
 
 struct DesktopOptions {
-  std::string dataDir;     // empty: the user's data folder
-  bool quiet = false;      // no log echo
-  int frames = 0;          // quit after this many frames; 0 runs until the player quits
-  std::string screenshot;  // after the last frame, the picture as a PNG here
+  std::string dataDir;        // empty: the user's data folder
+  bool quiet = false;         // no log echo
+  int frames = 0;             // quit after this many frames; 0 runs until the player quits
+  std::string screenshot;     // after the last frame, the picture as a PNG here
+  bool freshInstall = false;  // saved progress in memory only: a first launch that leaves the player's alone
+  bool startGame = true;      // load the launch scene at once (a watched script starts it itself)
 };
 
 class Desktop {
@@ -43,6 +45,15 @@ class Desktop {
   bool frame(const std::string& screenshotPath = {});
   bool screenshotFailed() const { return screenshotFailed_; }
 
+  // A script played in the window rather than by the player. The script ticks the engine on its
+  // own clock; before each of its frames, watchFrame shows what the tick before drew, holds the
+  // pace at 60 frames a second of real time, takes the window's events (the player's pointer and
+  // keys are ignored, so the script plays as written) and paints the advert overlay. Returns
+  // false once the player has closed the window or pressed Escape. After the script, present
+  // shows its last picture (and writes it as a PNG with a path).
+  bool watchFrame();
+  void present(const std::string& screenshotPath = {});
+
   engine::Engine& engine() { return *engine_; }
   engine::SdlWindow& window() { return *window_; }
 
@@ -57,11 +68,22 @@ class Desktop {
   engine::GlRenderer* renderer_ = nullptr;
   std::chrono::steady_clock::time_point last_;
   bool screenshotFailed_ = false;
+  bool watched_ = false;
+  int64_t watchedFrames_ = 0;  // engine frames shown so far while watched
+  int64_t framesAtLastTick_ = 0;
+
+  // Draws the advert alone when the last tick ran no game frame, writes the screenshot, swaps.
+  void finishPicture(bool gameFrameRan, const std::string& screenshotPath);
 };
 
 // The window game until the player quits (or options.frames have run). Returns the exit code: 0,
 // 1 when the screenshot could not be written, 2 when no window can be opened (the reason printed).
 int runDesktop(const DesktopOptions& options);
+
+// A script (the demo's, or a file's) played in the window at real-time pace. Returns the script's
+// exit code (0 when the player closed the window before its end), or 2 when no window can be
+// opened, 1 when the screenshot could not be written.
+int watchScript(const DesktopOptions& options, const std::string& scriptText);
 
 // Writes RGBA pixels given bottom row first (GL's order) as a PNG, top row first; false on failure.
 bool writePng(const std::string& path, int width, int height, const unsigned char* rgbaBottomUp);

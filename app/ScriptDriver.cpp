@@ -153,15 +153,21 @@ engine::GameObject& ScriptDriver::resolvePath(const std::string& path) const {
   return *obj;
 }
 
-int ScriptDriver::runFile(const std::string& path) {
+bool ScriptDriver::readFile(const std::string& path, std::string& text) {
   std::ifstream in(path);
   if (!in) {
     std::fprintf(stderr, "script: cannot open %s\n", path.c_str());
-    return 1;
+    return false;
   }
   std::stringstream ss;
   ss << in.rdbuf();
-  return runText(ss.str());
+  text = ss.str();
+  return true;
+}
+
+int ScriptDriver::runFile(const std::string& path) {
+  std::string text;
+  return readFile(path, text) ? runText(text) : 1;
 }
 
 int ScriptDriver::runText(const std::string& text) {
@@ -188,6 +194,12 @@ int ScriptDriver::runText(const std::string& text) {
   }
   bool started = false;
   for (const Line& line : lines) {
+    // Once the game has quit (its exit button, or the window closed) no frame runs any more:
+    // the rest of the script would only check a game that has stopped.
+    if (engine_.quitRequested()) {
+      std::fprintf(stderr, "script: the game quit before line %d; the rest is not run\n", line.number);
+      return 0;
+    }
     try {
       size_t consumed = 0;
       const Command* cmd = lookup(line.words, consumed);

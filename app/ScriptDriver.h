@@ -33,6 +33,8 @@ class ScriptDriver {
   // Returns 0 when every line ran and every expectation held; else prints the failing line,
   // its number and what was found to stderr and returns 1.
   int runFile(const std::string& path);
+  // A script file's text; false (the reason printed) when it cannot be read.
+  static bool readFile(const std::string& path, std::string& text);
   int runText(const std::string& text);
 
   engine::Engine& engine() { return engine_; }

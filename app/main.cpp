@@ -13,14 +13,15 @@ namespace {
 
 void usage() {
   std::fprintf(stderr,
-               "usage: carpark [--data-dir DIR] [--headless --script FILE | --demo] [--quiet]\n"
+               "usage: carpark [--data-dir DIR] [--headless --script FILE | --demo] [--watch] [--quiet]\n"
                "               [--frames N] [--screenshot FILE.png]\n"
                "  (no mode)                 play in a window\n"
                "  --headless --script FILE  run a script against the headless game\n"
                "  --demo                    play from the launch scene headless and print the log\n"
+               "  --watch                   with --demo or --script FILE: play it in a window, in real time\n"
                "  --data-dir DIR            folder of the saved progress\n"
                "  --frames N                the window game quits after N frames\n"
-               "  --screenshot FILE.png     the window game writes its last picture to FILE.png\n");
+               "  --screenshot FILE.png     the window game (or a watched script) writes its last picture\n");
 }
 
 // A whole number of frames from 1; anything else ends the program with usage's exit code.
@@ -34,12 +35,28 @@ int frameCount(const std::string& n) {
   return static_cast<int>(v);
 }
 
+// From the launch scene through consent, the menu and the garage into day level 1, which the
+// autopilot parks through the on-screen controls, to the level-complete panel.
+const char* const kDemoScript =
+    "ads autoclose 2\n"
+    "run 25\n"
+    "tap Play1\n"
+    "run 3.2\n"
+    "tap CarSelectionPanel/Play2\n"
+    "run 3.2\n"
+    "tap levelBtnPanelday/1\n"
+    "run 3.5\n"
+    "autopark\n"
+    "run 6\n"
+    "expect active panelGameCompleat\n"
+    "expect pref Cash 400\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string dataDir, script, screenshot;
   int frames = 0;
-  bool headless = false, demo = false, quiet = false;
+  bool headless = false, demo = false, quiet = false, watch = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](const char* flag) -> std::string {
@@ -49,13 +66,22 @@ int main(int argc, char** argv) {
       }
       return argv[++i];
     };
-    if (a == "--headless") headless = true;
-    else if (a == "--demo") demo = true;
-    else if (a == "--quiet") quiet = true;
-    else if (a == "--data-dir") dataDir = value("--data-dir");
-    else if (a == "--script") script = value("--script");
-    else if (a == "--screenshot") screenshot = value("--screenshot");
-    else if (a == "--frames") frames = frameCount(value("--frames"));
+    if (a == "--headless")
+      headless = true;
+    else if (a == "--demo")
+      demo = true;
+    else if (a == "--quiet")
+      quiet = true;
+    else if (a == "--watch")
+      watch = true;
+    else if (a == "--data-dir")
+      dataDir = value("--data-dir");
+    else if (a == "--script")
+      script = value("--script");
+    else if (a == "--screenshot")
+      screenshot = value("--screenshot");
+    else if (a == "--frames")
+      frames = frameCount(value("--frames"));
     else if (a == "--help" || a == "-h") {
       usage();
       return 0;
@@ -64,6 +90,23 @@ int main(int argc, char** argv) {
       usage();
       return 2;
     }
+  }
+  if (watch) {
+    if (headless || (script.empty() == !demo)) {
+      std::fprintf(stderr, "carpark: --watch plays one of --demo or --script FILE in a window\n");
+      return 2;
+    }
+    if (frames > 0) {
+      std::fprintf(stderr, "carpark: --frames belongs to the window game\n");
+      return 2;
+    }
+    std::string text = kDemoScript;
+    if (!demo) {
+      if (!app::ScriptDriver::readFile(script, text)) return 1;
+    }
+    app::DesktopOptions o{dataDir, quiet, 0, screenshot};
+    o.freshInstall = demo && dataDir.empty();  // as headless: the demo leaves saved progress alone
+    return app::watchScript(o, text);
   }
   if (!script.empty()) headless = true;
   if (headless && script.empty()) {
@@ -91,19 +134,5 @@ int main(int argc, char** argv) {
   content::setupEngine(engine, options);
   app::ScriptDriver driver(engine, [&] { content::startGame(engine); });
   if (headless) return driver.runFile(script);
-  // Demo: from the launch scene through consent, the menu and the garage into day level 1, which
-  // the autopilot parks through the on-screen controls, to the level-complete panel.
-  return driver.runText(
-      "ads autoclose 2\n"
-      "run 25\n"
-      "tap Play1\n"
-      "run 3.2\n"
-      "tap CarSelectionPanel/Play2\n"
-      "run 3.2\n"
-      "tap levelBtnPanelday/1\n"
-      "run 3.5\n"
-      "autopark\n"
-      "run 6\n"
-      "expect active panelGameCompleat\n"
-      "expect pref Cash 400\n");
+  return driver.runText(kDemoScript);
 }

@@ -7,8 +7,12 @@
 #include <stb/stb_image.h>
 #include <sys/wait.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -49,6 +53,53 @@ TEST(DesktopSmoke, TwoHundredFortyFramesAndAScreenshot) {
   stbi_image_free(px);
   EXPECT_TRUE(differs) << "the picture is one colour";
   EXPECT_GT(others, static_cast<size_t>(w) * h / 100) << "almost the whole picture is one colour";
+  fs::remove_all(dir);
+}
+
+// A script played in the window with --watch: at real-time pace, its expectations checked as in
+// a headless run (a failing one gives exit 1 and names its line), its last picture written.
+TEST(DesktopSmoke, AWatchedScriptPlaysInTheWindowInRealTime) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("carpark-watch-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  struct Case {
+    const char* name;
+    const char* script;
+    int rc;
+    const char* stderrHas;
+  } cases[] = {
+      {"holds", "pref set pricacy 1\nrun 0.75\nexpect pref pricacy 1\n", 0, ""},
+      {"fails", "pref set pricacy 1\nrun 0.75\nexpect pref pricacy 0\n", 1, "script line 3 failed"},
+  };
+  for (const Case& c : cases) {
+    fs::path script = dir / (std::string(c.name) + ".cps"), shot = dir / (std::string(c.name) + ".png");
+    std::FILE* f = std::fopen(script.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(c.script, f);
+    std::fclose(f);
+    fs::path err = dir / (std::string(c.name) + ".txt");
+    std::string cmd = std::string("ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" \"") + CARPARK_BINARY_DIR +
+                      "/app/carpark\" --quiet --watch --data-dir \"" + dir.string() + "/" + c.name + "\" --script \"" +
+                      script.string() + "\" --screenshot \"" + shot.string() + "\" 2>\"" + err.string() + "\"";
+    auto start = std::chrono::steady_clock::now();
+    int status = std::system(cmd.c_str());
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_TRUE(WIFEXITED(status));
+    int rc = WEXITSTATUS(status);
+    if (rc == 2) GTEST_SKIP() << "no window could be opened here";
+    EXPECT_EQ(rc, c.rc) << c.name;
+    // The 45 frames of 0.75 s are held to the clock, never run ahead of it.
+    EXPECT_GE(seconds, 0.7) << c.name;
+    std::ifstream in(err);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(c.stderrHas), std::string::npos) << c.name << ": " << text;
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(shot.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(px, nullptr) << c.name << ": no picture at " << shot;
+    EXPECT_EQ(w, 1280);
+    stbi_image_free(px);
+  }
   fs::remove_all(dir);
 }
 

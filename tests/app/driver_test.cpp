@@ -85,6 +85,23 @@ TEST(ScriptDriver, SetupCommandsApplyBeforeTheGameStarts) {
   EXPECT_EQ(f.engine.prefs().getInt("Cash"), 9);
 }
 
+TEST(ScriptDriver, StopsOnceTheGameHasQuit) {
+  // The game's exit (or a closed window) ends the script there: no later line runs, and the
+  // script is not failed for the expectations it could no longer check.
+  DriverFixture f;
+  int bumpsAfterQuit = 0;
+  ScriptDriver d(f.engine, [&] { f.engine.loadSceneNow(0); });
+  d.addCommand("quit", [](ScriptDriver& s, const std::vector<std::string>&) { s.engine().requestQuit(); });
+  d.addCommand("bump", [&](ScriptDriver&, const std::vector<std::string>&) { ++bumpsAfterQuit; });
+  testing::internal::CaptureStderr();
+  int code = d.runText("run 0.5\nquit\nrun 1\nbump\nexpect pref Cash 12345\n");
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(code, 0) << err;
+  EXPECT_EQ(bumpsAfterQuit, 0);
+  EXPECT_EQ(f.engine.time().frameCount, 30) << "no frame after the quit";
+  EXPECT_NE(err.find("the game quit before line 3"), std::string::npos) << err;
+}
+
 TEST(ScriptDriver, BadInputFailsWithLineNumberAndReason) {
   struct Case {
     const char* script;
