@@ -11,6 +11,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "vehicle/Headlights.h"
 
 namespace content {
 
@@ -84,6 +85,58 @@ engine::GameObject& addLights(engine::GameObject& root, const char* name, engine
   return o;
 }
 
+engine::MeshRenderer& meshPart(engine::GameObject& parent, const char* name, Vec3 size, Vec3 at,
+                               const std::shared_ptr<engine::Material>& mat) {
+  engine::GameObject& o = parent.createChild(name);
+  o.transform().setLocalPosition(at);
+  return o.add<engine::MeshRenderer>(std::make_shared<engine::Mesh>(engine::Mesh::box(size)), mat);
+}
+
+// What the player sees of the car (the collider stays one box): a painted lower body riding
+// over the upper half of the wheels, a painted cabin set back, a dark glass band round the
+// cabin, bumpers, and the headlamps, whose beams shine when the level is dark.
+void buildBodyLook(engine::GameObject& shell, engine::GameObject& root) {
+  auto paint = engine::Material::create("standard", engine::Color::white());
+  paint->name = "CarPaint";
+  auto glass = engine::Material::create("standard", engine::Color{0.08f, 0.1f, 0.13f, 1});
+  glass->smoothness = 0.9f;
+  auto trim = engine::Material::create("standard", engine::Color{0.1f, 0.1f, 0.11f, 1});
+  const float w = CarGeometry::kWidth, l = CarGeometry::kLength;
+  const float sill = CarGeometry::kWheelRadius + 0.02f, waist = 0.98f;
+  meshPart(shell, "CarBodyMesh", {w, waist - sill, l}, {0, (sill + waist) / 2, 0}, paint);
+  const float cabinLength = 2.1f, cabinZ = -0.25f, roof = CarGeometry::kHeight;
+  meshPart(shell, "CarCabin", {w - 0.2f, roof - waist, cabinLength}, {0, (waist + roof) / 2, cabinZ}, paint);
+  meshPart(shell, "CarGlass", {w - 0.18f, (roof - waist) * 0.62f, cabinLength + 0.02f},
+           {0, waist + (roof - waist) * 0.45f, cabinZ}, glass);
+  meshPart(shell, "CarBumperFront", {w - 0.06f, 0.16f, 0.12f}, {0, sill + 0.1f, l / 2}, trim);
+  meshPart(shell, "CarBumperRear", {w - 0.06f, 0.16f, 0.12f}, {0, sill + 0.1f, -l / 2}, trim);
+
+  // Tail lamps: dim red glass at the rear corners (the brake light bar glows over them when braking).
+  auto tailGlass = engine::Material::create("standard", engine::Color{0.55f, 0.04f, 0.04f, 1});
+  tailGlass->emission = engine::Color{0.25f, 0.0f, 0.0f, 1};
+  for (float side : {-1.0f, 1.0f})
+    meshPart(shell, side < 0 ? "CarTailLampLeft" : "CarTailLampRight", {0.32f, 0.14f, 0.03f},
+             {side * (w / 2 - 0.22f), 0.8f, -l / 2 - 0.01f}, tailGlass);
+
+  auto lampGlass = engine::Material::create("unlit", engine::Color{1, 0.97f, 0.85f, 1});
+  lampGlass->emission = lampGlass->color;
+  auto& lamps = root.add<vehicle::Headlights>();
+  for (float side : {-1.0f, 1.0f}) {
+    engine::GameObject& lamp = root.createChild(side < 0 ? "headlamp_left" : "headlamp_right");
+    lamp.transform().setLocalPosition({side * (w / 2 - 0.3f), 0.78f, l / 2 + 0.01f});
+    lamp.transform().setLocalEulerAngles({8, 0, 0});  // dipped a little toward the road
+    lamp.add<engine::MeshRenderer>(std::make_shared<engine::Mesh>(engine::Mesh::box({0.36f, 0.14f, 0.04f})), lampGlass);
+    auto& beam = lamp.add<engine::Light>();
+    beam.type = engine::Light::Type::Spot;
+    beam.color = engine::Color{1, 0.96f, 0.85f, 1};
+    beam.intensity = 2.2f;
+    beam.range = 22.0f;
+    beam.spotAngle = 55.0f;
+    beam.setEnabled(false);
+    lamps.beams.push_back(&beam);
+  }
+}
+
 void build(engine::GameObject& root, const CarSpec& spec, CarParts& parts) {
   parts.root = &root;
   auto& body = root.add<engine::RigidBody>();
@@ -125,12 +178,7 @@ void build(engine::GameObject& root, const CarSpec& spec, CarParts& parts) {
   if (spec.visuals) {
     tyre = std::make_shared<engine::Mesh>(engine::Mesh::cylinder(CarGeometry::kWheelRadius, 0.22f));
     rubber = engine::Material::create("standard", engine::Color{0.12f, 0.12f, 0.12f, 1});
-    auto paint = engine::Material::create("standard", engine::Color::white());
-    paint->name = "CarPaint";
-    auto shellMesh = std::make_shared<engine::Mesh>(engine::Mesh::box(box.size));
-    engine::GameObject& look = shell.createChild("CarBodyMesh");
-    look.transform().setLocalPosition(box.center);
-    look.add<engine::MeshRenderer>(shellMesh, paint);
+    buildBodyLook(shell, root);
   }
 
   auto& c = root.add<vehicle::car>();

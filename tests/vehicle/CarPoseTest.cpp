@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "CarTestKit.h"
+#include "engine/render/Light.h"
+#include "vehicle/Headlights.h"
 
 using car_test::Rig;
 using car_test::RigOptions;
@@ -87,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Vehicle, MeshLayouts,
 
 struct SuspensionCase {
   const char* name;
-  float height;     // root above the ground
+  float height;  // root above the ground
   wheel_type type;
   bool onGround;
 };
@@ -106,8 +108,10 @@ TEST_P(MeshSuspension, HangsInTheAirOrSitsOneRadiusAboveTheGround) {
   struct {
     engine::WheelCollider* w;
     engine::GameObject* mesh;
-  } wheels[] = {{p->wOn_sol, r.car().on_sol}, {p->wOn_sag, r.car().on_sag},
-                {p->wArka_sol, r.car().arka_sol}, {p->wArka_sag, r.car().arka_sag}};
+  } wheels[] = {{p->wOn_sol, r.car().on_sol},
+                {p->wOn_sag, r.car().on_sag},
+                {p->wArka_sol, r.car().arka_sol},
+                {p->wArka_sag, r.car().arka_sag}};
   for (auto& wm : wheels) {
     Vec3 top = wm.w->transform().transformPoint(wm.w->center);
     Vec3 at = wm.mesh->transform().position();
@@ -130,3 +134,27 @@ INSTANTIATE_TEST_SUITE_P(Vehicle, MeshSuspension,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// The headlamp beams follow the level's light: off in daylight (and snow), on at night and in
+// the rain, pointing ahead of the car and a little down; switching back to day turns them off.
+TEST(Headlights, ShineAheadOnlyWhileTheSceneIsDark) {
+  car_test::Rig r;
+  auto* lamps = r.parts.root->get<vehicle::Headlights>();
+  ASSERT_NE(lamps, nullptr);
+  ASSERT_EQ(lamps->beams.size(), 2u);
+  struct Case {
+    uint8_t ambient;
+    bool on;
+  } cases[] = {{255, false}, {96, true}, {195, true}, {255, false}};
+  for (const Case& c : cases) {
+    r.engine.activeScene()->ambientLight = engine::Color::fromBytes(c.ambient, c.ambient, c.ambient, 1);
+    r.engine.tick(16'666'667);
+    EXPECT_EQ(lamps->on(), c.on) << "ambient " << int(c.ambient);
+    for (engine::Light* beam : lamps->beams) {
+      EXPECT_EQ(beam->isActiveAndEnabled(), c.on) << "ambient " << int(c.ambient);
+      engine::Vec3 d = beam->direction();
+      EXPECT_GT(engine::Vec3::dot(d, r.parts.root->transform().forward()), 0.95f);
+      EXPECT_LT(d.y, -0.05f) << "dipped toward the road";
+    }
+  }
+}

@@ -1,0 +1,24 @@
+#include "vehicle/Headlights.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/render/Light.h"
+
+namespace vehicle {
+
+CARPARK_NO_OPERATIONS(Headlights)
+
+void Headlights::lateUpdate() {
+  const engine::Scene* scene = gameObject().scene();
+  bool dark = false;
+  if (scene) {
+    const engine::Color& a = scene->ambientLight;
+    dark = std::max({a.r, a.g, a.b}) < darkBelow;
+  }
+  on_ = dark;
+  for (engine::Light* l : beams)
+    if (l) l->setEnabled(dark);
+}
+
+}  // namespace vehicle
