@@ -69,20 +69,26 @@ Text& label(GameObject& parent, const std::string& name, const std::string& text
   return t;
 }
 
-// A button named after the operation it calls, with its caption as a child label.
-engine::Button& button(GameObject& parent, level::Gamemanager& gm, const char* op, const char* caption, Vec2 anchor,
-                       Vec2 pos, Vec2 size = {240, 70}, Color c = kBlue) {
+// A button calling operation op of target, with its caption as a child label.
+engine::Button& button(GameObject& parent, const char* name, engine::Component& target, const char* op,
+                       const char* caption, Vec2 anchor, Vec2 pos, Vec2 size, Color c) {
   RectTransform* rt;
-  GameObject& o = node(parent, op, rt);
+  GameObject& o = node(parent, name, rt);
   rt->place(anchor, pos, size);
   o.add<engine::Image>(c);
   auto& b = o.add<engine::Button>();
-  b.onClick.bind(gm, op);
+  b.onClick.bind(target, op);
   RectTransform* lrt;
   GameObject& cap = node(o, "Text", lrt);
   lrt->stretch();
   cap.add<Text>(caption, 28, engine::TextAnchor::MiddleCenter);
   return b;
+}
+
+// A button named after the level controller's operation it calls.
+engine::Button& button(GameObject& parent, level::Gamemanager& gm, const char* op, const char* caption, Vec2 anchor,
+                       Vec2 pos, Vec2 size = {240, 70}, Color c = kBlue) {
+  return button(parent, op, gm, op, caption, anchor, pos, size, c);
 }
 
 GameObject& card(GameObject& parent, Vec2 size) {
@@ -314,6 +320,10 @@ LevelSide buildLevelSide(GameSceneRefs& refs, Layouts which) {
   side.panels = buildLevelPanels(canvas, gm);
   LevelPanels& p = side.panels;
   refs.panelGamePlay = p.panelGamePlay;
+  // The camera button, under pause in the top-right corner, clear of the HUD texts and of the
+  // driving controls along the bottom; it cycles the rig's views.
+  button(*p.panelGamePlay, "CameraView", *cam.get<level::FollowCamera>(), "NextView", "VIEW", {1, 1}, {-90, -130},
+         {90, 70}, kGrey);
 
   gm.PleaseWaitpanel = p.PleaseWaitpanel;
   gm.panelGameCompleat = p.panelGameCompleat;

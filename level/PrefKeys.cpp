@@ -42,6 +42,7 @@ std::vector<PrefKey> buildTable() {
                {FirstTimeAds, KeyType::Int, 0, "Next was pressed after a completed level at least once (0 or 1)"},
                {Rate, KeyType::Int, 0, "the player has submitted a rating (0 or 1)"},
                {Distance, KeyType::Float, kDistanceDefault, "starting zoom distance of the garage orbit camera"},
+               {CameraView, KeyType::Int, 0, "in-level camera view: 0 chase, 1 top, 2 near; others read as 0"},
            });
   return t;
 }

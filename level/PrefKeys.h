@@ -32,7 +32,8 @@ inline constexpr const char* Pricacy = "pricacy";  // the design's spelling; it 
 inline constexpr const char* Adspacage = "Adspacage";
 inline constexpr const char* FirstTimeAds = "1st_TimeAds";
 inline constexpr const char* Rate = "rate";
-inline constexpr const char* Distance = "distance";  // the one float key
+inline constexpr const char* Distance = "distance";      // the one float key
+inline constexpr const char* CameraView = "cameraView";  // in-level camera view, 0 chase .. 2 near
 }  // namespace keys
 
 // What the garage orbit camera starts at, since nothing in the game writes "distance".

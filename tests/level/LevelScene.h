@@ -4,6 +4,7 @@
 // Tests do what the menu does to start a level, then drive the level through the controller's
 // operations, the buttons and the physics.
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/prefs/SqlitePrefs.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Text.h"
@@ -32,9 +34,11 @@ inline constexpr float kPark = 1.0f / 3.0f;  // the driving panel's P step
 
 class LevelScene {
  public:
-  LevelScene() {
+  // With a data folder, saved data lives in its store file, as in the game; without, in memory.
+  explicit LevelScene(const std::filesystem::path& dataDir = {}) {
     ads::AdsManager::resetStaticsForTests();
     engine.log().setEcho(false);
+    if (!dataDir.empty()) engine.setPrefs(std::make_unique<engine::SqlitePrefs>(dataDir, engine.log()));
     engine.addSystem(std::make_unique<engine::PhysicsWorld>());
     engine.addSystem(std::make_unique<engine::UiSystem>());
     engine.addSystem(std::make_unique<engine::AudioSystem>());

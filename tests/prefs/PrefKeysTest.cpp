@@ -27,6 +27,7 @@ TEST(PrefKeys, TheTableHoldsEveryKeyOnceWithItsTypeAndDefault) {
                                     "1st_TimeAds",
                                     "rate",
                                     "distance"};
+  expected.insert("cameraView");  // the in-level camera view
   for (int i = 0; i <= 10; ++i) {
     expected.insert("C" + std::to_string(i));
     expected.insert("T" + std::to_string(i));

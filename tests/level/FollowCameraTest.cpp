@@ -1,0 +1,219 @@
+// The in-level camera rig's views in a running level: where each view settles around the car,
+// easing from one view to the next, the camera button on the play panel cycling them through the
+// pointer, and the chosen view kept in the store across launches.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "LevelScene.h"
+#include "engine/ui/RectTransform.h"
+#include "level/FollowCamera.h"
+
+namespace leveltest {
+namespace {
+
+using engine::Vec3;
+using level::FollowCamera;
+
+constexpr Vec3 kDown{0, -1, 0};
+
+// A day level started with the rig reading view `stored` from the store.
+struct CameraLevel {
+  explicit CameraLevel(int stored, const std::filesystem::path& dataDir = {}) : s(dataDir) {
+    s.load();
+    if (stored != 0) s.prefs().setInt(level::keys::CameraView, stored);
+    s.startLevel(1, 0);
+  }
+  FollowCamera& rig() { return *s.refs.rccCam->get<FollowCamera>(); }
+  engine::Transform& cam() { return s.refs.rccCam->transform(); }
+  engine::Transform& car() { return s.player().transform(); }
+  Vec3 heading() {
+    Vec3 f = car().forward();
+    f.y = 0;
+    return f.normalized();
+  }
+  // The rig's place in the car's frame: metres ahead, to the right and above.
+  Vec3 offset() {
+    Vec3 rel = cam().position() - car().position();
+    Vec3 fwd = heading(), right = Vec3::cross(Vec3::up(), fwd);
+    return {Vec3::dot(rel, right), rel.y, Vec3::dot(rel, fwd)};
+  }
+  // Degrees between where the camera looks and the point above the car it should look at.
+  float aimError() {
+    Vec3 want = (car().position() + Vec3::up() * rig().lookHeight - cam().position()).normalized();
+    float d = std::clamp(Vec3::dot(cam().forward(), want), -1.0f, 1.0f);
+    return std::acos(d) * engine::kRad2Deg;
+  }
+  // Keeps the car facing `heading` for `seconds`, still or moving straight on at `speed` (m/s,
+  // negative backwards), whatever its physics would do.
+  void hold(double seconds, float heading, float speed = 0) {
+    Vec3 at = car().position();
+    const Vec3 step = engine::Quat::euler(0, heading, 0) * Vec3::forward() * (speed / 60);
+    for (int i = 0; i < static_cast<int>(std::lround(seconds * 60)); ++i) {
+      at = at + step;
+      s.placeAt(at, heading);
+      s.frames(1);
+    }
+  }
+  // A press and release on the named widget, as a finger makes it, after checking that nothing
+  // covers its centre.
+  void tap(const char* name) {
+    engine::GameObject* o = s.engine.find(name);
+    ASSERT_NE(o, nullptr) << name;
+    ASSERT_TRUE(o->activeInHierarchy()) << name;
+    engine::Vec2 at = o->get<engine::RectTransform>()->screenCenter();
+    ASSERT_EQ(s.engine.system<engine::UiSystem>()->handlerAt(at), o) << name << " is covered";
+    s.engine.input().push(engine::PointerEvent::Type::Down, 7, at);
+    s.frames(1);
+    s.engine.input().push(engine::PointerEvent::Type::Up, 7, at);
+    s.frames(1);
+  }
+
+  LevelScene s;
+};
+
+struct TempDir {
+  std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("carpark-camview-" + std::to_string(::getpid()));
+  TempDir() {
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+  }
+  ~TempDir() { std::filesystem::remove_all(path); }
+};
+
+TEST(FollowCameraViews, EachViewSettlesInItsPlaceAroundTheCar) {
+  const struct {
+    int view;
+    Vec3 offset;  // right, up, ahead of the car
+  } cases[] = {
+      {FollowCamera::Chase, {0, 4.0f, -7.0f}},
+      {FollowCamera::Top, {0, 16.0f, 0}},
+      {FollowCamera::Near, {0, 1.8f, -4.5f}},
+  };
+  float reach[3] = {};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.view);
+    CameraLevel l(c.view);
+    ASSERT_EQ(l.rig().view(), c.view);
+    // Turned on the spot, so the rig has to swing round to its place behind or above the car.
+    l.hold(4, 40);
+    Vec3 at = l.offset();
+    EXPECT_NEAR(at.x, c.offset.x, 0.01f);
+    EXPECT_NEAR(at.y, c.offset.y, 0.01f);
+    EXPECT_NEAR(at.z, c.offset.z, 0.01f);
+    EXPECT_LT(l.aimError(), 0.2f) << "looks at the car";
+    reach[c.view] = (l.cam().position() - l.car().position()).magnitude();
+    if (c.view == FollowCamera::Top) {
+      EXPECT_GT(Vec3::dot(l.cam().forward(), kDown), 0.9999f) << "straight down";
+      EXPECT_GT(Vec3::dot(l.cam().up(), l.heading()), 0.9999f) << "the car's heading is the top of the screen";
+    } else {
+      EXPECT_NEAR(l.cam().right().y, 0.0f, 1e-4f) << "the horizon stays level";
+      EXPECT_GT(l.cam().up().y, 0.0f);
+    }
+  }
+  EXPECT_LT(reach[FollowCamera::Near], reach[FollowCamera::Chase] - 2.0f);
+}
+
+TEST(FollowCameraViews, ChangingViewEasesThereWhileMovingTheCarSnapsIt) {
+  CameraLevel l(0);
+  l.hold(1, 25);
+  for (int next : {1, 2, 0}) {
+    SCOPED_TRACE(next);
+    l.rig().NextView();
+    ASSERT_EQ(l.rig().view(), next);
+    Vec3 from = l.cam().position();
+    engine::Quat turn = l.cam().rotation();
+    Vec3 to = l.rig().desiredPosition();
+    const float way = (to - from).magnitude();
+    float maxStep = 0, maxTurn = 0;
+    for (int f = 0; f < 240; ++f) {
+      Vec3 p = l.cam().position();
+      engine::Quat q = l.cam().rotation();
+      l.hold(1.0 / 60, 25);
+      maxStep = std::max(maxStep, (l.cam().position() - p).magnitude());
+      maxTurn = std::max(maxTurn, engine::Quat::angle(q, l.cam().rotation()));
+    }
+    // A 60th of a second at the follow rate closes about 7 % of the way, in place and in turn.
+    const float wholeTurn = engine::Quat::angle(turn, l.cam().rotation());
+    EXPECT_GT(wholeTurn, 10.0f) << "the view did change";
+    EXPECT_LT(maxStep, 0.08f * way);
+    EXPECT_LT(maxTurn, 0.12f * wholeTurn);
+    EXPECT_LT((l.cam().position() - l.rig().desiredPosition()).magnitude(), 0.01f);
+  }
+
+  // Put on a new start point, the car takes the rig along at once, in any view.
+  l.rig().NextView();
+  l.hold(4, 25);
+  l.s.placeAt(l.car().position() + Vec3{30, 0, 0}, 90);
+  l.s.frames(1);
+  EXPECT_LT((l.cam().position() - l.rig().desiredPosition()).magnitude(), 0.05f);
+  EXPECT_GT(Vec3::dot(l.cam().up(), l.heading()), 0.9999f);
+
+  // Reversing seen from above, the rig trails ahead of the car's nose; going to the near view
+  // it passes over the car to its tail, and the picture must not flip on the way.
+  l.hold(2, 90, -3);
+  l.rig().NextView();
+  float maxTurn = 0;
+  for (int f = 0; f < 120; ++f) {
+    engine::Quat q = l.cam().rotation();
+    l.hold(1.0 / 60, 90, -3);
+    maxTurn = std::max(maxTurn, engine::Quat::angle(q, l.cam().rotation()));
+  }
+  EXPECT_LT(maxTurn, 8.0f);
+}
+
+TEST(FollowCameraViews, TheCameraButtonCyclesTheViewsAndTheChoiceOutlivesTheEngine) {
+  TempDir dir;
+  {
+    CameraLevel l(0, dir.path);
+    ASSERT_EQ(l.rig().view(), FollowCamera::Chase);
+
+    // The button overlaps no other control or label of the play panel.
+    engine::GameObject& button = *l.s.engine.find("CameraView");
+    auto box = button.get<engine::RectTransform>()->getWorldCorners();
+    std::vector<engine::GameObject*> todo = {l.s.refs.panelGamePlay};
+    while (!todo.empty()) {
+      engine::GameObject* o = todo.back();
+      todo.pop_back();
+      if (o == &button) continue;
+      for (auto& c : o->children()) todo.push_back(c.get());
+      auto* rt = o->get<engine::RectTransform>();
+      if (!rt || o == l.s.refs.panelGamePlay) continue;
+      auto other = rt->getWorldCorners();
+      bool apart = other[2].x <= box[0].x || box[2].x <= other[0].x || other[2].y <= box[0].y || box[2].y <= other[0].y;
+      EXPECT_TRUE(apart) << o->name();
+    }
+
+    for (int want : {1, 2, 0, 1}) {
+      l.tap("CameraView");
+      EXPECT_EQ(l.rig().view(), want);
+      EXPECT_EQ(l.s.prefs().getInt(level::keys::CameraView), want);
+    }
+  }
+  // The next launch starts the level in the top view, already in its place.
+  CameraLevel again(0, dir.path);
+  EXPECT_EQ(again.rig().view(), FollowCamera::Top);
+  EXPECT_NEAR(again.offset().y, 16.0f, 0.3f);
+  EXPECT_GT(Vec3::dot(again.cam().forward(), kDown), 0.999f);
+}
+
+TEST(FollowCameraViews, AStoredValueOutsideTheViewsGivesTheChaseAndIsKept) {
+  for (int bad : {-1, 3, 1000}) {
+    SCOPED_TRACE(bad);
+    CameraLevel l(bad);
+    EXPECT_EQ(l.rig().view(), FollowCamera::Chase);
+    EXPECT_NEAR(l.offset().z, -7.0f, 0.3f);
+    EXPECT_EQ(l.s.prefs().getInt(level::keys::CameraView), bad);
+    l.rig().NextView();
+    EXPECT_EQ(l.rig().view(), FollowCamera::Top);
+    EXPECT_EQ(l.s.prefs().getInt(level::keys::CameraView), FollowCamera::Top);
+  }
+}
+
+}  // namespace
+}  // namespace leveltest
