@@ -124,7 +124,9 @@ void WheelSolver::step(PhysicsWorld& world, RigidBody& rb, float dt) {
     float force = w->suspensionSpring.spring * (target - ext) - w->suspensionSpring.damper * up.dot(velocityAt(*w, p));
     w->load_ = std::max(0.0f, force);
     w->hit_.force = w->load_;
-    w->pendingImpulse_ = fromBt(up * (w->load_ * dt));
+    // The ground pushes back along its normal. Along the tilted strut instead, a car pitched by
+    // its load would push itself along flat ground on freely rolling wheels and creep away.
+    w->pendingImpulse_ = fromBt(toBt(h.normal) * (w->load_ * dt));
     w->pendingAt_ = fromBt(p + toBt(h.normal) * w->forceAppPointDistance);
   }
   applyPending();
@@ -161,8 +163,10 @@ void WheelSolver::step(PhysicsWorld& world, RigidBody& rb, float dt) {
     float N = w->load_;
     bool slow = std::sqrt(vLong * vLong + vLat * vLat) < kHoldSpeed;
     bool locked = slow && w->brakeTorque > std::fabs(w->motorTorque);
-    if (locked) w->omega_ = 0.0f;  // the brake holds the wheel
-    else brakeAndDamp();
+    if (locked)
+      w->omega_ = 0.0f;  // the brake holds the wheel
+    else
+      brakeAndDamp();
     float fx = 0, fy = 0;
     float ref = std::max(std::fabs(vLong), kSlipReference);
     if (!locked) {

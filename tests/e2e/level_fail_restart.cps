@@ -90,7 +90,8 @@ gear 0
 press RaceButton
 run 2
 release RaceButton
-# The fourth touch came during the last 2 s; 0.5 s after it the level fails.
+run 0.3
+# The fourth touch came at the end of that approach; 0.5 s after it the level fails.
 expect text chancenum "Chance :0"
 expect active PleaseWaitpanel
 expect inactive panelGamePlay

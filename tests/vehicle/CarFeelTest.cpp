@@ -93,6 +93,16 @@ float turningRadius(float dt, float direction, float steer = 1) {
   return sum / pts.size();
 }
 
+// Started, in gear, no pedal and no brake on flat ground: nothing pushes the car, so it stays.
+float coastingDrift(float seconds) {
+  Rig r;
+  settle(r);
+  Vec3 start = r.position();
+  r.steps(static_cast<int>(seconds / 0.02f));
+  Vec3 d = r.position() - start;
+  return std::hypot(d.x, d.z);
+}
+
 float parkedDrift(float slopeDeg, float seconds) {
   RigOptions o;
   o.slopeDeg = slopeDeg;
@@ -159,9 +169,27 @@ INSTANTIATE_TEST_SUITE_P(
         FeelCase{"StopFrom40WithTheBrake_m", [] { return stopFrom40(0.02f).distance; }, 8, 12},
         FeelCase{"RollBackAfterStopping_m", [] { return stopFrom40(0.02f).rollBack; }, 0, 0.001f},
         FeelCase{"ZeroTo20_s", [] { return secondsTo20(0.02f); }, 1.5f, 2.5f},
-        FeelCase{"CapForward_kmh", [] { float lo, hi; capHold(1, lo, hi); return hi; }, 39, 41},
-        FeelCase{"CapForwardLowest_kmh", [] { float lo, hi; capHold(1, lo, hi); return lo; }, 39, 41},
-        FeelCase{"CapReverse_kmh", [] { float lo, hi; capHold(-1, lo, hi); return hi; }, 39, 41},
+        FeelCase{"CapForward_kmh",
+                 [] {
+                   float lo, hi;
+                   capHold(1, lo, hi);
+                   return hi;
+                 },
+                 39, 41},
+        FeelCase{"CapForwardLowest_kmh",
+                 [] {
+                   float lo, hi;
+                   capHold(1, lo, hi);
+                   return lo;
+                 },
+                 39, 41},
+        FeelCase{"CapReverse_kmh",
+                 [] {
+                   float lo, hi;
+                   capHold(-1, lo, hi);
+                   return hi;
+                 },
+                 39, 41},
         // Both front wheels turn 40° (no Ackermann), so they cannot both roll on one circle: at
         // wheelbase / tan(40°) the inner wheel would slip 7.9° and the outer 6.0° the other way, and
         // the inner one's sideways force has the longer lever about the rear axle (2.47 m against
@@ -169,10 +197,10 @@ INSTANTIATE_TEST_SUITE_P(
         // inner 150 N, the centre 7 cm behind the rear axle). Measured 1.126 forward and 1.095 in
         // reverse; a quasi-static solve of this car with linear tyres gives 1.125 and 1.098, and
         // still 1.10 at zero speed with equal loads and no drag: the width is the parallel steer's.
-        FeelCase{"FullLockForwardOverGeometric",
-                 [] { return turningRadius(0.02f, 1) / kGeometricCircle; }, 1.0f, 1.15f},
-        FeelCase{"FullLockReverseOverGeometric",
-                 [] { return turningRadius(0.02f, -1) / kGeometricCircle; }, 1.0f, 1.15f},
+        FeelCase{"FullLockForwardOverGeometric", [] { return turningRadius(0.02f, 1) / kGeometricCircle; }, 1.0f,
+                 1.15f},
+        FeelCase{"FullLockReverseOverGeometric", [] { return turningRadius(0.02f, -1) / kGeometricCircle; }, 1.0f,
+                 1.15f},
         // The car is symmetric, so full lock left and right draw the same circle.
         FeelCase{"FullLockLeftRightForwardChange",
                  [] { return relative(turningRadius(0.02f, 1, -1), turningRadius(0.02f, 1)); }, 0, 0.002f},
@@ -180,10 +208,12 @@ INSTANTIATE_TEST_SUITE_P(
                  [] { return relative(turningRadius(0.02f, -1, -1), turningRadius(0.02f, -1)); }, 0, 0.002f},
         FeelCase{"ParkedFlat60s_m", [] { return parkedDrift(0, 60); }, 0, 0.001f},
         FeelCase{"ParkedSlope5deg30s_m", [] { return parkedDrift(5, 30); }, 0, 0.005f},
+        FeelCase{"UnbrakedAtRestFlat20s_m", [] { return coastingDrift(20); }, 0, 0.01f},
         FeelCase{"FreeRollingRpmError", [] { return worstRpmError(); }, 0, 0.01f},
-        FeelCase{"HalfStepStopChange", [] { return relative(stopFrom40(0.01f).distance, stopFrom40(0.02f).distance); }, 0, 0.05f},
-        FeelCase{"HalfStepCircleChange",
-                 [] { return relative(turningRadius(0.01f, 1), turningRadius(0.02f, 1)); }, 0, 0.01f}),
+        FeelCase{"HalfStepStopChange", [] { return relative(stopFrom40(0.01f).distance, stopFrom40(0.02f).distance); },
+                 0, 0.05f},
+        FeelCase{"HalfStepCircleChange", [] { return relative(turningRadius(0.01f, 1), turningRadius(0.02f, 1)); }, 0,
+                 0.01f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
