@@ -31,6 +31,62 @@ std::shared_ptr<engine::Mesh> standing(engine::Mesh m) {
   return std::make_shared<engine::Mesh>(std::move(m));
 }
 
+// Adds a box of the given size centred at `at` to a mesh.
+void appendBox(engine::Mesh& into, Vec3 size, Vec3 at) {
+  engine::Mesh b = engine::Mesh::box(size);
+  auto base = static_cast<uint32_t>(into.positions.size());
+  for (size_t i = 0; i < b.positions.size(); ++i) {
+    into.positions.push_back(b.positions[i] + at);
+    into.normals.push_back(b.normals[i]);
+    into.uvs.push_back(b.uvs[i]);
+  }
+  for (uint32_t i : b.indices) into.indices.push_back(base + i);
+}
+
+// A parked car in the obstacle's unit space (y 0..1 over its height, x and z -0.5..0.5), made
+// for a typical car of 1.8 x 1.45 x 4.3 m. The painted shell (lower body and cabin) is one mesh,
+// so the obstacle's own renderer turns all of it red when the player touches it.
+constexpr Vec3 kParkedCar{1.8f, 1.45f, 4.3f};
+constexpr float kParkedSill = 0.3f / kParkedCar.y, kParkedWaist = 0.95f / kParkedCar.y;
+
+std::shared_ptr<engine::Mesh> parkedCarShell() {
+  engine::Mesh m;
+  m.name = "parked_car_shell";
+  appendBox(m, {1, kParkedWaist - kParkedSill, 1}, {0, (kParkedSill + kParkedWaist) / 2, 0});
+  appendBox(m, {0.88f, 1 - kParkedWaist, 0.5f}, {0, (kParkedWaist + 1) / 2, -0.05f});
+  return std::make_shared<engine::Mesh>(std::move(m));
+}
+
+std::shared_ptr<engine::Mesh> parkedCarGlass() {
+  engine::Mesh m;
+  m.name = "parked_car_glass";
+  const float band = (1 - kParkedWaist) * 0.6f;
+  appendBox(m, {0.9f, band, 0.51f}, {0, kParkedWaist + (1 - kParkedWaist) * 0.45f, -0.05f});
+  return std::make_shared<engine::Mesh>(std::move(m));
+}
+
+// Four wheels, pre-shrunk along each axis by the typical car's size so they are round once the
+// obstacle's scale is applied.
+std::shared_ptr<engine::Mesh> parkedCarWheels() {
+  const float r = 0.32f, width = 0.24f;
+  engine::Mesh wheel = engine::Mesh::cylinder(r, width);
+  engine::Mesh m;
+  m.name = "parked_car_wheels";
+  for (float x : {-0.8f, 0.8f})  // the outer faces stand 2 cm out of the body
+    for (float z : {-1.35f, 1.35f}) {
+      auto base = static_cast<uint32_t>(m.positions.size());
+      for (size_t i = 0; i < wheel.positions.size(); ++i) {
+        Vec3 p = wheel.positions[i] + Vec3{x, r, z};
+        m.positions.push_back({p.x / kParkedCar.x, p.y / kParkedCar.y, p.z / kParkedCar.z});
+        Vec3 n = wheel.normals[i];
+        m.normals.push_back(Vec3{n.x * kParkedCar.x, n.y * kParkedCar.y, n.z * kParkedCar.z}.normalized());
+        m.uvs.push_back(wheel.uvs[i]);
+      }
+      for (uint32_t i : wheel.indices) m.indices.push_back(base + i);
+    }
+  return std::make_shared<engine::Mesh>(std::move(m));
+}
+
 // Meshes, textures and decoration materials shared by every layout. Obstacles and markings
 // each get their own material, because the game recolours them one object at a time.
 struct Shared {
@@ -43,6 +99,23 @@ struct Shared {
       engine::Texture::noise("wall", 32, 7, {0.62f, 0.58f, 0.54f, 1}, {0.5f, 0.47f, 0.44f, 1}),
       engine::Texture::solid("parked_car", {0.25f, 0.42f, 0.85f, 1}),
       engine::Texture::stripes("kerb", 16, 6, {0.9f, 0.9f, 0.86f, 1}, {0.25f, 0.25f, 0.25f, 1})};
+  std::shared_ptr<engine::Mesh> carShell = parkedCarShell();
+  std::shared_ptr<engine::Mesh> carGlass = parkedCarGlass();
+  std::shared_ptr<engine::Mesh> carWheels = parkedCarWheels();
+  // Parked cars come in a few paints, picked by their place in the layout.
+  std::array<std::shared_ptr<engine::Texture>, 6> carPaint{
+      engine::Texture::solid("parked_car_blue", {0.25f, 0.42f, 0.85f, 1}),
+      engine::Texture::solid("parked_car_silver", {0.72f, 0.74f, 0.78f, 1}),
+      engine::Texture::solid("parked_car_white", {0.92f, 0.92f, 0.9f, 1}),
+      engine::Texture::solid("parked_car_black", {0.12f, 0.12f, 0.14f, 1}),
+      engine::Texture::solid("parked_car_green", {0.2f, 0.45f, 0.3f, 1}),
+      engine::Texture::solid("parked_car_yellow", {0.9f, 0.72f, 0.15f, 1})};
+  std::shared_ptr<engine::Material> carGlassMat = [] {
+    auto m = engine::Material::create("standard", {0.08f, 0.1f, 0.13f, 1});
+    m->smoothness = 0.9f;
+    return m;
+  }();
+  std::shared_ptr<engine::Material> carRubberMat = engine::Material::create("standard", {0.1f, 0.1f, 0.11f, 1});
   std::array<std::shared_ptr<engine::Material>, kDecorKinds> decorMat{
       engine::Material::create("standard", {0.3f, 0.3f, 0.32f, 1}),          // lamp post
       engine::Material::create("standard", {0.16f, 0.5f, 0.2f, 1}),          // tree
@@ -120,6 +193,14 @@ void buildObstacle(engine::GameObject& layout, const Obstacle& ob, int n) {
   boxCollider(o, {1, 1, 1}, {0, 0.5f, 0}, false);
   auto mat = engine::Material::create("standard", Color::white());
   mat->mainTexture = shared().obstacleTex[k];
+  if (ob.kind == ObstacleKind::ParkedCar) {
+    const Shared& sh = shared();
+    mat->mainTexture = sh.carPaint[static_cast<size_t>(n) % sh.carPaint.size()];
+    o.add<engine::MeshRenderer>(sh.carShell, std::move(mat));
+    o.createChild("Glass").add<engine::MeshRenderer>(sh.carGlass, sh.carGlassMat);
+    o.createChild("Wheels").add<engine::MeshRenderer>(sh.carWheels, sh.carRubberMat);
+    return;
+  }
   o.add<engine::MeshRenderer>(ob.kind == ObstacleKind::Cone ? shared().cone : shared().box, std::move(mat));
 }
 
