@@ -28,8 +28,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Up/W accelerate, Down/S brake, Left/A and Right/D steer, 1-4 gears, Escape pauses; on a
-// gamepad the left stick steers, the triggers are the pedals, A/B/X/Y the gears, Start pauses.
+// Up/W accelerate, Down/S brake, Left/A and Right/D steer, 1-4 gears, Escape pauses, C changes
+// the camera view; on a gamepad the left stick steers, the triggers are the pedals, A/B/X/Y the
+// gears, Start pauses, the right shoulder button changes the view.
 DriveKeys readDriveKeys(const engine::SdlWindow& w) {
   DriveKeys k;
   k.accelerate = w.keyHeld(SDL_SCANCODE_UP) || w.keyHeld(SDL_SCANCODE_W);
@@ -48,6 +49,7 @@ DriveKeys readDriveKeys(const engine::SdlWindow& w) {
   for (int g = 0; g < 4; ++g)
     if (w.keyPressed(gearKeys[g][0]) || w.keyPressed(gearKeys[g][1]) || w.buttonPressed(gearButtons[g])) k.gear = g;
   k.pause = w.keyPressed(SDL_SCANCODE_ESCAPE) || w.buttonPressed(SDL_CONTROLLER_BUTTON_START);
+  k.view = w.keyPressed(SDL_SCANCODE_C) || w.buttonPressed(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
   return k;
 }
 

@@ -25,23 +25,26 @@ bool onTop(engine::Engine& e, engine::GameObject& obj, engine::Vec2 at) {
 
 }  // namespace
 
-void KeyboardDriver::tapPause() {
+bool KeyboardDriver::tap(const char* name, int finger) {
   engine::GameObject* panel = engine_.find("panelGamePlay");
-  engine::GameObject* button = panel ? panel->findDescendant("ClickPause") : nullptr;
-  if (!button || !button->activeInHierarchy()) return;
+  engine::GameObject* button = panel ? panel->findDescendant(name) : nullptr;
+  if (!button || !button->activeInHierarchy()) return false;
   engine::Vec2 c = screenCentreOf(*button);
-  if (!onTop(engine_, *button, c)) return;
-  engine_.input().push(engine::PointerEvent::Type::Down, kPauseFinger, c);
-  pauseHeld_ = true;
-  pauseAt_ = c;
+  if (!onTop(engine_, *button, c)) return false;
+  engine_.input().push(engine::PointerEvent::Type::Down, finger, c);
+  tapFinger_ = finger;
+  tapAt_ = c;
+  return true;
 }
 
 void KeyboardDriver::step(const DriveKeys& k, float dt) {
-  // A tap: pressed one frame, lifted the next; the other fingers wait for the pause to show.
-  if (pauseHeld_) {
-    engine_.input().push(engine::PointerEvent::Type::Up, kPauseFinger, pauseAt_);
-    pauseHeld_ = false;
-    return;
+  // A tap: pressed one frame, lifted the next. After the pause the other fingers wait for the
+  // pause panel to show; a view change leaves them where they are.
+  if (tapFinger_ >= 0) {
+    engine_.input().push(engine::PointerEvent::Type::Up, tapFinger_, tapAt_);
+    bool paused = tapFinger_ == kPauseFinger;
+    tapFinger_ = -1;
+    if (paused) return;
   }
   if (!hands_.findControls()) {
     hands_.releaseAll();
@@ -52,9 +55,10 @@ void KeyboardDriver::step(const DriveKeys& k, float dt) {
   if (k.pause) {
     // Hands off first: a control that is hidden by the pause never hears of a later release.
     hands_.releaseAll();
-    tapPause();
+    tap("ClickPause", kPauseFinger);
     return;
   }
+  if (k.view) tap("CameraView", kViewFinger);
 
   if (k.gear >= 0 && k.gear < 4) gearWanted_ = k.gear;
   if (hands_.gearDragging()) {

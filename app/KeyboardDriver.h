@@ -1,7 +1,8 @@
 #pragma once
 // Drives with the keyboard or a gamepad through the on-screen controls, as a player's fingers
 // would: held keys hold fingers on the pedals, turn the steering wheel (let go, it springs back
-// by itself), drag the gear selector and tap the pause button. It never writes the car's inputs.
+// by itself), drag the gear selector and tap the pause and camera-view buttons. It never writes
+// the car's inputs.
 // Acts only while the driving panel is on screen; call step() once per frame before the tick.
 #include "app/DrivingHands.h"
 #include "engine/core/Engine.h"
@@ -16,6 +17,7 @@ struct DriveKeys {
   float brakePedal = 0;
   int gear = -1;       // a gear key went down this frame: 0 D, 1 P, 2 N, 3 R; -1 none
   bool pause = false;  // the pause key went down this frame
+  bool view = false;   // the camera-view key went down this frame
 };
 
 class KeyboardDriver {
@@ -24,6 +26,7 @@ class KeyboardDriver {
   // driver's named fingers and the autopilot (900s).
   static constexpr DrivingHands::Fingers kFingers{801, 802, 803, 804};
   static constexpr int kPauseFinger = 805;
+  static constexpr int kViewFinger = 806;
   // How fast a held key turns the wheel, degrees a second.
   static constexpr float kTurnRate = 400.0f;
   // Below this a stick or a trigger counts as let go.
@@ -34,12 +37,14 @@ class KeyboardDriver {
   void step(const DriveKeys& keys, float dt);
 
  private:
-  void tapPause();
+  // Presses a button of the play panel with its own finger; the finger lifts at the next step.
+  // False when the button is not on screen (or something covers it).
+  bool tap(const char* button, int finger);
 
   engine::Engine& engine_;
   DrivingHands hands_;
-  bool pauseHeld_ = false;
-  engine::Vec2 pauseAt_{};
+  int tapFinger_ = -1;  // a finger down on a button since the last step
+  engine::Vec2 tapAt_{};
   int gearWanted_ = -1;     // the last gear key, until the selector shows it
   int dragGear_ = 0;        // the gear the running drag goes to
   bool regripGas_ = false;  // the accelerator takes its direction at the press

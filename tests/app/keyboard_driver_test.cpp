@@ -10,6 +10,7 @@
 #include "app/ScriptDriver.h"
 #include "content/Game.h"
 #include "engine/ui/Scrollbar.h"
+#include "level/FollowCamera.h"
 #include "vehicle/GearShift.h"
 #include "vehicle/SteerWheel.h"
 #include "vehicle/car.h"
@@ -141,4 +142,24 @@ TEST_F(DayLevelOne, EscapeTapsThePauseButtonAndTheFingersLiftWithThePanel) {
   EXPECT_TRUE(engine.find("panelGamePaus"));
   EXPECT_FALSE(wheel->isHeld());
   EXPECT_EQ(car->RaceInput, 0.0f);
+}
+
+TEST_F(DayLevelOne, TheViewKeyTapsTheViewButtonWithoutLiftingTheOtherFingers) {
+  auto* cam = engine.liveInstance<level::FollowCamera>();
+  ASSERT_NE(cam, nullptr);
+  int before = cam->view();
+  DriveKeys k;
+  k.accelerate = true;
+  k.right = true;
+  hold(k, 0.3);
+  for (int i = 1; i <= 3; ++i) {
+    k.view = true;
+    hold(k, 1.0 / 60);
+    k.view = false;
+    hold(k, 0.1);
+    EXPECT_EQ(cam->view(), (before + i) % 3) << "press " << i;
+    EXPECT_TRUE(wheel->isHeld());
+    EXPECT_EQ(car->RaceInput, 1.0f) << "the accelerator's finger stayed down";
+  }
+  EXPECT_TRUE(engine.find("panelGamePlay"));
 }
