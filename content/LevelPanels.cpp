@@ -15,6 +15,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -242,8 +243,14 @@ LevelSide buildLevelSide(GameSceneRefs& refs, Layouts which) {
     auto& box = ground.add<engine::BoxCollider>();
     box.size = {600, 1, 600};
     box.center = {0, -0.5f, 0};
-    ground.add<engine::MeshRenderer>(std::make_shared<engine::Mesh>(engine::Mesh::plane(600, 600, 8)),
-                                     engine::Material::create("standard", {0.28f, 0.29f, 0.31f, 1}));
+    // Asphalt: a soft grain repeated every 8 m, so the ground shows the car's motion in every view.
+    engine::Mesh plane = engine::Mesh::plane(600, 600, 8);
+    for (engine::Vec2& uv : plane.uvs) uv = uv * (600.0f / 8.0f);
+    auto asphalt = engine::Material::create("standard", engine::Color::white());
+    asphalt->mainTexture =
+        engine::Texture::noise("Asphalt", 128, 41, {0.27f, 0.28f, 0.3f, 1}, {0.32f, 0.33f, 0.35f, 1}, 16);
+    asphalt->smoothness = 0.3f;
+    ground.add<engine::MeshRenderer>(std::make_shared<engine::Mesh>(std::move(plane)), asphalt);
   }
 
   GameObject& gmObj = scene.create("GameManager");
