@@ -154,6 +154,15 @@ void buildGarageWorld(engine::Scene& scene, frontend::Menu& menu, content::GameS
   light.transform().setLocalPosition({0, 7, -4});
   light.transform().setLocalEulerAngles({50, 0, 0});
   light.add<engine::Light>();
+  // Two softer lights from the other sides, so the car shows its paint whichever way the camera turns.
+  const float fillYaw[] = {120, 240};
+  for (int i = 0; i < 2; ++i) {
+    GameObject& fill = garage.createChild("GarageFill" + std::to_string(i + 1));
+    fill.transform().setLocalEulerAngles({30, fillYaw[i], 0});
+    auto& fillLight = fill.add<engine::Light>();
+    fillLight.intensity = 0.55f;
+    fillLight.color = {0.9f, 0.93f, 1.0f, 1};
+  }
   menu.Garage = &garage;
   refs.garage = &garage;
 
