@@ -40,6 +40,9 @@ namespace {
 
 // The garage stands far from the level layouts so that neither shows in the other's camera.
 constexpr Vec3 kGaragePos{1000.0f, 0.0f, 0.0f};
+// The menus' top band is the adaptive banner's (90 px high across a 1280 px wide window): titles
+// and the back buttons sit below it, so a banner never hides the way back.
+constexpr float kBannerBand = 90.0f;
 
 constexpr int kPaintPrice[frontend::Menu::kGarageItems] = {2000, 0,    3000, 3500, 4000, 5000,
                                                            6000, 7000, 8000, 9000, 12000};
@@ -203,7 +206,7 @@ void buildMainMenu(GameObject& canvas, frontend::Menu& menu, frontend::ShareMenu
                    std::vector<engine::Text*>& cashLabels) {
   GameObject& p = panel(canvas, "Menupanel", {0, 0, 0, 0}, true);
   menu.Menupanel = &p;
-  label(p, "Title", "CAR PARKING", {0.5f, 1}, {0, -70}, {900, 80}, 60);
+  label(p, "Title", "CAR PARKING", {0.5f, 1}, {0, -kBannerBand - 60}, {900, 80}, 60);
   cashLabels.push_back(&label(p, "Cash", "0", {1, 1}, {-150, -40}, {240, 50}, 30));
 
   const char* modes[] = {"Day", "Night", "Snow", "Rain"};
@@ -222,7 +225,7 @@ void buildMainMenu(GameObject& canvas, frontend::Menu& menu, frontend::ShareMenu
     if (m == 0) continue;
     // The lock cover sits over the mode button and takes its presses; its buy button unlocks.
     GameObject& lock = rect(p, lockNames[m], {0.5f, 0.5f}, at, {260, 180});
-    lock.add<engine::Image>(Color{0.05f, 0.05f, 0.08f, 0.85f});
+    lock.add<engine::Image>(Color{0.05f, 0.05f, 0.08f, 0.96f});
     label(lock, "Locked", std::string(modes[m]) + " - locked", {0.5f, 0.5f}, {0, 40}, {240, 40}, 26);
     button(lock, buyOps[m], std::to_string(prices[m]), {0.5f, 0.5f}, {0, -40}, {200, 60}, kGold, &menu, buyOps[m]);
     locks[m] = &lock;
@@ -261,22 +264,22 @@ void buildMainMenu(GameObject& canvas, frontend::Menu& menu, frontend::ShareMenu
 void buildLevelSelection(GameObject& canvas, frontend::Menu& menu) {
   GameObject& p = panel(canvas, "Levelpanel", {0.07f, 0.09f, 0.15f, 1}, false);
   menu.Levelpanel = &p;
-  label(p, "Title", "SELECT LEVEL", {0.5f, 1}, {0, -35}, {600, 50}, 36);
-  button(p, "Back", "Back", {0, 1}, {90, -35}, {150, 55}, kGrey, &menu, "Back");
+  label(p, "Title", "SELECT LEVEL", {0.5f, 1}, {0, -kBannerBand - 35}, {600, 50}, 36);
+  button(p, "Back", "Back", {0, 1}, {90, -kBannerBand - 35}, {150, 55}, kGrey, &menu, "Back");
 
   struct PanelSpec {
     const char* name;
     int count, columns;
     Vec2 cell;
   };
-  const PanelSpec specs[] = {{"levelBtnPanelday", 100, 10, {110, 58}},
-                             {"levelBtnPanelnight", 40, 8, {140, 110}},
-                             {"levelBtnPanelsnow", 40, 8, {140, 110}},
-                             {"levelBtnPanelrain", 40, 8, {140, 110}}};
+  const PanelSpec specs[] = {{"levelBtnPanelday", 100, 10, {110, 52}},
+                             {"levelBtnPanelnight", 40, 8, {140, 100}},
+                             {"levelBtnPanelsnow", 40, 8, {140, 100}},
+                             {"levelBtnPanelrain", 40, 8, {140, 100}}};
   GameObject* panels[4] = {};
   for (int m = 0; m < 4; ++m) {
     const PanelSpec& s = specs[m];
-    GameObject& bp = rect(p, s.name, {0.5f, 0.5f}, {0, -30}, {1200, 620});
+    GameObject& bp = rect(p, s.name, {0.5f, 0.5f}, {0, -70}, {1200, 530});
     bp.setActive(false);
     int rows = (s.count + s.columns - 1) / s.columns;
     for (int k = 0; k < s.count; ++k) {
@@ -304,11 +307,11 @@ void buildGarage(GameObject& canvas, frontend::Menu& menu, frontend::garageOrbit
   GameObject& drag = panel(p, "UI_Drag", {0, 0, 0, 0}, true);
   drag.add<frontend::UI_Drag>().Cam = &orbit;
 
-  label(p, "Title", "GARAGE", {0.5f, 1}, {0, -40}, {400, 50}, 38);
-  cashLabels.push_back(&label(p, "Cash", "0", {1, 1}, {-150, -40}, {240, 50}, 30));
-  button(p, "Back", "Back", {0, 1}, {90, -40}, {150, 55}, kGrey, &menu, "Back");
+  label(p, "Title", "GARAGE", {0.5f, 1}, {0, -kBannerBand - 35}, {400, 50}, 38);
+  cashLabels.push_back(&label(p, "Cash", "0", {1, 1}, {-150, -kBannerBand - 35}, {240, 50}, 30));
+  button(p, "Back", "Back", {0, 1}, {90, -kBannerBand - 35}, {150, 55}, kGrey, &menu, "Back");
   button(p, "Play2", "Levels", {1, 0}, {-120, 320}, {200, 70}, kGreen, &menu, "Play2", -1, 28);
-  button(p, "FreeCash", "+500 cash", {1, 1}, {-150, -105}, {220, 55}, kGold, &menu, "FreeCash", -1, 22);
+  button(p, "FreeCash", "+500 cash", {1, 1}, {-150, -kBannerBand - 100}, {220, 55}, kGold, &menu, "FreeCash", -1, 22);
 
   const char* tabs[] = {"Paint", "Colour", "Tyres", "Decals"};
   for (int i = 0; i < 4; ++i)
