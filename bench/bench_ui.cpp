@@ -5,39 +5,18 @@
 
 #include <memory>
 
-#include "ads/AdsManager.h"
-#include "ads/AppopenManager.h"
 #include "bench/AllocCounter.h"
-#include "content/Game.h"
-#include "content/Scenes.h"
+#include "bench/GameInPlay.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/UiPainter.h"
-#include "level/Gamemanager.h"
-#include "level/PrefKeys.h"
 
 namespace {
 
-constexpr int64_t kFrame = 16'666'667;
-
 std::unique_ptr<engine::Engine> gameScene(bool playing) {
-  ads::AdsManager::resetStaticsForTests();
-  ads::AppopenManager::resetForTests();
-  auto e = std::make_unique<engine::Engine>();
-  e->log().setEcho(false);
-  content::setupEngine(*e, {});
-  e->prefs().setInt(level::keys::Type, 1);
-  e->prefs().setInt(level::keys::Level, 0);
-  e->loadSceneNow(content::kGameScene);
-  e->tick(kFrame);
-  if (playing) {
-    auto& gm = *e->liveInstance<level::Gamemanager>();
-    gm.panelGamePlay->setActive(true);
-    gm.Player->setActive(true);
-    gm.RCCCam->setActive(true);
-    if (gm.Menupanel) gm.Menupanel->setActive(false);
-    gm.StartUp();
-    e->tick(kFrame);
-  }
+  bench::SceneOptions o;
+  o.play = playing;
+  auto e = bench::gameScene(o);
+  if (playing) e->tick(bench::kFrame);
   return e;
 }
 
