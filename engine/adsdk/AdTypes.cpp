@@ -56,6 +56,20 @@ const char* toString(AdPosition p) {
   return "?";
 }
 
+const char* toString(ScreenOrientation o) {
+  switch (o) {
+    case ScreenOrientation::Current:
+      return "current";
+    case ScreenOrientation::Portrait:
+      return "portrait";
+    case ScreenOrientation::LandscapeLeft:
+      return "landscape-left";
+    case ScreenOrientation::LandscapeRight:
+      return "landscape-right";
+  }
+  return "?";
+}
+
 const char* toString(AppState s) { return s == AppState::Foreground ? "Foreground" : "Background"; }
 
 const char* toString(InitializationError e) {

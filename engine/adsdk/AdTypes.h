@@ -71,6 +71,7 @@ enum class AdPosition { Top = 0, Bottom, TopLeft, TopRight, BottomLeft, BottomRi
 const char* toString(AdPosition p);
 
 enum class ScreenOrientation { Current, Portrait, LandscapeLeft, LandscapeRight };
+const char* toString(ScreenOrientation o);
 
 // The child-directed tag's scale: unspecified -1, false 0, true 1.
 enum class TagForChildDirectedTreatment { Unspecified = -1, False = 0, True = 1 };

@@ -312,7 +312,7 @@ std::shared_ptr<RewardedAd> FirstNetwork::createRewardedAd(std::string unitId) {
 void FirstNetwork::loadAppOpenAd(std::string unitId, ScreenOrientation orientation, const AdRequest&,
                                  LoadAppOpenHandler onLoaded) {
   rt_->countRequest();
-  rt_->log(kNet, "request app-open load unit \"" + unitId + "\"");
+  rt_->log(kNet, "request app-open load unit \"" + unitId + "\" " + toString(orientation));
   std::weak_ptr<AdRuntime> weak = rt_;
   rt_->schedule(rt_->config.loadDelaySeconds, [weak, unitId, orientation, onLoaded = std::move(onLoaded)] {
     auto rt = weak.lock();

@@ -38,7 +38,7 @@ TEST_F(AdsStartUp, StartsBothNetworksInItsOrder) {
       "[first-sdk] request banner load rectangle",
       "[first-sdk] request interstitial load unit \"u-inter\"",
       "[first-sdk] request rewarded load unit \"u-rewarded\"",
-      "[first-sdk] request app-open load unit \"u-appopen\"",
+      "[first-sdk] request app-open load unit \"u-appopen\" landscape-left",
       "Initialize Vexa Ads using Game ID 1234 with Test Mode disabled.",
       "[second-sdk] request initialize game \"1234\" test mode off",
       "[first-sdk] request banner hide standard",
@@ -55,6 +55,17 @@ TEST_F(AdsStartUp, StartsBothNetworksInItsOrder) {
   EXPECT_EQ(cfg.tagForChildDirectedTreatment, TagForChildDirectedTreatment::Unspecified);
   EXPECT_TRUE(cfg.sameAppKeyEnabled);
   EXPECT_TRUE(sdk->first().iOSAppPauseOnBackground());
+  // The network's named sizes; the adaptive one spans the screen.
+  for (const auto& b : sdk->banners()) {
+    SCOPED_TRACE(engine::adsdk::toString(b.kind));
+    const int widthWanted = b.kind == AdSize::Kind::Standard          ? 320
+                            : b.kind == AdSize::Kind::MediumRectangle ? 300
+                                                                      : static_cast<int>(engine().screenSize().x);
+    EXPECT_EQ(b.width, widthWanted);
+    if (b.kind != AdSize::Kind::AnchoredAdaptive) {
+      EXPECT_EQ(b.height, b.kind == AdSize::Kind::Standard ? 50 : 250);
+    }
+  }
 
   seconds(2);
   EXPECT_EQ(count("Vexa Ads initialization complete."), 1u);
@@ -102,6 +113,7 @@ TEST_F(AdsStartUp, StartsOncePerProcess) {
     for (const std::string& l : linesFrom(lines)) {
       EXPECT_EQ(l.find("request"), l.find("request banner hide")) << l;  // hiding only
       EXPECT_EQ(l.find("Vexa"), std::string::npos) << l;
+      for (const char* position : {"Top Center", "BottomCenter", "BottomLeft"}) EXPECT_NE(l, position);
     }
     TearDown();
   }
@@ -111,10 +123,11 @@ TEST_F(AdsStartUp, ASecondBootstrapHidesTheBannersAgain) {
   startAndSettle();
   manager().ShowBannerTop();
   manager().ShowAdmobAdaptiveBannerTop();
+  manager().ShowBannerRectangle();
   engine().loadScene(1);
   seconds(0.1);
-  EXPECT_FALSE(sdk->bannerOnScreen(AdSize::Kind::Standard));
-  EXPECT_FALSE(sdk->bannerOnScreen(AdSize::Kind::AnchoredAdaptive));
+  for (auto kind : {AdSize::Kind::Standard, AdSize::Kind::AnchoredAdaptive, AdSize::Kind::MediumRectangle})
+    EXPECT_FALSE(sdk->bannerOnScreen(kind)) << engine::adsdk::toString(kind);
 }
 
 TEST_F(AdsStartUp, AnEmptyGameIdStartsTheFirstNetworkOnly) {
@@ -264,6 +277,50 @@ TEST_F(Banners, HidingClearsTheLoadedFlagsItNames) {
       if (l.rfind(hide, 0) == 0) hides.push_back(l.substr(hide.size()));
     EXPECT_EQ(hides, c.hides);
     TearDown();
+  }
+}
+
+// Each load report names its own banner kind's flag and no other.
+TEST_F(Banners, LoadReportsSetTheirOwnKindsFlag) {
+  using M = ads::AdsManager;
+  using engine::adsdk::BannerView;
+  using engine::adsdk::LoadAdError;
+  struct Case {
+    const char* name;
+    void (*report)(M&, BannerView&, const LoadAdError&);
+    bool M::*flag;
+    bool loaded;
+  };
+  const Case cases[] = {
+      {"standard loaded", [](M& m, BannerView& v, const LoadAdError&) { m.HandleOnAdLoaded(v); }, &M::IsBannerLoaded,
+       true},
+      {"adaptive loaded", [](M& m, BannerView& v, const LoadAdError&) { m.HandleOnAdLoaded_A(v); },
+       &M::IsAdaptiveBannerLoaded, true},
+      {"rectangle loaded", [](M& m, BannerView& v, const LoadAdError&) { m.HandleOnAdLoaded_R(v); },
+       &M::IsRectBannerLoaded, true},
+      {"standard failed", [](M& m, BannerView& v, const LoadAdError& e) { m.HandleOnAdFailedToLoad(v, e); },
+       &M::IsBannerLoaded, false},
+      {"adaptive failed", [](M& m, BannerView& v, const LoadAdError& e) { m.HandleOnAdFailedToLoad_A(v, e); },
+       &M::IsAdaptiveBannerLoaded, false},
+      {"rectangle failed", [](M& m, BannerView& v, const LoadAdError& e) { m.HandleOnAdFailedToLoad_R(v, e); },
+       &M::IsRectBannerLoaded, false},
+  };
+  const LoadAdError noFill{3, "first-sdk", "No fill."};
+  SceneOptions o;
+  o.bootstrap = false;
+  start(o);
+  auto view = sdk->first().createBannerView("u", AdSize::banner(), AdPosition::Top);
+  auto& m = manager();
+  bool M::*const flags[] = {&M::IsBannerLoaded, &M::IsAdaptiveBannerLoaded, &M::IsRectBannerLoaded};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool M::*f : flags) m.*f = !c.loaded;
+    const size_t from = log().lines().size();
+    c.report(m, *view, noFill);
+    for (bool M::*f : flags) EXPECT_EQ(m.*f, f == c.flag ? c.loaded : !c.loaded);
+    const char* line =
+        c.loaded ? "HandleAdLoaded event received" : "HandleFailedToReceiveAd event received with message: No fill.";
+    EXPECT_EQ(linesFrom(from), std::vector<std::string>{line});
   }
 }
 

@@ -22,6 +22,7 @@ constexpr int64_t kFrame = 16'666'667;
 // Grants reaching the level controller and the menu, across scene loads.
 struct Grants {
   int cashUpdate = 0, afterskip = 0, buyThroughAds = 0;
+  int cashAtUpdate = -1;  // the stored cash the level controller's labels read
   int total() const { return afterskip + buyThroughAds; }
 };
 inline Grants gGrants;
@@ -29,7 +30,10 @@ inline Grants gGrants;
 class LevelProbe : public engine::Component, public ads::LevelRewardTarget {
   CARPARK_COMPONENT(LevelProbe)
  public:
-  void CashUpdate() override { ++gGrants.cashUpdate; }
+  void CashUpdate() override {
+    ++gGrants.cashUpdate;
+    gGrants.cashAtUpdate = prefs().getInt("Cash");
+  }
   void Afterskip() override { ++gGrants.afterskip; }
 };
 

@@ -32,9 +32,21 @@ TEST_F(FullScreen, InterstitialFromTheFirstNetworkElseTheSecond) {
     cfg.first = c.first;
     startAndSettle({}, cfg);
     auto* before = manager().interstitialHandle();
+    const size_t from = log().lines().size();
     manager().ShowInterstitial();
     EXPECT_NE(manager().interstitialHandle(), before);  // a fresh one is requested either way
     EXPECT_EQ(count("request interstitial load"), 2u);
+    // Loaded: shown, then the next one requested. Not loaded: the fresh request, then the fallback.
+    std::vector<std::string> requests;
+    for (const std::string& l : linesFrom(from))
+      if (l.find("] request ") != std::string::npos) requests.push_back(l);
+    const std::vector<std::string> wanted =
+        c.network == NetworkId::First
+            ? std::vector<std::string>{"[first-sdk] request interstitial show unit \"u-inter\"",
+                                       "[first-sdk] request interstitial load unit \"u-inter\""}
+            : std::vector<std::string>{"[first-sdk] request interstitial load unit \"u-inter\"",
+                                       "[second-sdk] request show \"Android_Interstitial\""};
+    EXPECT_EQ(requests, wanted);
     EXPECT_EQ(sdk->fullScreen().kind, c.shown);
     EXPECT_EQ(sdk->fullScreen().network, c.network);
     EXPECT_TRUE(engine().paused());
@@ -220,6 +232,46 @@ TEST_F(FullScreen, FailureReportsAreLoggedWithTheirWording) {
   }
 }
 
+// The second network's reports as its listener gets them: only a completed show of the rewarded
+// placement grants and loads it again; a loaded report of an unknown placement changes nothing.
+TEST_F(FullScreen, SecondNetworkReports) {
+  using engine::adsdk::ShowCompletionState;
+  struct Case {
+    const char* placement;
+    ShowCompletionState state;
+    bool grants;
+  };
+  const Case cases[] = {
+      {"rewardedVideo", ShowCompletionState::Completed, true},
+      {"rewardedVideo", ShowCompletionState::Skipped, false},
+      {"rewardedVideo", ShowCompletionState::Unknown, false},
+      {"Android_Interstitial", ShowCompletionState::Completed, false},
+  };
+  SceneOptions o;
+  o.bootstrap = false;
+  start(o);
+  auto& m = manager();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.placement) + " " + engine::adsdk::toString(c.state));
+    const int cashBefore = cash();
+    const size_t from = log().lines().size();
+    m.OnShowStart(c.placement);
+    m.OnShowClick(c.placement);
+    m.OnShowComplete(c.placement, c.state);
+    EXPECT_EQ(cash(), cashBefore + (c.grants ? 500 : 0));
+    const std::vector<std::string> wanted =
+        c.grants ? std::vector<std::string>{"Kaldo Vexa Ads Rewarded Ad Completed",
+                                            "[second-sdk] request load \"rewardedVideo\""}
+                 : std::vector<std::string>{};
+    EXPECT_EQ(linesFrom(from), wanted);
+  }
+  m.OnAdLoaded("someOtherPlacement");
+  EXPECT_EQ(count("Ad Loaded: someOtherPlacement"), 1u);
+  EXPECT_FALSE(m.vexaLoaded());
+  m.OnAdLoaded("Android_Interstitial");
+  EXPECT_TRUE(m.vexaLoaded());
+}
+
 TEST_F(FullScreen, OperationsNothingInTheGameCallsAskNoNewAdvert) {
   engine::adsdk::AdSdkConfig cfg;
   cfg.first = cfg.second = Fill::NoFill;  // nothing loaded anywhere: the check still says yes
@@ -269,6 +321,9 @@ TEST_F(FullScreen, RewardDispatch) {
     watchAndClose(6);
     EXPECT_EQ(cash(), c.cash);
     EXPECT_EQ(gGrants.cashUpdate, c.cashUpdate);
+    if (c.cashUpdate) {
+      EXPECT_EQ(gGrants.cashAtUpdate, c.cash);  // the labels read the new balance
+    }
     EXPECT_EQ(gGrants.afterskip, c.afterskip);
     EXPECT_EQ(gGrants.buyThroughAds, c.buy);
     if (auto* menu = engine().liveInstance<MenuProbe>()) {
