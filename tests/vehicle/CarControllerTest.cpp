@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "CarTestKit.h"
 
@@ -65,41 +68,88 @@ TEST_P(DriveStates, TorqueAndBrakeOnEveryAxle) {
 // 999 stands for MaxEngineSpeed. Wheels start with 0 torques; "untouched" stays 0.
 INSTANTIATE_TEST_SUITE_P(
     Vehicle, DriveStates,
-    ::testing::Values(
-        StateCase{"NotStartedHoldsThirty", [](Rig& r) { r.car().RaceInput = 1; }, {0, 30, 0, 30, true}},
-        StateCase{"DrivingForward", [](Rig& r) { r.startCar(); r.car().RaceInput = 1; }, {999, 0, 999, 0, false}},
-        StateCase{"DrivingReverse", [](Rig& r) { r.startCar(); r.car().RaceInput = -1; }, {-999, 0, -999, 0, false}},
-        StateCase{"BrakingLeavesTheThirdAxleFree",
-                  [](Rig& r) {
-                    r.startCar();
-                    r.car().RaceInput = 1;
-                    r.car().BreakInput = true;
-                  },
-                  {0, 60, 0, 0, true}},
-        StateCase{"FinishedHoldsTwenty",
-                  [](Rig& r) {
-                    r.startCar();
-                    r.car().RaceInput = 1;
-                    r.car().onfinish();
-                  },
-                  {0, 20, 0, 20, true}},
-        StateCase{"HardBreakOnlyMainWheels",
-                  [](Rig& r) {
-                    r.startCar();
-                    r.car().RaceInput = 1;
-                    r.car().fixedUpdate();
-                    r.car().Invoke("HardBreak", 0);
-                    r.engine.tick(1);  // the delayed call runs; no physics step in 1 ns
-                    EXPECT_EQ(r.parts.wOn_sol->brakeTorque, 70);
-                    EXPECT_EQ(r.parts.wArka_sag_extra->brakeTorque, 0);
-                    EXPECT_EQ(r.parts.wArka_sag_extra->motorTorque, r.car().MaxEngineSpeed);
-                    r.car().BreakInput = true;  // the next step sets its own brakes again
-                  },
-                  {0, 60, 0, 0, true}}),
+    ::testing::Values(StateCase{"NotStartedHoldsThirty", [](Rig& r) { r.car().RaceInput = 1; }, {0, 30, 0, 30, true}},
+                      StateCase{"DrivingForward",
+                                [](Rig& r) {
+                                  r.startCar();
+                                  r.car().RaceInput = 1;
+                                },
+                                {999, 0, 999, 0, false}},
+                      StateCase{"DrivingReverse",
+                                [](Rig& r) {
+                                  r.startCar();
+                                  r.car().RaceInput = -1;
+                                },
+                                {-999, 0, -999, 0, false}},
+                      StateCase{"BrakingLeavesTheThirdAxleFree",
+                                [](Rig& r) {
+                                  r.startCar();
+                                  r.car().RaceInput = 1;
+                                  r.car().BreakInput = true;
+                                },
+                                {0, 60, 0, 0, true}},
+                      StateCase{"FinishedHoldsTwenty",
+                                [](Rig& r) {
+                                  r.startCar();
+                                  r.car().RaceInput = 1;
+                                  r.car().onfinish();
+                                },
+                                {0, 20, 0, 20, true}},
+                      // The finish is looked at before the start: a car told the level is over before it
+                      // started holds 20, not 30.
+                      StateCase{"FinishedBeforeStartHoldsTwenty",
+                                [](Rig& r) {
+                                  r.car().RaceInput = 1;
+                                  r.car().far->setActive(false);
+                                  r.car().onfinish();
+                                },
+                                {0, 20, 0, 20, true}},
+                      StateCase{"HardBreakOnlyMainWheels",
+                                [](Rig& r) {
+                                  r.startCar();
+                                  r.car().RaceInput = 1;
+                                  r.car().fixedUpdate();
+                                  r.car().Invoke("HardBreak", 0);
+                                  r.engine.tick(1);  // the delayed call runs; no physics step in 1 ns
+                                  EXPECT_EQ(r.parts.wOn_sol->brakeTorque, 70);
+                                  EXPECT_EQ(r.parts.wArka_sag_extra->brakeTorque, 0);
+                                  EXPECT_EQ(r.parts.wArka_sag_extra->motorTorque, r.car().MaxEngineSpeed);
+                                  r.car().BreakInput = true;  // the next step sets its own brakes again
+                                },
+                                {0, 60, 0, 0, true}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The far light in the not-started case keeps whatever it had: the factory builds it active and
 // start-up has not run to switch it off.
+
+// Before the start and after the finish the step only holds the brakes: the steering, the speed
+// reading, the engine sound and the wheel meshes are left as they were.
+TEST(DriveStates, HoldingStatesNeitherSteerNorReadTheSpeedNorPoseTheMeshes) {
+  for (bool finished : {false, true}) {
+    RigOptions o;
+    o.height = 1.0f;  // in the air, where a posed mesh would drop to full extension
+    Rig r(o);
+    if (finished) {
+      r.startCar();
+      r.car().onfinish();
+    }
+    auto* p = &r.parts;
+    p->wOn_sol->setRpm(500);
+    p->wArka_sag->setRpm(500);
+    r.car().SteerAngle = 100;
+    const Vec3 meshAt = r.car().on_sol->transform().position();
+    const engine::Quat rearTurn = r.car().arka_sol->transform().localRotation();
+    const int plays = p->motor->playCount();
+    r.car().fixedUpdate();
+    EXPECT_EQ(p->wOn_sol->steerAngle, 0.0f) << "finished " << finished;
+    EXPECT_EQ(p->wOn_sag->steerAngle, 0.0f) << "finished " << finished;
+    EXPECT_EQ(r.car().currentSpeed(), 0.0f) << "finished " << finished;
+    EXPECT_EQ(p->motor->playCount(), plays) << "finished " << finished;
+    EXPECT_EQ(r.car().rotationValueFL(), 0.0f) << "finished " << finished;
+    EXPECT_EQ(r.car().on_sol->transform().position(), meshAt) << "finished " << finished;
+    EXPECT_EQ(r.car().arka_sol->transform().localRotation(), rearTurn) << "finished " << finished;
+  }
+}
 
 TEST(DriveStates, ReleasingTheBrakeGivesTheThirdAxleDriveAgain) {
   Rig r(sixWheels());
@@ -129,8 +179,8 @@ float rpmFor(Rig& r, float kmh) {
 
 struct CapCase {
   const char* name;
-  float kmh;       // speed the wheel reads
-  float race;      // accelerator
+  float kmh;   // speed the wheel reads
+  float race;  // accelerator
   bool driven;
 };
 
@@ -183,11 +233,19 @@ TEST(Sound, VolumeIsOneAfterStartUpThenFollowsTheSpeed) {
   EXPECT_EQ(r.parts.motor->volume, 0.0f);
   EXPECT_TRUE(r.parts.motor->isPlaying());
   EXPECT_TRUE(r.parts.idealsound->isPlaying());
-  r.parts.wOn_sol->setRpm(rpmFor(r, 20));
-  r.car().fixedUpdate();
-  EXPECT_NEAR(r.parts.motor->volume, 0.6f, 1e-5f);
-  EXPECT_NEAR(r.parts.motor->pitch,
-              engine::clampf(20.0f / 15 * r.car().pitch, r.car().pitchMin, r.car().pitchMax), 1e-5f);
+  // Volume 0.03 per km/h up to 1; pitch speed / 15 x pitch within pitchMin..pitchMax.
+  r.car().pitch = 1.2f;
+  r.car().pitchMin = 0.7f;
+  r.car().pitchMax = 2.2f;
+  struct {
+    float kmh, volume, pitch;
+  } cases[] = {{0, 0, 0.7f}, {10, 0.3f, 0.8f}, {20, 0.6f, 1.6f}, {40, 1, 2.2f}};
+  for (const auto& k : cases) {
+    r.parts.wOn_sol->setRpm(k.kmh == 0 ? 0 : rpmFor(r, k.kmh));
+    r.car().fixedUpdate();
+    EXPECT_NEAR(r.parts.motor->volume, k.volume, 1e-5f) << k.kmh << " km/h";
+    EXPECT_NEAR(r.parts.motor->pitch, k.pitch, 1e-5f) << k.kmh << " km/h";
+  }
 }
 
 TEST(Sound, IdleRestartsOnlyWithTheEngineSound) {
@@ -234,7 +292,9 @@ TEST(StartUp, LightsOffCentreOfMassSetAndSpeedLimitForty) {
   o.spec.centerOfMass = {0, 0.3f, 0.5f};
   Rig r(o);
   r.car().speedLimit = 90;
+  r.engine.time().timeScale = 2;  // start-up puts the game back to normal pace
   r.startCar();
+  EXPECT_EQ(r.engine.time().timeScale, 1.0f);
   EXPECT_EQ(r.car().speedLimit, 40.0f);
   EXPECT_FALSE(r.car().far->activeSelf());
   EXPECT_FALSE(r.car().backlight->activeSelf());
@@ -299,22 +359,35 @@ INSTANTIATE_TEST_SUITE_P(Vehicle, CentreOfMass,
                                            ComCase{"NeverBlendsBackFromLow", 0.0f, 0.1f, 0.1f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Routines, WaitAndStartCarStartsAndKeepsTurningTheSoundOn) {
-  Rig r;
-  r.startCar();
-  r.car().StartCoroutine(r.car().WaitAndStartCar(0.5f));
-  r.parts.motor->volume = 0.25f;
-  // At 0.5 s it starts WaitAndOnSound(1), which sets the volume to 1 at 1.5 s (and every second after).
-  bool sawOne = false;
-  for (int f = 0; f < 60 * 2; ++f) {
-    r.engine.tick(16'666'667);
-    float t = r.engine.time().time();
-    if (r.parts.motor->volume == 1.0f && t >= 1.5f && t < 1.6f) sawOne = true;
+// Both routines repeat: WaitAndOnSound(1) sets the volume to 1 every second; WaitAndStartCar(0.5)
+// starts a new one every half second, so from 1.5 s on the volume is set every half second.
+TEST(Routines, RepeatUntilTheCarIsDeactivated) {
+  struct Case {
+    const char* name;
+    bool startCar;
+    std::vector<float> ones;  // seconds after the routine starts at which the volume is set to 1
+  } cases[] = {{"WaitAndOnSound", false, {1, 2, 3}}, {"WaitAndStartCar", true, {1.5f, 2, 2.5f, 3}}};
+  for (const Case& k : cases) {
+    Rig r;
+    r.startCar();
+    const float t0 = r.engine.time().time();
+    r.car().StartCoroutine(k.startCar ? r.car().WaitAndStartCar(0.5f) : r.car().WaitAndOnSound(1));
+    // A standing car's driving step puts the volume to 0 each physics step; the routines run after
+    // it in the frame, so a volume of 1 at the end of a frame is a routine's doing.
+    std::vector<float> seen;
+    bool wasOne = false;
+    for (int f = 0; f < 60 * 3.2; ++f) {
+      r.engine.tick(16'666'667);
+      bool one = r.parts.motor->volume == 1.0f;
+      if (one && !wasOne) seen.push_back(r.engine.time().time() - t0);
+      wasOne = one;
+    }
+    ASSERT_EQ(seen.size(), k.ones.size()) << k.name;
+    for (size_t i = 0; i < seen.size(); ++i) EXPECT_NEAR(seen[i], k.ones[i], 0.05f) << k.name;
+    EXPECT_TRUE(r.car().hasRoutines());
+    r.parts.root->setActive(false);
+    EXPECT_FALSE(r.car().hasRoutines()) << k.name << ": routines end with the car's activity";
   }
-  EXPECT_TRUE(sawOne);
-  EXPECT_TRUE(r.car().hasRoutines());
-  r.parts.root->setActive(false);
-  EXPECT_FALSE(r.car().hasRoutines());  // routines end with the car's activity
 }
 
 TEST(Lights, BrakeLightsFollowTheBrakeAndTheFinish) {

@@ -92,6 +92,8 @@ struct SuspensionCase {
   float height;  // root above the ground
   wheel_type type;
   bool onGround;
+  float slopeDeg = 0;  // car and ground tilted together: the ray runs along the car's own up
+  Vec3 centre{};       // the colliders' local centre, converted by each collider's transform
 };
 
 class MeshSuspension : public ::testing::TestWithParam<SuspensionCase> {};
@@ -100,11 +102,13 @@ TEST_P(MeshSuspension, HangsInTheAirOrSitsOneRadiusAboveTheGround) {
   const SuspensionCase sc = GetParam();
   RigOptions o;
   o.height = sc.height;
+  o.slopeDeg = sc.slopeDeg;
   o.spec.wheelType = sc.type;
   Rig r(o);
+  auto* p = &r.parts;
+  for (auto* w : {p->wOn_sol, p->wOn_sag, p->wArka_sol, p->wArka_sag}) w->center = sc.centre;
   r.startCar();
   r.car().fixedUpdate();
-  auto* p = &r.parts;
   struct {
     engine::WheelCollider* w;
     engine::GameObject* mesh;
@@ -112,9 +116,11 @@ TEST_P(MeshSuspension, HangsInTheAirOrSitsOneRadiusAboveTheGround) {
                 {p->wOn_sag, r.car().on_sag},
                 {p->wArka_sol, r.car().arka_sol},
                 {p->wArka_sag, r.car().arka_sag}};
+  // Compared in the car's own frame, where the ground (when tilted with the car) is y = -height.
+  const engine::Transform& car = p->root->transform();
   for (auto& wm : wheels) {
-    Vec3 top = wm.w->transform().transformPoint(wm.w->center);
-    Vec3 at = wm.mesh->transform().position();
+    Vec3 top = car.inverseTransformPoint(wm.w->transform().transformPoint(wm.w->center));
+    Vec3 at = car.inverseTransformPoint(wm.mesh->transform().position());
     if (sc.onGround) {
       EXPECT_NEAR(at.y, content::CarGeometry::kWheelRadius, 1e-4f) << wm.mesh->name();
       ASSERT_NE(r.car().lastSuspensionHit().collider, nullptr);
@@ -127,11 +133,16 @@ TEST_P(MeshSuspension, HangsInTheAirOrSitsOneRadiusAboveTheGround) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Vehicle, MeshSuspension,
-                         ::testing::Values(SuspensionCase{"InTheAir", 3.0f, wheel_type::hotroad, false},
-                                           SuspensionCase{"OnTheGround", 0.0f, wheel_type::hotroad, true},
-                                           SuspensionCase{"TruckStillFollowsTheGround", 0.0f, wheel_type::truck, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Vehicle, MeshSuspension,
+    ::testing::Values(SuspensionCase{"InTheAir", 3.0f, wheel_type::hotroad, false},
+                      SuspensionCase{"InTheAirOffsetCentre", 3.0f, wheel_type::hotroad, false, 0, {0.05f, 0.1f, 0.08f}},
+                      SuspensionCase{"OnTheGround", 0.0f, wheel_type::hotroad, true},
+                      SuspensionCase{"OnTheGroundOffsetCentre", 0.0f, wheel_type::vw, true, 0, {0.05f, 0.1f, 0.08f}},
+                      SuspensionCase{"OnASlope", 0.0f, wheel_type::hotroad, true, 12},
+                      SuspensionCase{"InTheAirOnASlope", 3.0f, wheel_type::hotroad, false, 12},
+                      SuspensionCase{"TruckStillFollowsTheGround", 0.0f, wheel_type::truck, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 

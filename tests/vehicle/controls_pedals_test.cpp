@@ -92,6 +92,24 @@ TEST(GearControl, EveryChangeClicksAndOnlyReverseLightsTheBacklight) {
   int before = click.playCount();
   rig.shiftTo(1.0f / 3);
   EXPECT_EQ(click.playCount(), before + 1);
+
+  // Out of reverse within the second: the pending warning never sounds.
+  rig.shiftTo(1.0f);
+  rig.shiftTo(2.0f / 3);
+  rig.frames(90);
+  EXPECT_FALSE(warn.isPlaying());
+  EXPECT_FALSE(rig.backlight->activeSelf());
+
+  // Only exactly 1 is reverse: a continuous selector just short of the top clicks but lights nothing.
+  rig.gear().numberOfSteps = 0;
+  before = click.playCount();
+  rig.gear().setValue(0.9999f);
+  EXPECT_EQ(click.playCount(), before + 1);
+  EXPECT_FALSE(rig.backlight->activeSelf());
+  rig.frames(90);
+  EXPECT_FALSE(warn.isPlaying());
+  rig.gear().setValue(1.0f);
+  EXPECT_TRUE(rig.backlight->activeSelf());
 }
 
 // A pause or a level outcome hides the driving panel; a finger lifted while it is hidden never

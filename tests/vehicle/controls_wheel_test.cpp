@@ -68,6 +68,17 @@ TEST(SteerWheelControl, HoldsAtTheLimitAndLeavesItAtOnce) {
   }
 }
 
+// The release is a last drag step: the motion between the last drag and the lift still turns.
+TEST(SteerWheelControl, ReleaseTurnsByItsOwnMotionBeforeLettingGo) {
+  Rig rig;
+  rig.down(rig.onWheel(5), 1);
+  for (int step = 1; step <= 3; ++step) rig.move(rig.onWheel(5 + 10.0f * step), 1);
+  ASSERT_NEAR(rig.wheelAngle(), 30.0f, 1e-2f);
+  rig.up(rig.onWheel(55), 1);  // 20 degrees further, then one frame of spring-back
+  EXPECT_FALSE(rig.panel.steerWheel->isHeld());
+  EXPECT_NEAR(rig.wheelAngle(), 50.0f - 250.0f / 60.0f, 1e-2f);
+}
+
 TEST(SteerWheelControl, SpringsBackAtTwoHundredFiftyDegreesPerSecond) {
   Rig rig;
   rig.down(rig.onWheel(5), 1);
@@ -89,6 +100,12 @@ TEST(SteerWheelControl, SpringsBackAtTwoHundredFiftyDegreesPerSecond) {
 TEST(SteerWheelControl, CentreIsFixedAtStart) {
   Rig rig;
   Vec2 before = rig.wheelCentre();
+  // The midpoint of the widget's bottom-left and top-right corners on the screen.
+  Vec2 mid = rig.panel.steerWheel->gameObject().get<engine::RectTransform>()->screenCenter();
+  EXPECT_NEAR(before.x, mid.x, 1e-3f);
+  EXPECT_NEAR(before.y, mid.y, 1e-3f);
+  // The car keeps the steering control object it found at start.
+  EXPECT_EQ(rig.controller().direksiyon, rig.panel.direksiyonControl);
   // Bottom-left wheel on the panel: its centre lies in the lower-left quarter of the screen.
   EXPECT_LT(before.x, 640);
   EXPECT_LT(before.y, 360);
