@@ -1,6 +1,7 @@
 #include "frontend/Menu.h"
 
 #include <charconv>
+#include <cstdint>
 
 #include "ads/AdsManager.h"
 #include "engine/audio/AudioSource.h"
@@ -168,10 +169,11 @@ void Menu::checkLock() {
     engine::GameObject* panel = buttonPanel(type);
     if (!panel) continue;
     const ModeProgress& p = kProgress[type - 1];
-    int n = prefs().getInt(p.key) - p.offset;
+    // Worked in 64 bits: a damaged key far below the offset must stay below it, not wrap round.
+    const int64_t n = int64_t{prefs().getInt(p.key)} - p.offset;
     if (n < 0) continue;
     // A finished mode's key is one past its last button: every button opens, nothing beyond.
-    int last = std::min<int>(n, static_cast<int>(panel->childCount()) - 1);
+    const int last = static_cast<int>(std::min<int64_t>(n, static_cast<int64_t>(panel->childCount()) - 1));
     for (int k = 0; k <= last; ++k) {
       engine::GameObject* b = panel->child(static_cast<size_t>(k));
       if (auto* button = b->get<engine::Button>()) button->interactable = true;

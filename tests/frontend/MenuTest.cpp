@@ -2,6 +2,7 @@
 // overlays and adverts, the large advert and the tutorial.
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <set>
 
@@ -60,6 +61,10 @@ TEST_F(MenuTest, LevelButtonsFollowTheUnlockKeys) {
       {"snow finished", "UnlockedLevelsnow", 180, "levelBtnPanelsnow", range(1, 40), range(1, 40)},
       {"rain finished", "UnlockedLevelrain", 220, "levelBtnPanelrain", range(1, 40), range(1, 40)},
       {"rain 186 opens 1 to 7", "UnlockedLevelrain", 186, "levelBtnPanelrain", range(1, 7), range(1, 7)},
+      // A damaged key far below its mode's offset opens nothing, however far below it lies.
+      {"night at the lowest integer", "UnlockedLevelnight", INT_MIN, "levelBtnPanelnight", {1}, {}},
+      {"rain at the lowest integer", "UnlockedLevelrain", INT_MIN, "levelBtnPanelrain", {1}, {}},
+      {"day at the lowest integer", "UnlockedLevel", INT_MIN, "levelBtnPanelday", {1}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
