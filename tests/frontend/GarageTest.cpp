@@ -256,20 +256,39 @@ TEST_F(Garage, AnUnlockThatCannotBeSavedChangesNothing) {
 }
 
 TEST_F(Garage, AdvertUnlockGivesThePreviewedItemForNoCash) {
-  toGarage(100);
-  tap("BodyColorclick3");
-  sdk().setNextReward(engine::adsdk::RewardOutcome::Earn);
-  tap("prizebutton");
-  EXPECT_EQ(sdk().fullScreen().kind, engine::adsdk::FullScreenKind::Rewarded);
-  EXPECT_EQ(prefs().getInt("C3"), 0);          // nothing until the reward arrives
-  for (int i = 0; i < 6 * 60; ++i) frames(1);  // the test advert earns its reward after 5 s
-  sdk().closeFullScreen();
-  frames(3);
-  EXPECT_EQ(prefs().getInt("C3"), 1);
-  EXPECT_EQ(prefs().getInt("Cash"), 100);
-  EXPECT_FALSE(obj("C_Lock3").activeSelf());
-  EXPECT_EQ(buttons(), kSelect);
-  EXPECT_TRUE(E().log().contains("unlock color fill"));
+  struct Case {
+    const char* what;
+    std::vector<std::string> taps;
+    const char* key;
+    const char* badge;
+    bool logsFill;  // only the paint unlock writes "unlock color fill"
+  };
+  const Case cases[] = {
+      {"paint", {"BodyColorclick3"}, "C3", "C_Lock3", true},
+      {"tyre", {"Customize2", "TireColorclick4"}, "T4", "T_Lock4", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    restart();
+    toGarage(100);
+    for (const std::string& t : c.taps) tap(t);
+    sdk().setNextReward(engine::adsdk::RewardOutcome::Earn);
+    tap("prizebutton");
+    obj("EnoughCashPanel3").setActive(true);  // the unlock closes the garage's short-cash panel
+    EXPECT_EQ(sdk().fullScreen().kind, engine::adsdk::FullScreenKind::Rewarded);
+    EXPECT_EQ(prefs().getInt(c.key), 0);         // nothing until the reward arrives
+    for (int i = 0; i < 6 * 60; ++i) frames(1);  // the test advert earns its reward after 5 s
+    sdk().closeFullScreen();
+    frames(3);
+    EXPECT_EQ(prefs().getInt(c.key), 1);
+    EXPECT_EQ(prefs().getInt("Cash"), 100);
+    EXPECT_FALSE(obj(c.badge).activeSelf());
+    EXPECT_EQ(buttons(), kSelect);
+    EXPECT_EQ(price(), "");
+    EXPECT_FALSE(active("EnoughCashPanel3"));
+    EXPECT_EQ(obj("buysound").get<engine::AudioSource>()->playCount(), 1);
+    EXPECT_EQ(E().log().contains("unlock color fill"), c.logsFill);
+  }
 }
 
 TEST_F(Garage, AnAdvertClosedEarlyGivesNothing) {

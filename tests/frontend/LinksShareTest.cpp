@@ -45,6 +45,10 @@ TEST_F(LinksShare, EveryLinkButtonOpensItsPageAndNothingElse) {
   // Four distinct games.
   std::set<std::string> games(std::begin(content::kOtherGames), std::end(content::kOtherGames));
   EXPECT_EQ(games.size(), 4u);
+  // None of them quits; the exit button does.
+  EXPECT_FALSE(platform().quitRequested());
+  tap("Menupanel/Exit");
+  EXPECT_TRUE(platform().quitRequested());
 }
 
 TEST_F(LinksShare, ShareHandsTheExactTextOverOncePerPress) {

@@ -203,12 +203,17 @@ TEST_F(MenuTest, MenuToGarageToLevelsToLevelStartWithOverlaysAndAdvertsInOrder) 
   EXPECT_TRUE(active("CarSelectionPanel"));
   EXPECT_FALSE(active("Menupanel"));
   EXPECT_TRUE(obj("levelBtnPanelrain").activeSelf());
+  EXPECT_FALSE(obj("Effectui3").activeSelf());
+  EXPECT_TRUE(obj("Effectui0").activeSelf());
   run(0.9);
   EXPECT_FALSE(bannerShown(Kind::MediumRectangle));
   run(0.2);
   EXPECT_TRUE(bannerShown(Kind::MediumRectangle));
   EXPECT_TRUE(active("LoadingPanel"));
-  run(2.0);
+  run(1.8);  // the rectangle stays its full 2 s
+  EXPECT_TRUE(bannerShown(Kind::MediumRectangle));
+  EXPECT_TRUE(active("LoadingPanel"));
+  run(0.2);
   EXPECT_FALSE(active("LoadingPanel"));
   EXPECT_FALSE(bannerShown(Kind::MediumRectangle));
   EXPECT_TRUE(bannerShown(Kind::AnchoredAdaptive));
@@ -233,15 +238,22 @@ TEST_F(MenuTest, MenuToGarageToLevelsToLevelStartWithOverlaysAndAdvertsInOrder) 
   EXPECT_TRUE(active("LoadingPanel"));
   EXPECT_FALSE(active("Levelpanel"));
   EXPECT_FALSE(obj("levelBtnPanelrain").activeSelf());
-  run(0.6);
+  run(0.4);
+  EXPECT_EQ(sdk().fullScreen().kind, engine::adsdk::FullScreenKind::None);
+  run(0.2);
   EXPECT_EQ(sdk().fullScreen().kind, engine::adsdk::FullScreenKind::Interstitial);
   EXPECT_TRUE(E().paused());
   sdk().closeFullScreen();
   frames(2);
-  run(0.5);
+  run(0.4);
+  EXPECT_FALSE(bannerShown(Kind::MediumRectangle));
+  run(0.1);
   EXPECT_TRUE(bannerShown(Kind::MediumRectangle));
   EXPECT_FALSE(active("panelGamePlay"));
-  run(2.0);
+  run(1.9);  // the rectangle's 2 s are not over yet
+  EXPECT_FALSE(active("panelGamePlay"));
+  EXPECT_TRUE(active("LoadingPanel"));
+  run(0.1);
   EXPECT_FALSE(active("LoadingPanel"));
   EXPECT_TRUE(active("panelGamePlay"));
   EXPECT_TRUE(active("Player"));
@@ -257,6 +269,29 @@ TEST_F(MenuTest, MenuToGarageToLevelsToLevelStartWithOverlaysAndAdvertsInOrder) 
             (std::vector<std::string>{"banner hide adaptive", "interstitial show", "banner show rectangle"}));
   EXPECT_EQ(seq.back(), "banner show standard");
   EXPECT_EQ(seq[seq.size() - 2], "banner hide rectangle");
+}
+
+TEST_F(MenuTest, AModeOutsideOneToFourOpensNoButtonPanelButTheOverlaysRun) {
+  bootToMenu();
+  for (int type : {0, 5}) {
+    SCOPED_TRACE(type);
+    menu().Play(type);
+    EXPECT_EQ(prefs().getInt("type"), type);
+    EXPECT_TRUE(active("CarSelectionPanel"));
+    EXPECT_TRUE(active("LoadingPanel"));
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(obj("Effectui" + std::to_string(i)).activeSelf()) << i;
+    run(3.1);
+    EXPECT_FALSE(active("LoadingPanel"));
+    menu().Play2();
+    EXPECT_TRUE(active("Levelpanel"));
+    EXPECT_TRUE(active("LoadingPanel"));
+    for (const char* p : {"levelBtnPanelday", "levelBtnPanelnight", "levelBtnPanelsnow", "levelBtnPanelrain"})
+      EXPECT_FALSE(obj(p).activeSelf()) << p;
+    run(3.1);
+    EXPECT_FALSE(active("LoadingPanel"));
+    menu().Back();
+    menu().Back();
+  }
 }
 
 TEST_F(MenuTest, LevelButtonNumberBecomesTheGlobalIndex) {

@@ -1,6 +1,8 @@
 // The garage orbit camera, its drag surface and the pinch measurement.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -111,6 +113,17 @@ TEST_F(OrbitTest, DragReplacesTheVelocitiesAndTurnsTheYawUp) {
   r.frames(1);
   EXPECT_FLOAT_EQ(r.orbit->yaw(), 12.0f);
   EXPECT_FLOAT_EQ(r.orbit->pitch(), -4.8f);
+  // The camera sits behind the pivot along its own view: yaw 12 swings it to the left, pitch
+  // -4.8 lowers it, and it looks back at the pivot.
+  const float d = r.orbit->distance, yaw = 12.0f * engine::kPi / 180, pitch = -4.8f * engine::kPi / 180;
+  const engine::Vec3 want{-d * std::cos(pitch) * std::sin(yaw), d * std::sin(pitch),
+                          -d * std::cos(pitch) * std::cos(yaw)};
+  const engine::Vec3 at = r.orbit->transform().localPosition();
+  EXPECT_NEAR(at.x, want.x, 1e-4f);
+  EXPECT_NEAR(at.y, want.y, 1e-4f);
+  EXPECT_NEAR(at.z, want.z, 1e-4f);
+  const engine::Vec3 looks = r.orbit->transform().localRotation() * engine::Vec3::forward();
+  EXPECT_NEAR((looks * d + at).magnitude(), 0.0f, 1e-4f);
 }
 
 TEST_F(OrbitTest, TheDragSurfaceForwardsDragsToItsCamera) {
