@@ -167,6 +167,12 @@ TEST_F(GameScene, TheLevelSideIsWiredToTheFrontEnd) {
   EXPECT_GE(gm().Totalcash.size(), 2u);
   EXPECT_EQ(obj("Player").child(0)->name(), "CompleteEffect");
   EXPECT_EQ(text("chancenum"), "Chance :3");
+  // A cash refresh reaches every label and closes the menu's four short-cash panels.
+  e.prefs().setInt(keys::Cash, 1234);
+  for (int i = 0; i < 4; ++i) obj("EnoughCashPanel" + std::to_string(i)).setActive(true);
+  gm().CashUpdate();
+  for (engine::Text* t : gm().Totalcash) EXPECT_EQ(t->text, "1234");
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(obj("EnoughCashPanel" + std::to_string(i)).activeSelf()) << i;
 }
 
 TEST_F(GameScene, FromAFreshStoreDayLevelOneToTheNextLevel) {

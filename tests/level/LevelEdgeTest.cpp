@@ -3,6 +3,7 @@
 // failures and cash at its limit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -383,11 +384,20 @@ TEST_F(LevelEdge, LevelNumberTextsAndTheGuardOnTheStoredLevel) {
     EXPECT_EQ(s.engine.log().contains("stored level"), c.logged) << c.stored;
     EXPECT_EQ(s.prefs().getInt(keys::Level), c.stored) << "the stored value is not rewritten";
     EXPECT_TRUE(s.engine.log().contains("level type" + std::to_string(c.type)));
+    // The index opened is logged on a line of its own.
+    const auto& lines = s.engine.log().lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const auto& l) {
+      return l.text == std::to_string(c.opened);
+    })) << c.opened;
   }
   // Another type leaves the label as it was.
   s.startLevel(0, 12);
   EXPECT_EQ(s.gm().leverNum->text, "Level No:1");
   EXPECT_TRUE(s.layout(12).activeSelf());
+  // Every start runs at full speed, whatever the time scale was.
+  s.engine.time().timeScale = 0.0f;
+  s.gm().StartUp();
+  EXPECT_EQ(s.engine.time().timeScale, 1.0f);
 }
 
 TEST_F(LevelEdge, ExactlyOneLayoutAfterAnyNumberOfRestarts) {

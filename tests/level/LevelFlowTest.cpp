@@ -9,6 +9,7 @@
 #include "level/Finish.h"
 #include "level/FrontendLinks.h"
 #include "level/RatingWindow.h"
+#include "vehicle/SteerWheel.h"
 
 namespace leveltest {
 namespace {
@@ -152,7 +153,12 @@ TEST_F(LevelFlow, PauseShowsTheWeatherAndAnAdvertResumeSwitchesTheWeatherOff) {
   s.frames(60);  // the interstitial loads
   EXPECT_TRUE(s.active(s.gm().Weathers[0]));
   s.gm().clickResume();  // a resume during play switches the weather off too
+  s.frames(1);
+  ASSERT_TRUE(s.ads->bannerOnScreen(engine::adsdk::AdSize::Kind::Standard));
+  s.gm().Steer->wheelAngle = -60.0f;
   s.gm().ClickPause();
+  EXPECT_EQ(s.gm().Steer->wheelAngle, 0.0f);
+  EXPECT_FALSE(s.ads->bannerOnScreen(engine::adsdk::AdSize::Kind::Standard));
   EXPECT_TRUE(s.active(s.gm().panelGamePaus));
   EXPECT_FALSE(s.active(s.gm().panelGamePlay));
   EXPECT_FALSE(s.active(s.refs.music));
@@ -164,10 +170,15 @@ TEST_F(LevelFlow, PauseShowsTheWeatherAndAnAdvertResumeSwitchesTheWeatherOff) {
   s.frames(1);
   EXPECT_TRUE(interstitialUp());
   ASSERT_TRUE(s.ads->closeFullScreen());
-  s.frames(40);
+  // The rectangle banner half a second into the pause.
+  s.frames(27);
+  EXPECT_FALSE(s.ads->bannerOnScreen(engine::adsdk::AdSize::Kind::MediumRectangle));
+  s.frames(6);
   EXPECT_TRUE(s.ads->bannerOnScreen(engine::adsdk::AdSize::Kind::MediumRectangle));
 
   s.gm().clickResume();
+  EXPECT_TRUE(s.side.car.controller->idealsound->isPlaying());
+  EXPECT_TRUE(s.ads->bannerOnScreen(engine::adsdk::AdSize::Kind::Standard));
   EXPECT_EQ(s.engine.time().timeScale, 1.0f);
   EXPECT_TRUE(s.active(s.gm().panelGamePlay));
   EXPECT_FALSE(s.active(s.gm().panelGamePaus));
@@ -229,6 +240,9 @@ TEST_F(LevelFlow, NextOpensTheFollowingLevelAndMarksTheFirstNext) {
   ASSERT_TRUE(park());
   s.runClosingAdverts(3.6);
   ASSERT_TRUE(s.active(s.gm().panelGameCompleat));
+  // The next layout's start point faces across the lot.
+  const engine::Quat facing = engine::Quat::euler(0, 90, 0);
+  s.layout(1).findChild("Player_Position")->transform().setRotation(facing);
   s.gm().clickNext();
   EXPECT_EQ(s.prefs().getInt(keys::Level), 1);
   EXPECT_EQ(s.prefs().getInt(keys::FirstTimeAds), 1);
@@ -241,8 +255,9 @@ TEST_F(LevelFlow, NextOpensTheFollowingLevelAndMarksTheFirstNext) {
   EXPECT_EQ(s.activeLayouts(), 1);
   EXPECT_FALSE(s.gm().Completed);
   EXPECT_FALSE(s.body().isKinematic());
-  // The car stands on the new layout's start point.
+  // The car stands on the new layout's start point, turned as it is.
   EXPECT_LT(engine::Vec3::distance(s.player().transform().position(), content::test_layout::kStart), 0.5f);
+  EXPECT_LT(engine::Quat::angle(s.player().transform().rotation(), facing), 2.0f);
 }
 
 TEST_F(LevelFlow, SkipThroughAnEarnedRewardedAdvertRaisesTheUnlockWithoutCash) {
@@ -347,6 +362,139 @@ TEST_F(LevelFlow, LaterLeavesRateUnsetAndShowsTheCompletePanel) {
   EXPECT_EQ(s.prefs().getInt(keys::Rate), 0);
   EXPECT_FALSE(s.active(s.gm().RateUsPanel));
   EXPECT_TRUE(s.active(s.gm().panelGameCompleat));
+}
+
+// Completion and failure both take the car and the controls out of play and hide the top banner
+// at once; the result panel comes 3.5 s later with the rectangle banner and the weather off.
+TEST_F(LevelFlow, CompletionAndFailureFreezeThePlayAndStageTheResultPanel) {
+  using engine::adsdk::AdSize;
+  for (bool complete : {true, false}) {
+    SCOPED_TRACE(complete ? "completion" : "failure");
+    s.startLevel(1, 2);
+    s.frames(60);  // the banners load
+    ads::AdsManager::Instance(s.engine).ShowBannerTop();
+    s.frames(2);
+    ASSERT_TRUE(s.ads->bannerOnScreen(AdSize::Kind::Standard));
+    vehicle::car& car = *s.side.car.controller;
+    car.idealsound->play();
+    car.RaceInput = 1.0f;
+    car.BreakInput = false;
+    s.gm().Steer->wheelAngle = 40.0f;
+    s.setGear(1.0f);
+    level::MenuOrbitFlag::Orbit = false;
+    const int cash = s.prefs().getInt(keys::Cash);
+
+    if (complete)
+      s.gm().GameCompleat();
+    else
+      s.gm().Gamefail();
+    EXPECT_EQ(s.gm().Gear->value(), 0.0f);
+    EXPECT_TRUE(level::MenuOrbitFlag::Orbit);
+    EXPECT_TRUE(car.BreakInput);
+    EXPECT_EQ(s.gm().Steer->wheelAngle, 0.0f);
+    EXPECT_FALSE(s.active(s.gm().panelGamePlay));
+    EXPECT_FALSE(s.active(s.refs.music));
+    EXPECT_TRUE(s.active(s.gm().PleaseWaitpanel));
+    EXPECT_FALSE(s.ads->bannerOnScreen(AdSize::Kind::Standard));
+    if (complete) {
+      EXPECT_FALSE(car.idealsound->isPlaying());
+      EXPECT_EQ(s.prefs().getInt(keys::Cash), cash + 400);
+    } else {
+      EXPECT_EQ(car.idealsound->volume, 0.0f);
+      EXPECT_EQ(car.RaceInput, 0.0f);
+      EXPECT_TRUE(s.body().isKinematic());
+      EXPECT_EQ(s.prefs().getInt(keys::Cash), cash);
+    }
+
+    s.runClosingAdverts(3.4);
+    EXPECT_TRUE(s.active(s.gm().PleaseWaitpanel)) << "the result panel waits 3.5 s";
+    EXPECT_FALSE(s.ads->bannerOnScreen(AdSize::Kind::MediumRectangle));
+    s.runClosingAdverts(0.2);
+    EXPECT_FALSE(s.active(s.gm().PleaseWaitpanel));
+    EXPECT_TRUE(s.active(complete ? s.gm().panelGameCompleat : s.gm().panelGamefail));
+    EXPECT_TRUE(s.active(s.gm().Cutomads));
+    EXPECT_TRUE(s.ads->bannerOnScreen(AdSize::Kind::MediumRectangle));
+    EXPECT_FALSE(s.ads->bannerOnScreen(AdSize::Kind::Standard));
+    for (engine::GameObject* w : s.gm().Weathers) EXPECT_FALSE(s.active(w));
+    s.gm().clickReset();
+    s.runClosingAdverts(3.1);
+  }
+}
+
+// Restart, Next, the skip and home from the pause panel: each keeps the loading overlay up for its
+// wait (3 s, home 2 s), then opens a fresh attempt or the menu with the banners of that screen.
+TEST_F(LevelFlow, EachWayOutWaitsBehindTheLoadingOverlayThenSetsUpItsScreen) {
+  using engine::adsdk::AdSize;
+  engine::GameObject& menuPanel = s.engine.createObject("Menupanel");
+  menuPanel.setActive(false);
+  s.gm().Menupanel = &menuPanel;
+  struct CountingOrbit : level::OrbitReset {
+    int resets = 0;
+    void Resetposition() override { ++resets; }
+  } orbit;
+  s.gm().Camreset = &orbit;
+  struct Case {
+    const char* leave;
+    double wait;
+    int firstTimeAds;
+    int levelAfter;
+    bool home;
+  } cases[] = {{"clickReset", 3.0, 0, 2, false},
+               {"clickNext", 3.0, 0, 3, false},
+               {"Afterskip", 3.0, 0, 3, false},
+               {"clickHome", 2.0, 0, 2, true},
+               {"clickHome", 2.0, 1, 2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.leave) + " 1st_TimeAds " + std::to_string(c.firstTimeAds));
+    menuPanel.setActive(false);
+    s.startLevel(1, 2);
+    s.frames(60);  // the banners load
+    ads::AdsManager::Instance(s.engine).HideAdaptiveBannerTop();
+    s.gm().ClickPause();
+    s.frames(1);
+    s.ads->closeFullScreen();
+    s.runClosingAdverts(0.6);
+    ASSERT_TRUE(s.ads->bannerOnScreen(AdSize::Kind::MediumRectangle));
+    ASSERT_TRUE(s.active(s.gm().Cutomads));
+    s.setGear(1.0f);
+    s.gm().CarStartaudio->setActive(false);
+    s.prefs().setInt(keys::FirstTimeAds, c.firstTimeAds);
+    Gamemanager::Chance = 1;
+    orbit.resets = 0;
+
+    s.gm().operations().find(c.leave)->call(s.gm(), 0);
+    EXPECT_EQ(orbit.resets, 1) << "the garage camera is reset on the way out";
+    s.runClosingAdverts(c.wait - 0.1);
+    EXPECT_TRUE(s.active(s.gm().loadongPanel));
+    EXPECT_FALSE(s.active(s.gm().panelGamePlay));
+    EXPECT_FALSE(menuPanel.activeSelf());
+    s.runClosingAdverts(0.2);
+    EXPECT_FALSE(s.active(s.gm().loadongPanel));
+    EXPECT_EQ(s.prefs().getInt(keys::Level), c.levelAfter);
+    EXPECT_TRUE(s.layout(c.levelAfter).activeSelf());
+    EXPECT_EQ(Gamemanager::Chance, 3);
+    EXPECT_TRUE(s.active(s.gm().CarStartaudio));
+    EXPECT_FALSE(s.active(s.gm().Cutomads));
+    EXPECT_FALSE(s.ads->bannerOnScreen(AdSize::Kind::MediumRectangle));
+    EXPECT_EQ(s.engine.time().timeScale, 1.0f);
+    EXPECT_FALSE(s.side.car.controller->BreakInput) << "the pause's brake is let go";
+    if (c.home) {
+      EXPECT_TRUE(menuPanel.activeSelf());
+      EXPECT_FALSE(s.active(&s.player()));
+      EXPECT_FALSE(s.active(s.refs.music));
+      EXPECT_TRUE(level::MenuOrbitFlag::Orbit);
+      EXPECT_EQ(s.ads->bannerOnScreen(AdSize::Kind::AnchoredAdaptive), c.firstTimeAds != 1);
+    } else {
+      EXPECT_EQ(s.gm().level, c.levelAfter);
+      EXPECT_TRUE(s.active(s.gm().panelGamePlay));
+      EXPECT_TRUE(s.active(s.refs.music));
+      EXPECT_EQ(s.gm().Gear->value(), 0.0f);
+      EXPECT_FALSE(level::MenuOrbitFlag::Orbit);
+      EXPECT_TRUE(s.ads->bannerOnScreen(AdSize::Kind::Standard));
+      EXPECT_FALSE(s.ads->bannerOnScreen(AdSize::Kind::AnchoredAdaptive));
+    }
+  }
+  s.gm().Camreset = nullptr;
 }
 
 }  // namespace
