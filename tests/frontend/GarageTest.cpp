@@ -291,6 +291,25 @@ TEST_F(Garage, AdvertUnlockGivesThePreviewedItemForNoCash) {
   }
 }
 
+TEST_F(Garage, TheAdvertRewardTakesTheTabAndPreviewOfItsArrival) {
+  toGarage(100);
+  tap("BodyColorclick3");
+  // The reward lands on the colour tab, then on the decal tab: neither unlocks anything.
+  for (int tab : {1, 3}) {
+    menu().Customize(tab);
+    menu().BuyThroughAds();
+    EXPECT_EQ(prefs().getInt("C3"), 0) << tab;
+    EXPECT_EQ(obj("buysound").get<engine::AudioSource>()->playCount(), 0) << tab;
+  }
+  // On the tyre tab it unlocks the tyre last previewed (none yet: tyre 0), not the paint.
+  menu().Customize(2);
+  menu().BuyThroughAds();
+  EXPECT_EQ(prefs().getInt("T0"), 1);
+  EXPECT_EQ(prefs().getInt("C3"), 0);
+  EXPECT_FALSE(obj("T_Lock0").activeSelf());
+  EXPECT_EQ(prefs().getInt("Cash"), 100);
+}
+
 TEST_F(Garage, AnAdvertClosedEarlyGivesNothing) {
   toGarage();
   tap("BodyColorclick3");

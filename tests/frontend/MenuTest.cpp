@@ -311,9 +311,11 @@ TEST_F(MenuTest, LevelButtonNumberBecomesTheGlobalIndex) {
     prefs().setInt("level", 42);
     prefs().setInt("type", c.type);
     ui->setSelectedGameObject(&obj(c.button));
+    E().time().timeScale = 0.0f;  // as a paused level leaves it; the level start's waits need it at 1
     menu().LevelPLay(123);
     EXPECT_EQ(prefs().getInt("level"), c.want < 0 ? 42 : c.want);
     EXPECT_TRUE(active("LoadingPanel"));  // the overlay runs for any type
+    EXPECT_FLOAT_EQ(E().time().timeScale, 1.0f);
   }
 }
 
