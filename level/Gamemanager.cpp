@@ -254,7 +254,15 @@ void Gamemanager::ClickPause() {
   ads::AdsManager::Instance(engine()).ShowInterstitial();
 }
 
-void Gamemanager::Waitad() { ads::AdsManager::Instance(engine()).ShowBannerRectangle(); }
+// The rectangle banner belongs to the pause panel: a resume within the half second leaves the
+// player driving, and a 300x250 advert would sit over the controls until the next pause.
+void Gamemanager::Waitad() {
+  if (!panelGamePaus || !panelGamePaus->activeSelf()) {
+    log().info("Waitad: the pause was left; no rectangle banner over play");
+    return;
+  }
+  ads::AdsManager::Instance(engine()).ShowBannerRectangle();
+}
 
 void Gamemanager::clickResume() {
   time().timeScale = 1.0f;

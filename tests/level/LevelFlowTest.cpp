@@ -190,6 +190,20 @@ TEST_F(LevelFlow, PauseShowsTheWeatherAndAnAdvertResumeSwitchesTheWeatherOff) {
   EXPECT_FALSE(s.ads->bannerOnScreen(engine::adsdk::AdSize::Kind::MediumRectangle));
 }
 
+TEST_F(LevelFlow, AResumeWithinHalfASecondKeepsTheRectangleBannerOffThePlay) {
+  s.startLevel(1, 0);
+  s.frames(60);
+  s.gm().ClickPause();
+  s.frames(1);
+  if (interstitialUp()) ASSERT_TRUE(s.ads->closeFullScreen());
+  s.frames(10);
+  s.gm().clickResume();
+  s.frames(60);  // the delayed banner call has run by now
+  EXPECT_FALSE(s.ads->bannerOnScreen(engine::adsdk::AdSize::Kind::MediumRectangle));
+  EXPECT_TRUE(s.ads->bannerOnScreen(engine::adsdk::AdSize::Kind::Standard));
+  EXPECT_TRUE(s.engine.log().contains("Waitad: the pause was left; no rectangle banner over play"));
+}
+
 TEST_F(LevelFlow, RestartAfterAFailureBringsTheAllowanceAndTheIdleSoundBack) {
   s.startLevel(1, 0);
   const float idle = s.side.car.controller->idealsound->volume;
