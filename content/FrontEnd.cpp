@@ -207,7 +207,7 @@ void buildMainMenu(GameObject& canvas, frontend::Menu& menu, frontend::ShareMenu
   GameObject& p = panel(canvas, "Menupanel", {0, 0, 0, 0}, true);
   menu.Menupanel = &p;
   label(p, "Title", "CAR PARKING", {0.5f, 1}, {0, -kBannerBand - 60}, {900, 80}, 60);
-  cashLabels.push_back(&label(p, "Cash", "0", {1, 1}, {-150, -40}, {240, 50}, 30));
+  cashLabels.push_back(&label(p, "Cash", "0", {1, 1}, {-150, -kBannerBand - 35}, {240, 50}, 30));
 
   const char* modes[] = {"Day", "Night", "Snow", "Rain"};
   const int prices[] = {0, 10000, 35000, 25000};
