@@ -1,8 +1,10 @@
 // Drawing cost of the game scene at 1280x720: level 1 of each weather (day, night, snow, rain)
 // with the car driving circles and the in-level HUD painted over it. Prints milliseconds per
-// picture (render plus glFinish, so the GPU's share is in it; under Xvfb that is Mesa llvmpipe),
-// draw calls, triangles, uploads and heap allocations per picture once warm, then the GPU copies
-// still held across a run of scene loads.
+// picture (render plus glFinish, so the GPU's share is in it; under Xvfb that is Mesa llvmpipe)
+// with the sun's shadow and without it (pictures alternate between the two, so both see the same
+// drive and the same machine load), the difference (the shadow pass and its lookups), draw calls
+// (the shadow pass's among them, and on their own), triangles, uploads and heap allocations per
+// picture once warm, then the GPU copies still held across a run of scene loads.
 //   bench_render [--frames N] [--png DIR]   (DIR gets one screenshot per weather)
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -69,7 +71,8 @@ void drive(engine::Engine& e) {
 }
 
 struct Figures {
-  double msPerPicture = 0;
+  double msPerPicture = 0;  // with shadows
+  double msNoShadows = 0;
   double worstMs = 0;
   engine::GlRenderer::Stats stats;
   double allocsPerPicture = 0;
@@ -90,9 +93,11 @@ Figures measure(int weather, bool withHud, int frames, SDL_Window* window, const
     SDL_GL_SwapWindow(window);
   }
   Figures f;
-  double total = 0;
+  double total[2] = {0, 0};  // without, with shadows
   long long allocs = 0;
-  for (int i = 0; i < frames; ++i) {
+  for (int i = 0; i < 2 * frames; ++i) {
+    const bool shadows = i % 2 == 1;
+    renderer.shadowSettings().enabled = shadows;
     drive(*e);
     e->tick(kFrame);
     const long long before = AllocCounter::count.load();
@@ -102,14 +107,18 @@ Figures measure(int weather, bool withHud, int frames, SDL_Window* window, const
     const auto t1 = std::chrono::steady_clock::now();
     allocs += AllocCounter::count.load() - before;
     const double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
-    total += ms;
-    f.worstMs = std::max(f.worstMs, ms);
+    total[shadows] += ms;
+    if (shadows) {
+      f.worstMs = std::max(f.worstMs, ms);
+      f.stats = renderer.lastFrameStats();
+    }
     f.uploadsWarm += renderer.lastFrameStats().meshUploads + renderer.lastFrameStats().textureUploads;
     SDL_GL_SwapWindow(window);
   }
-  f.msPerPicture = total / frames;
-  f.allocsPerPicture = static_cast<double>(allocs) / frames;
-  f.stats = renderer.lastFrameStats();
+  f.msPerPicture = total[1] / frames;
+  f.msNoShadows = total[0] / frames;
+  f.allocsPerPicture = static_cast<double>(allocs) / (2 * frames);
+  renderer.shadowSettings().enabled = true;
   if (pngDir) {
     renderer.render();
     auto px = renderer.readPixels(kWidth, kHeight);
@@ -166,13 +175,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   SDL_GL_SetSwapInterval(0);
-  std::printf("GL: %s / %s, %dx%d, %d pictures each\n", glGetString(GL_VERSION), glGetString(GL_RENDERER), kWidth,
-              kHeight, frames);
-  std::printf("%-16s %9s %9s %7s %9s %13s %13s\n", "scene", "ms/pic", "worst ms", "draws", "triangles", "warm uploads",
-              "allocs/pic");
+  const engine::GlRenderer::ShadowSettings shadow;
+  std::printf("GL: %s / %s, %dx%d, %d pictures each, shadow map %d^2 over %.0f m\n", glGetString(GL_VERSION),
+              glGetString(GL_RENDERER), kWidth, kHeight, frames, shadow.mapSize, shadow.distance);
+  std::printf("%-16s %9s %9s %9s %9s %7s %8s %9s %13s %11s\n", "scene", "ms/pic", "no shadow", "shadow ms", "worst ms",
+              "draws", "shadow d", "triangles", "warm uploads", "allocs/pic");
   const char* names[] = {"", "day", "night", "snow", "rain"};
   auto row = [&](const std::string& name, const Figures& f) {
-    std::printf("%-16s %9.2f %9.2f %7d %9d %13d %13.2f\n", name.c_str(), f.msPerPicture, f.worstMs, f.stats.drawCalls,
+    std::printf("%-16s %9.2f %9.2f %9.2f %9.2f %7d %8d %9d %13d %11.2f\n", name.c_str(), f.msPerPicture, f.msNoShadows,
+                f.msPerPicture - f.msNoShadows, f.worstMs, f.stats.drawCalls, f.stats.shadowDrawCalls,
                 f.stats.triangles, f.uploadsWarm, f.allocsPerPicture);
   };
   for (bool hud : {true, false})

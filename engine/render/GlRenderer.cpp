@@ -38,6 +38,15 @@ bool blended(Look l) { return l == Look::Transparent || l == Look::Overlay; }
 constexpr int64_t kUnownedTextureFrames = 120;
 // Particles moving fast draw as streaks this many seconds of travel long (rain).
 constexpr float kStreakSeconds = 1.0f / 30.0f;
+// Shadow bias. Casters are pushed away from the light by this many times their depth slope per
+// texel (plus a few depth units), and receivers look the map up this many texels out along
+// their normal at grazing light: together they keep a lit surface from shadowing itself (acne)
+// without lifting shadows off their casters.
+constexpr float kShadowSlopeBias = 2.0f;
+constexpr float kShadowUnitBias = 4.0f;
+constexpr float kShadowNormalTexels = 1.5f;
+// Casters this far toward the light beyond a camera's fitted volume still throw their shadow in.
+constexpr float kShadowCasterReach = 500.0f;
 
 struct MeshGpu {
   std::weak_ptr<Mesh> owner;
@@ -72,6 +81,8 @@ struct DrawItem {
   int layer;
   Vec3 center;  // world bounding sphere
   float radius;
+  bool casts;     // drawn into the shadow map: opaque with castShadows
+  bool receives;  // darkened by it: standard (opaque lit) with receiveShadows
 };
 
 struct LocalLight {
@@ -97,7 +108,14 @@ struct MeshProgram {
   gl::Program program;
   GLint viewProj = -1, model = -1, normalMatrix = -1, uvTransform = -1, texture = -1, color = -1, emission = -1,
         lit = -1, smoothness = -1, ambient = -1, cameraPos = -1, directionalCount = -1, directionalToLight = -1,
-        directionalColor = -1, localCount = -1, localPosition = -1, localColor = -1, localRange = -1, localSpot = -1;
+        directionalColor = -1, localCount = -1, localPosition = -1, localColor = -1, localRange = -1, localSpot = -1,
+        shadowMatrix = -1, shadowToLight = -1, shadowNormalOffset = -1, shadowMap = -1, shadow = -1, shadowLight = -1,
+        shadowTexel = -1, shadowFade = -1;
+};
+
+struct ShadowProgram {
+  gl::Program program;
+  GLint matrix = -1;
 };
 
 struct SkyProgram {
@@ -123,6 +141,7 @@ Color scaled(Color c, float s) { return {c.r * s, c.g * s, c.b * s, c.a}; }
 
 struct GlRenderer::Impl {
   MeshProgram mesh;
+  ShadowProgram shadow;
   SkyProgram sky;
   SpriteProgram sprite;
   gl::VertexArray emptyVao;  // the sky's vertices come from gl_VertexID
@@ -134,6 +153,23 @@ struct GlRenderer::Impl {
   gl::Texture white;
   gl::Sampler repeatSampler;  // 3D surfaces: tiled, mipmapped
   gl::Sampler clampSampler;   // screen quads and particles
+
+  // The shadow map: one depth texture and its framebuffer, made on first use and again only
+  // when the size setting changes.
+  gl::Texture shadowMap;
+  gl::Framebuffer shadowFbo;
+  int shadowSize = 0;
+  int shadowFailedSize = 0;  // a size the driver would not take: not tried again
+  GLint maxTextureSize = 2048;
+  // This camera's shadow, once its pass ran: which directional light, world to map space.
+  bool shadowActive = false;
+  int shadowLight = -1;
+  Mat4 shadowMatrix;
+  Vec3 shadowToLight;
+  float shadowTexelMetres = 0;
+  float shadowFadeEnd = 0;
+  GLint target = 0;  // the framebuffer the picture goes to
+  Vec2 screen;
 
   std::unordered_map<const Mesh*, MeshGpu> meshes;
   std::unordered_map<const Texture*, TextureGpu> textures;
@@ -147,11 +183,13 @@ struct GlRenderer::Impl {
   std::vector<LocalLight> locals;
   std::vector<SortEntry> opaque;
   std::vector<SortEntry> transparent;
+  std::vector<int> casters;
   std::vector<float> meshScratch;
   std::vector<SpriteVertex> spriteScratch;
   std::vector<uint32_t> indexScratch;
 
   Stats* stats = nullptr;
+  const ShadowSettings* shadowSettings = nullptr;
 
   Impl();
   void gather(Engine& engine);
@@ -159,6 +197,9 @@ struct GlRenderer::Impl {
   MeshGpu* meshFor(const std::shared_ptr<Mesh>& m);
   GLuint textureFor(const Texture* t, const std::shared_ptr<Texture>* owner);
   void drawCamera(Engine& engine, const Camera& cam);
+  int wantedShadowSize() const { return std::clamp(shadowSettings->mapSize, 16, static_cast<int>(maxTextureSize)); }
+  bool prepareShadowMap();
+  void drawShadow(const Camera& cam);
   void drawSky(const Camera& cam, Color ambient);
   void drawItem(const DrawItem& it);
   void drawParticles(const ParticleSystem& ps, const Camera& cam, const Mat4& viewProj);
@@ -169,6 +210,7 @@ struct GlRenderer::Impl {
 
 GlRenderer::Impl::Impl()
     : mesh{gl::linkProgram("mesh", gl::kMeshVertex, gl::kMeshFragment)},
+      shadow{gl::linkProgram("shadow", gl::kShadowVertex, gl::kShadowFragment)},
       sky{gl::linkProgram("sky", gl::kSkyVertex, gl::kSkyFragment)},
       sprite{gl::linkProgram("sprite", gl::kSpriteVertex, gl::kSpriteFragment)} {
   const gl::Program& m = mesh.program;
@@ -191,6 +233,15 @@ GlRenderer::Impl::Impl()
   mesh.localColor = loc(m, "uLocalColor");
   mesh.localRange = loc(m, "uLocalRange");
   mesh.localSpot = loc(m, "uLocalSpot");
+  mesh.shadowMatrix = loc(m, "uShadowMatrix");
+  mesh.shadowToLight = loc(m, "uShadowToLight");
+  mesh.shadowNormalOffset = loc(m, "uShadowNormalOffset");
+  mesh.shadowMap = loc(m, "uShadowMap");
+  mesh.shadow = loc(m, "uShadow");
+  mesh.shadowLight = loc(m, "uShadowLight");
+  mesh.shadowTexel = loc(m, "uShadowTexel");
+  mesh.shadowFade = loc(m, "uShadowFade");
+  shadow.matrix = loc(shadow.program, "uMatrix");
   sky.right = loc(sky.program, "uRight");
   sky.up = loc(sky.program, "uUp");
   sky.forward = loc(sky.program, "uForward");
@@ -203,6 +254,9 @@ GlRenderer::Impl::Impl()
 
   glUseProgram(mesh.program.id());
   glUniform1i(mesh.texture, 0);
+  glUniform1i(mesh.shadowMap, 1);  // unit 1 holds the shadow map, with no sampler object
+  glUniform1i(mesh.shadow, 0);
+  glUniform1i(mesh.shadowLight, -1);
   glUseProgram(sprite.program.id());
   glUniform1i(sprite.texture, 0);
   glUseProgram(0);
@@ -242,6 +296,8 @@ GlRenderer::Impl::Impl()
   glSamplerParameteri(clampSampler.id(), GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glSamplerParameteri(clampSampler.id(), GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
+
   cameras.reserve(8);
   items.reserve(1024);
   particles.reserve(16);
@@ -249,6 +305,7 @@ GlRenderer::Impl::Impl()
   locals.reserve(16);
   opaque.reserve(1024);
   transparent.reserve(256);
+  casters.reserve(1024);
 }
 
 MeshGpu* GlRenderer::Impl::meshFor(const std::shared_ptr<Mesh>& m) {
@@ -376,6 +433,8 @@ void GlRenderer::Impl::visit(GameObject& o) {
       it.layer = o.layer();
       it.center = it.model.transformPoint(g->center);
       it.radius = g->radius * maxScale(it.model);
+      it.casts = mr->castShadows && !blended(it.look);
+      it.receives = mr->receiveShadows && it.look == Look::Standard;
       items.push_back(it);
     } else if (auto* cam = dynamic_cast<Camera*>(comp)) {
       cameras.push_back(cam);
@@ -449,6 +508,7 @@ void GlRenderer::Impl::drawItem(const DrawItem& it) {
   const bool lit = it.look == Look::Standard || it.look == Look::Transparent;
   glUniform1i(mesh.lit, lit ? 1 : 0);
   if (lit) {
+    glUniform1i(mesh.shadow, shadowActive && it.receives ? 1 : 0);
     glUniform1f(mesh.smoothness, clamp01(mat.smoothness));
     // The nearest local lights whose reach touches the object's bounding sphere.
     std::array<const LocalLight*, gl::kMaxLocalLights> near{};
@@ -562,6 +622,150 @@ void GlRenderer::Impl::drawParticles(const ParticleSystem& ps, const Camera& cam
   stats->triangles += static_cast<int>(n * 2);
 }
 
+bool GlRenderer::Impl::prepareShadowMap() {
+  const int want = wantedShadowSize();
+  if (shadowMap && shadowSize == want) return true;
+  if (want == shadowFailedSize) return false;
+  if (!shadowMap) {
+    shadowMap = gl::Texture::make();
+    shadowFbo = gl::Framebuffer::make();
+  }
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowMap.id());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, want, want, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  // Filtered compares: each lookup blends the pass/fail of the four nearest texels.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glActiveTexture(GL_TEXTURE0);
+
+  GLint draw = 0, read = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo.id());
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap.id(), 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);  // depth only
+  glReadBuffer(GL_NONE);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
+  if (!complete) {
+    shadowFailedSize = want;
+    shadowFbo.reset();
+    shadowMap.reset();
+    shadowSize = 0;
+    return false;
+  }
+  shadowSize = want;
+  return true;
+}
+
+void GlRenderer::Impl::drawShadow(const Camera& cam) {
+  shadowActive = false;
+  if (!shadowSettings->enabled || !(shadowSettings->distance > 0)) return;
+  // The first directional light with shadows, among those the shader lights with.
+  const int lights = static_cast<int>(std::min<size_t>(directional.size(), gl::kMaxDirectionalLights));
+  int light = -1;
+  for (int i = 0; i < lights && light < 0; ++i)
+    if (directional[i]->shadows) light = i;
+  if (light < 0) return;
+  bool receivers = false;
+  for (const SortEntry& e : opaque) receivers = receivers || items[e.index].receives;
+  if (!receivers) return;
+  const Vec3 d = directional[light]->direction().normalized();
+  if (d.sqrMagnitude() < 0.5f) return;
+
+  // The sphere round the camera's view from its near plane out to the shadow distance. Its size
+  // depends only on the lens, so turning the camera never rescales the map's texels.
+  const float nearZ = std::max(cam.nearClipPlane, 0.01f);
+  const float farZ = std::min(cam.farClipPlane, shadowSettings->distance);
+  if (farZ <= nearZ) return;
+  const float t = std::tan(cam.fieldOfView * 0.5f * kDeg2Rad);
+  const float diag = t * t * (1.0f + cam.aspect() * cam.aspect());  // squared half-diagonal per metre of depth
+  const float a2 = nearZ * nearZ * diag, b2 = farZ * farZ * diag;
+  const float c = std::clamp((farZ * farZ + b2 - nearZ * nearZ - a2) / (2.0f * (farZ - nearZ)), nearZ, farZ);
+  float radius = std::sqrt(std::max((farZ - c) * (farZ - c) + b2, (c - nearZ) * (c - nearZ) + a2));
+  radius = std::ceil(radius * 16.0f) / 16.0f;
+  const Vec3 centre = cam.transform().position() + cam.transform().forward() * c;
+
+  // Light space: x and y across the light, z along it. Its origin snaps to whole texels so a
+  // moving camera slides the map by whole texels and shadow edges hold still.
+  const Vec3 ref = std::fabs(d.y) < 0.99f ? Vec3::up() : Vec3::forward();
+  const Vec3 right = Vec3::cross(ref, d).normalized();
+  const Vec3 up = Vec3::cross(d, right);
+  const float texel = 2.0f * radius / static_cast<float>(wantedShadowSize());
+  const float cx = std::floor(Vec3::dot(right, centre) / texel) * texel;
+  const float cy = std::floor(Vec3::dot(up, centre) / texel) * texel;
+  const float cz = Vec3::dot(d, centre);
+  float zNear = cz - radius;
+  const float zFar = cz + radius;
+
+  // Casters the camera may show whose bounds reach the fitted box; ones nearer the light than
+  // the box pull its near side out so their shadows still fall in.
+  casters.clear();
+  for (size_t i = 0; i < items.size(); ++i) {
+    const DrawItem& it = items[i];
+    if (!it.casts || !(cam.cullingMask & (1 << (it.layer & 31)))) continue;
+    const float x = Vec3::dot(right, it.center) - cx, y = Vec3::dot(up, it.center) - cy;
+    const float z = Vec3::dot(d, it.center);
+    const float reach = radius + it.radius;
+    if (std::fabs(x) > reach || std::fabs(y) > reach || z - it.radius > zFar) continue;
+    zNear = std::min(zNear, z - it.radius);
+    casters.push_back(static_cast<int>(i));
+  }
+  if (casters.empty()) return;
+  if (!prepareShadowMap()) return;
+  zNear = std::max(zNear, cz - radius - kShadowCasterReach);
+
+  // World to the light's clip space (orthographic), then to map space for the lookups.
+  Mat4 toClip;
+  const float sxy = 1.0f / radius, sz = 2.0f / (zFar - zNear);
+  const Vec3 rows[3] = {right * sxy, up * sxy, d * sz};
+  const float offsets[3] = {-cx * sxy, -cy * sxy, -zNear * sz - 1.0f};
+  for (int r = 0; r < 3; ++r) {
+    toClip.m[r] = rows[r].x, toClip.m[4 + r] = rows[r].y, toClip.m[8 + r] = rows[r].z, toClip.m[12 + r] = offsets[r];
+    shadowMatrix.m[r] = rows[r].x * 0.5f, shadowMatrix.m[4 + r] = rows[r].y * 0.5f;
+    shadowMatrix.m[8 + r] = rows[r].z * 0.5f, shadowMatrix.m[12 + r] = offsets[r] * 0.5f + 0.5f;
+  }
+
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo.id());
+  glViewport(0, 0, shadowSize, shadowSize);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);  // open meshes (planes, quads) cast from both sides
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(kShadowSlopeBias, kShadowUnitBias);
+  glUseProgram(shadow.program.id());
+  for (int i : casters) {
+    const DrawItem& it = items[static_cast<size_t>(i)];
+    const Mat4 mvp = toClip * it.model;
+    glUniformMatrix4fv(shadow.matrix, 1, GL_FALSE, mvp.m);
+    glBindVertexArray(it.mesh->vao.id());
+    glDrawElements(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats->drawCalls;
+    ++stats->shadowDrawCalls;
+    stats->triangles += it.mesh->indexCount / 3;
+    stats->shadowTriangles += it.mesh->indexCount / 3;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
+  glViewport(0, 0, static_cast<GLsizei>(screen.x), static_cast<GLsizei>(screen.y));
+
+  shadowActive = true;
+  shadowLight = light;
+  shadowToLight = -d;
+  shadowTexelMetres = 2.0f * radius / static_cast<float>(shadowSize);
+  shadowFadeEnd = farZ;
+}
+
 void GlRenderer::Impl::drawCamera(Engine& engine, const Camera& cam) {
   const Mat4 view = cam.viewMatrix();
   const Mat4 viewProj = cam.projectionMatrix() * view;
@@ -569,22 +773,6 @@ void GlRenderer::Impl::drawCamera(Engine& engine, const Camera& cam) {
   const Vec3 fwd = cam.transform().forward();
   const Scene* scene = engine.activeScene() ? engine.activeScene() : &engine.persistentScene();
   const Color ambient = scene->ambientLight;
-
-  glDepthMask(GL_TRUE);
-  switch (cam.clearFlags) {
-    case Camera::ClearFlags::Skybox:
-      glClear(GL_DEPTH_BUFFER_BIT);
-      break;
-    case Camera::ClearFlags::SolidColor:
-      glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, cam.backgroundColor.a);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      break;
-    case Camera::ClearFlags::DepthOnly:
-      glClear(GL_DEPTH_BUFFER_BIT);
-      break;
-    case Camera::ClearFlags::Nothing:
-      break;
-  }
 
   // Frustum planes straight from the clip matrix (rows 3 +- 0, 1, 2).
   const float* m = viewProj.m;
@@ -624,6 +812,24 @@ void GlRenderer::Impl::drawCamera(Engine& engine, const Camera& cam) {
     return a.depth != b.depth ? a.depth > b.depth : a.index < b.index;
   });
 
+  drawShadow(cam);
+
+  glDepthMask(GL_TRUE);
+  switch (cam.clearFlags) {
+    case Camera::ClearFlags::Skybox:
+      glClear(GL_DEPTH_BUFFER_BIT);
+      break;
+    case Camera::ClearFlags::SolidColor:
+      glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, cam.backgroundColor.a);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      break;
+    case Camera::ClearFlags::DepthOnly:
+      glClear(GL_DEPTH_BUFFER_BIT);
+      break;
+    case Camera::ClearFlags::Nothing:
+      break;
+  }
+
   auto useMeshProgram = [&] {
     glUseProgram(mesh.program.id());
     glUniformMatrix4fv(mesh.viewProj, 1, GL_FALSE, viewProj.m);
@@ -641,6 +847,17 @@ void GlRenderer::Impl::drawCamera(Engine& engine, const Camera& cam) {
     if (n > 0) {
       glUniform3fv(mesh.directionalToLight, n, dir);
       glUniform3fv(mesh.directionalColor, n, col);
+    }
+    glUniform1i(mesh.shadowLight, shadowActive ? shadowLight : -1);
+    if (shadowActive) {
+      glUniformMatrix4fv(mesh.shadowMatrix, 1, GL_FALSE, shadowMatrix.m);
+      glUniform3f(mesh.shadowToLight, shadowToLight.x, shadowToLight.y, shadowToLight.z);
+      glUniform1f(mesh.shadowNormalOffset, shadowTexelMetres * kShadowNormalTexels);
+      glUniform1f(mesh.shadowTexel, 1.0f / static_cast<float>(shadowSize));
+      glUniform2f(mesh.shadowFade, shadowFadeEnd * 0.8f, shadowFadeEnd);
+      glActiveTexture(GL_TEXTURE1);
+      glBindTexture(GL_TEXTURE_2D, shadowMap.id());
+      glActiveTexture(GL_TEXTURE0);
     }
     glBindSampler(0, repeatSampler.id());
     glEnable(GL_CULL_FACE);
@@ -748,6 +965,7 @@ GlRenderer::GlRenderer() {
                              std::to_string(epoxy_gl_version()));
   impl_ = std::make_unique<Impl>();
   impl_->stats = &stats_;
+  impl_->shadowSettings = &shadowSettings_;
 }
 
 GlRenderer::~GlRenderer() = default;
@@ -772,6 +990,8 @@ void GlRenderer::render() {
   const Vec2 screen = engine_->screenSize();
   startPicture(screen);
   Impl& d = *impl_;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &d.target);
+  d.screen = screen;
   d.gather(*engine_);
   for (const Camera* cam : d.cameras) d.drawCamera(*engine_, *cam);
   ui_.clear();

@@ -1,7 +1,7 @@
 #pragma once
 // Draws the engine's scenes with OpenGL 3.3 core (shaders inside the GLES 3.0 subset): every
-// enabled camera in order of depth, the meshes, lights, particles and ambient light of the
-// loaded scenes, then the screen-space layer (the canvases through the UI painter, then the
+// enabled camera in order of depth, the meshes, lights, particles, ambient light and the sun's
+// shadow of the loaded scenes, then the screen-space layer (the canvases through the UI painter, then the
 // overlay). Needs a current GL context when constructed and whenever it draws; owns every GL
 // object it creates.
 #include <cstdint>
@@ -36,9 +36,22 @@ class GlRenderer : public EngineSystem {
   // The bound framebuffer's pixels, RGBA, row 0 at the bottom.
   std::vector<uint8_t> readPixels(int width, int height) const;
 
+  // The sun's shadow: the first directional light with shadows set darkens the opaque lit
+  // surfaces that receive shadows wherever a caster stands between them and it. Each camera
+  // renders the casters it may show (its culling mask applies) into a depth map seen from the
+  // light, fitted to the camera's view out to the distance; a new size takes effect next picture.
+  struct ShadowSettings {
+    bool enabled = true;
+    int mapSize = 2048;      // texels along each side of the depth map
+    float distance = 60.0f;  // metres of each camera's view the map covers; fades out before it
+  };
+  ShadowSettings& shadowSettings() { return shadowSettings_; }
+
   struct Stats {
-    int drawCalls = 0;
+    int drawCalls = 0;  // every draw, the shadow passes' included
     int triangles = 0;
+    int shadowDrawCalls = 0;  // casters drawn into shadow maps
+    int shadowTriangles = 0;
     int textureUploads = 0;
     int meshUploads = 0;
     // GL copies held after the frame: one per mesh or texture still alive and drawn.
@@ -55,6 +68,7 @@ class GlRenderer : public EngineSystem {
   DrawList2D ui_;
   DrawList2D overlay_;
   Stats stats_;
+  ShadowSettings shadowSettings_;
 };
 
 }  // namespace engine

@@ -65,7 +65,8 @@ Program linkProgram(const char* name, const char* vertexBody, const char* fragme
 }
 
 // Meshes: world-space lighting. uLit 0 draws the colour as it is (unlit), 1 adds ambient,
-// diffuse and a Blinn-Phong highlight from the directional and the nearest local lights.
+// diffuse and a Blinn-Phong highlight from the directional and the nearest local lights; one
+// directional light may be shadowed through the shadow map.
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -74,14 +75,24 @@ uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform vec4 uUvTransform;  // xy scale, zw offset
+// World to shadow-map space (xy texture coordinates, z depth, both 0..1).
+uniform mat4 uShadowMatrix;
+uniform vec3 uShadowToLight;
+// Metres the point looked up moves out along its normal: most at grazing light, none facing it.
+uniform float uShadowNormalOffset;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+out vec3 vShadow;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
   vNormal = uNormalMatrix * aNormal;
   vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+  float len = length(vNormal);
+  vec3 n = len > 0.0 ? vNormal / len : vec3(0.0);
+  float c = clamp(dot(n, uShadowToLight), 0.0, 1.0);
+  vShadow = (uShadowMatrix * vec4(world.xyz + n * (uShadowNormalOffset * sqrt(1.0 - c * c)), 1.0)).xyz;
   gl_Position = uViewProj * world;
 }
 )";
@@ -106,10 +117,32 @@ uniform vec3 uLocalColor[kMaxLocal];
 uniform float uLocalRange[kMaxLocal];
 // xyz: the direction a spot shines; w: cosine of half its cone (below -1 for point lights).
 uniform vec4 uLocalSpot[kMaxLocal];
+// uShadow 1: directional light uShadowLight is blocked where the shadow map holds something
+// nearer the light. uShadowFade: camera distances where the shadow starts to fade and is gone.
+uniform highp sampler2DShadow uShadowMap;
+uniform int uShadow;
+uniform int uShadowLight;
+uniform float uShadowTexel;
+uniform vec2 uShadowFade;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
+in vec3 vShadow;
 layout(location = 0) out vec4 fragColor;
+
+// How much of the shadowing light reaches this point, 0..1: nine filtered compares (each
+// already blends 2x2 texels) soften the edge over about four texels.
+float sunlight() {
+  vec3 s = vShadow;
+  if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
+  float lit = 0.0;
+  for (int y = -1; y <= 1; ++y)
+    for (int x = -1; x <= 1; ++x)
+      lit += texture(uShadowMap, vec3(s.xy + vec2(float(x), float(y)) * uShadowTexel, s.z));
+  lit /= 9.0;
+  float fade = smoothstep(uShadowFade.x, uShadowFade.y, distance(vWorld, uCameraPos));
+  return mix(lit, 1.0, fade);
+}
 
 void addLight(vec3 n, vec3 v, vec3 toLight, vec3 radiance, float shininess, float specular,
               inout vec3 diffuse, inout vec3 highlight) {
@@ -132,9 +165,11 @@ void main() {
   float specular = uSmoothness * uSmoothness;
   vec3 diffuse = uAmbient;
   vec3 highlight = vec3(0.0);
+  float shade = uShadow != 0 ? sunlight() : 1.0;
   for (int i = 0; i < kMaxDirectional; ++i) {
     if (i >= uDirectionalCount) break;
-    addLight(n, v, uDirectionalToLight[i], uDirectionalColor[i], shininess, specular, diffuse, highlight);
+    vec3 radiance = uDirectionalColor[i] * (i == uShadowLight ? shade : 1.0);
+    addLight(n, v, uDirectionalToLight[i], radiance, shininess, specular, diffuse, highlight);
   }
   for (int i = 0; i < kMaxLocal; ++i) {
     if (i >= uLocalCount) break;
@@ -154,6 +189,18 @@ void main() {
   }
   fragColor = vec4(albedo.rgb * diffuse + highlight + uEmission, albedo.a);
 }
+)";
+
+// Shadow casters: depth only, seen from the light.
+const char* const kShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uMatrix;
+void main() { gl_Position = uMatrix * vec4(aPosition, 1.0); }
+)";
+
+const char* const kShadowFragment = R"(
+precision highp float;
+void main() {}
 )";
 
 // Sky: one triangle over the whole screen at the far plane; the view ray's height picks the

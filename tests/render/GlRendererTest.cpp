@@ -1,10 +1,11 @@
 // The GL renderer drawing into an off-screen framebuffer of a hidden SDL window's GL 3.3 core
-// context: cameras and their clear modes, lighting, layers, blending, screen quads, the GPU
+// context: cameras and their clear modes, lighting, the sun's shadow, layers, blending, screen quads, the GPU
 // caches of meshes and textures, and the pixel read-back.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -207,6 +208,107 @@ TEST_F(RenderTest, StandardShaderLightsByAmbientDirectionalLightAndEmission) {
     light.intensity = k.intensity;
     mat->emission = {k.emission, k.emission, k.emission, 1};
     expectNear(at(frame(), kW / 2, kH / 2), {k.expected, k.expected, k.expected, 255}, 3, k.name);
+  }
+}
+
+// A sun 45 degrees up shining along +Z over a white ground seen from straight above: a 2 m box
+// standing at the origin shadows the ground from z = 1 to z = 3 across x = -1..1.
+TEST_F(RenderTest, SunShadowFallsWhereTheGeometrySaysUnlessAFlagTurnsItOff) {
+  auto& cam = camera("Camera", {0, 12, 1}, Quat::euler(90, 0, 0));
+  scene().ambientLight = {0.2f, 0.2f, 0.2f, 1};
+  auto white = engine::Material::create("standard", Color::white());
+  white->smoothness = 0;
+  GameObject& ground = meshObject("Ground", Mesh::plane(40, 40), {0, 0, 0}, white);
+  GameObject& caster = box("Box", {0, 1, 0}, Color::red(), "standard");
+  GameObject& sun = engine_->createObject("Sun");
+  sun.transform().setRotation(Quat::euler(45, 0, 0));
+  auto& light = sun.add<engine::Light>();
+  light.intensity = 0.6f;
+  auto& settings = renderer_->shadowSettings();
+  auto reset = [&] {
+    caster.transform().setPosition({0, 1, 0});
+    caster.setLayer(0);
+    caster.get<engine::MeshRenderer>()->castShadows = true;
+    ground.get<engine::MeshRenderer>()->receiveShadows = true;
+    light.shadows = true;
+    cam.cullingMask = ~0;
+    settings = {};
+  };
+  const int lit = static_cast<int>((0.2f + 0.6f * std::sqrt(0.5f)) * 255 + 0.5f), dark = 51;
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    bool shadowed;
+    int casters;  // drawn into the map: the ground casts too (onto nothing)
+  } cases[] = {
+      {"every flag set", [] {}, true, 2},
+      {"a smaller map", [&] { settings.mapSize = 512; }, true, 2},
+      // 20 m up toward the sun, above the camera and far outside the box fitted to a 15 m view:
+      // it still shadows the same patch.
+      {"caster high toward the sun",
+       [&] {
+         settings.distance = 15;
+         caster.transform().setPosition({0, 21, -20});
+       },
+       true, 2},
+      {"box does not cast", [&] { caster.get<engine::MeshRenderer>()->castShadows = false; }, false, 1},
+      {"ground does not receive", [&] { ground.get<engine::MeshRenderer>()->receiveShadows = false; }, false, 2},
+      {"light without shadows", [&] { light.shadows = false; }, false, 0},
+      {"renderer's shadows off", [&] { settings.enabled = false; }, false, 0},
+      {"box on a layer the camera hides",
+       [&] {
+         caster.setLayer(3);
+         cam.cullingMask = ~(1 << 3);
+       },
+       false, 1},
+  };
+  auto pixel = [&](const std::vector<uint8_t>& px, Vec3 world) {
+    const Vec3 p = cam.worldToScreenPoint(world);
+    return at(px, static_cast<int>(p.x), static_cast<int>(p.y));
+  };
+  for (const Case& k : cases) {
+    reset();
+    k.change();
+    auto px = frame();
+    const int want = k.shadowed ? dark : lit;
+    expectNear(pixel(px, {0, 0, 2}), {want, want, want, 255}, 6, std::string(k.name) + ": the patch behind the box");
+    expectNear(pixel(px, {0.5f, 0, 1.5f}), {want, want, want, 255}, 6, std::string(k.name) + ": near the box's foot");
+    expectNear(pixel(px, {2.5f, 0, 2}), {lit, lit, lit, 255}, 6, std::string(k.name) + ": ground beside the patch");
+    expectNear(pixel(px, {0, 0, 3.6f}), {lit, lit, lit, 255}, 6, std::string(k.name) + ": ground past its end");
+    expectNear(pixel(px, {0, 0, -2}), {lit, lit, lit, 255}, 6, std::string(k.name) + ": the sunny side");
+    EXPECT_EQ(renderer_->lastFrameStats().shadowDrawCalls, k.casters) << k.name;
+  }
+}
+
+// A lit plane with nothing over it shadows only itself: any acne shows as pixels darker than the
+// plain sunlit value, strongest with the sun low.
+TEST_F(RenderTest, SunlitPlaneWithNoCasterIsOneColourAtAnySunHeight) {
+  camera("Camera", {0, 8, 0}, Quat::euler(35, 20, 0));  // the top row meets the ground about 90 m out
+  scene().ambientLight = {0.2f, 0.2f, 0.2f, 1};
+  auto white = engine::Material::create("standard", Color::white());
+  white->smoothness = 0;
+  meshObject("Ground", Mesh::plane(400, 400, 8), {0, 0, 0}, white);
+  GameObject& sun = engine_->createObject("Sun");
+  auto& light = sun.add<engine::Light>();
+  light.intensity = 0.6f;
+  light.shadows = true;
+  for (float elevation : {70.0f, 35.0f, 12.0f}) {
+    sun.transform().setRotation(Quat::euler(elevation, -50, 0));
+    const int want = static_cast<int>((0.2f + 0.6f * std::sin(elevation * engine::kDeg2Rad)) * 255 + 0.5f);
+    auto px = frame();
+    ASSERT_GT(renderer_->lastFrameStats().shadowDrawCalls, 0) << "the plane casts into the map";
+    int off = 0;
+    Rgba worst{want, want, want, 255};
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const Rgba c = at(px, x, y);
+        if (std::abs(c.r - want) > 2 || std::abs(c.g - want) > 2 || std::abs(c.b - want) > 2) {
+          ++off;
+          if (std::abs(c.r - want) > std::abs(worst.r - want)) worst = c;
+        }
+      }
+    EXPECT_EQ(off, 0) << "sun " << elevation << " degrees up: " << off << " pixels off " << want << ", worst "
+                      << worst.r;
   }
 }
 
