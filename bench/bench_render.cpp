@@ -18,16 +18,12 @@
 #include <string>
 #include <vector>
 
-#include "ads/AdsManager.h"
-#include "ads/AppopenManager.h"
 #include "content/Game.h"
 #include "content/Scenes.h"
 #include "engine/core/Engine.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/ui/UiPainter.h"
 #include "level/Gamemanager.h"
-#include "level/PrefKeys.h"
-#include "vehicle/car.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #pragma GCC diagnostic push
@@ -36,38 +32,20 @@
 #pragma GCC diagnostic pop
 
 #include "bench/AllocCounter.h"
+#include "bench/GameInPlay.h"
 
 namespace {
 
-constexpr int64_t kFrame = 16'666'667;
+using bench::kFrame;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
 // The game scene built and started, level 1 of the weather entered as the menu enters it.
 std::unique_ptr<engine::Engine> playing(int weather) {
-  ads::AdsManager::resetStaticsForTests();
-  ads::AppopenManager::resetForTests();
-  auto e = std::make_unique<engine::Engine>();
-  e->log().setEcho(false);
-  e->setScreenSize({kWidth, kHeight});
-  content::setupEngine(*e, {});
-  e->prefs().setInt(level::keys::Type, weather);
-  e->prefs().setInt(level::keys::Level, 0);
-  e->loadSceneNow(content::kGameScene);
-  e->tick(kFrame);
-  auto& gm = *e->liveInstance<level::Gamemanager>();
-  gm.panelGamePlay->setActive(true);
-  gm.Player->setActive(true);
-  gm.RCCCam->setActive(true);
-  if (gm.Menupanel) gm.Menupanel->setActive(false);
-  gm.StartUp();
-  return e;
-}
-
-void drive(engine::Engine& e) {
-  auto& car = *e.liveInstance<level::Gamemanager>()->EngineSound;
-  car.RaceInput = 1.0f;
-  car.SteerAngle = -200.0f;
+  bench::SceneOptions o;
+  o.type = weather;
+  o.screen = {kWidth, kHeight};
+  return bench::gameScene(o);
 }
 
 struct Figures {
@@ -87,7 +65,7 @@ Figures measure(int weather, bool withHud, int frames, SDL_Window* window, const
   engine::UiPainter painter;
   if (withHud) renderer.setUiPainter([&](engine::DrawList2D& list) { painter.paint(*e, list); });
   for (int i = 0; i < 60; ++i) {
-    drive(*e);
+    bench::driveCircles(*e);
     e->tick(kFrame);
     renderer.render();
     SDL_GL_SwapWindow(window);
@@ -98,7 +76,7 @@ Figures measure(int weather, bool withHud, int frames, SDL_Window* window, const
   for (int i = 0; i < 2 * frames; ++i) {
     const bool shadows = i % 2 == 1;
     renderer.shadowSettings().enabled = shadows;
-    drive(*e);
+    bench::driveCircles(*e);
     e->tick(kFrame);
     const long long before = AllocCounter::count.load();
     const auto t0 = std::chrono::steady_clock::now();
