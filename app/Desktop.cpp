@@ -128,6 +128,10 @@ bool Desktop::frame(const std::string& screenshotPath) {
   engine::Engine& e = *engine_;
   window_->pumpEvents(e);
   if (window_->quitRequested() || e.quitRequested()) return false;
+  // F11 or Alt+Enter: full screen and back.
+  bool alt = window_->keyHeld(SDL_SCANCODE_LALT) || window_->keyHeld(SDL_SCANCODE_RALT);
+  if (window_->keyPressed(SDL_SCANCODE_F11) || (alt && window_->keyPressed(SDL_SCANCODE_RETURN)))
+    window_->setFullscreen(!window_->fullscreen());
   Clock::time_point now = Clock::now();
   int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now - last_).count();
   last_ = now;

@@ -100,6 +100,14 @@ Vec2 SdlWindow::drawableSize() const {
   return {static_cast<float>(w), static_cast<float>(h)};
 }
 
+bool SdlWindow::setFullscreen(bool on) {
+  return SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+}
+
+bool SdlWindow::fullscreen() const {
+  return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
 void SdlWindow::swap() {
   if (context_) SDL_GL_SwapWindow(window_);
 }

@@ -49,6 +49,10 @@ class SdlWindow {
   void swap();
 
   bool quitRequested() const { return quit_; }
+  // Fills the screen (at the desktop's own resolution, no mode change) or goes back to the
+  // window it was; the new size reaches the engine at a later pump. False when the system refused.
+  bool setFullscreen(bool on);
+  bool fullscreen() const;
   // The window's size in drawable pixels (what GL draws into).
   Vec2 drawableSize() const;
   SDL_Window* handle() const { return window_; }

@@ -156,6 +156,33 @@ TEST(DesktopSmoke, AMouseClickInTheWindowPressesTheButtonUnderIt) {
   SDL_PushEvent(&ev);
   for (int i = 0; i < 5; ++i) desktop->frame();
   EXPECT_EQ(e.prefs().getInt("pricacy"), 1);
+
+  // F11 fills the screen and gives the engine the screen's size; F11 again, the window is back.
+  // (Under the test's virtual screen the window already has the screen's size, so the flag is
+  // what tells the two apart there.)
+  auto key = [&](SDL_Scancode code) {
+    SDL_Event k{};
+    k.key.windowID = SDL_GetWindowID(desktop->window().handle());
+    k.key.keysym.scancode = code;
+    k.type = SDL_KEYDOWN;
+    SDL_PushEvent(&k);
+    desktop->frame();
+    k.type = SDL_KEYUP;
+    SDL_PushEvent(&k);
+    desktop->frame();
+  };
+  SDL_DisplayMode screen{};
+  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &screen), 0);
+  const engine::Vec2 full{static_cast<float>(screen.w), static_cast<float>(screen.h)};
+  const engine::Vec2 windowed = e.screenSize();
+  key(SDL_SCANCODE_F11);
+  EXPECT_TRUE(desktop->window().fullscreen());
+  for (int i = 0; i < 100 && e.screenSize() != full; ++i) desktop->frame();
+  EXPECT_EQ(e.screenSize(), full);
+  key(SDL_SCANCODE_F11);
+  EXPECT_FALSE(desktop->window().fullscreen());
+  for (int i = 0; i < 100 && e.screenSize() != windowed; ++i) desktop->frame();
+  EXPECT_EQ(e.screenSize(), windowed);
   desktop.reset();
   fs::remove_all(dir);
 }
