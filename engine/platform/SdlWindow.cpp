@@ -133,17 +133,28 @@ void SdlWindow::pushPointer(Engine& engine, PointerEvent::Type type, int id, Vec
 
 int SdlWindow::fingerPointer(int64_t fingerId, bool allocate) {
   for (auto& f : fingers_)
-    if (f.first == fingerId) return f.second;
+    if (f.sdlId == fingerId) return f.pointer;
   if (!allocate) return -1;
   // The lowest free id from 1, so ids stay small and are reused as fingers lift.
   int id = 1;
-  while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.second == id; })) ++id;
-  fingers_.emplace_back(fingerId, id);
+  while (std::any_of(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.pointer == id; })) ++id;
+  fingers_.push_back({fingerId, id, {}});
   return id;
 }
 
 void SdlWindow::releaseFinger(int64_t fingerId) {
-  std::erase_if(fingers_, [&](const auto& f) { return f.first == fingerId; });
+  std::erase_if(fingers_, [&](const Finger& f) { return f.sdlId == fingerId; });
+}
+
+void SdlWindow::letGoOfEverything(Engine& engine) {
+  keys_.fill(false);
+  if (mouseDown_) {
+    mouseDown_ = false;
+    pushPointer(engine, PointerEvent::Type::Up, 0, mouseAt_);
+  }
+  std::vector<Finger> held;
+  held.swap(fingers_);
+  for (const Finger& f : held) pushPointer(engine, PointerEvent::Type::Up, f.pointer, f.at);
 }
 
 void SdlWindow::handle(const SDL_Event& ev, Engine& engine) {
@@ -175,6 +186,7 @@ void SdlWindow::handle(const SDL_Event& ev, Engine& engine) {
           if (windowListener_) windowListener_(WindowEvent::FocusGained);
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+          letGoOfEverything(engine);
           if (windowListener_) windowListener_(WindowEvent::FocusLost);
           break;
         case SDL_WINDOWEVENT_MINIMIZED:
@@ -192,11 +204,13 @@ void SdlWindow::handle(const SDL_Event& ev, Engine& engine) {
     case SDL_MOUSEBUTTONDOWN:
       if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT || mouseDown_) break;
       mouseDown_ = true;
-      pushPointer(engine, PointerEvent::Type::Down, 0, mousePoint(ev.button.x, ev.button.y));
+      mouseAt_ = mousePoint(ev.button.x, ev.button.y);
+      pushPointer(engine, PointerEvent::Type::Down, 0, mouseAt_);
       break;
     case SDL_MOUSEMOTION:
       if (ev.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-      pushPointer(engine, PointerEvent::Type::Move, 0, mousePoint(ev.motion.x, ev.motion.y));
+      mouseAt_ = mousePoint(ev.motion.x, ev.motion.y);
+      pushPointer(engine, PointerEvent::Type::Move, 0, mouseAt_);
       break;
     case SDL_MOUSEBUTTONUP:
       if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
@@ -205,12 +219,19 @@ void SdlWindow::handle(const SDL_Event& ev, Engine& engine) {
       break;
     case SDL_FINGERDOWN: {
       int id = fingerPointer(ev.tfinger.fingerId, true);
-      pushPointer(engine, PointerEvent::Type::Down, id, fingerPoint(ev.tfinger.x, ev.tfinger.y));
+      Vec2 at = fingerPoint(ev.tfinger.x, ev.tfinger.y);
+      for (Finger& f : fingers_)
+        if (f.pointer == id) f.at = at;
+      pushPointer(engine, PointerEvent::Type::Down, id, at);
       break;
     }
     case SDL_FINGERMOTION: {
       int id = fingerPointer(ev.tfinger.fingerId, false);
-      if (id > 0) pushPointer(engine, PointerEvent::Type::Move, id, fingerPoint(ev.tfinger.x, ev.tfinger.y));
+      if (id <= 0) break;
+      Vec2 at = fingerPoint(ev.tfinger.x, ev.tfinger.y);
+      for (Finger& f : fingers_)
+        if (f.pointer == id) f.at = at;
+      pushPointer(engine, PointerEvent::Type::Move, id, at);
       break;
     }
     case SDL_FINGERUP: {

@@ -85,6 +85,9 @@ class SdlWindow {
   int fingerPointer(int64_t fingerId, bool allocate);
   void releaseFinger(int64_t fingerId);
   void updateScreenSize(Engine& engine);
+  // The window lost the keyboard and the pointer: every held key, the mouse button and every
+  // finger are let go (their releases would go to another window), so nothing stays pressed.
+  void letGoOfEverything(Engine& engine);
 
   static constexpr int kScancodes = 512;
   static constexpr int kAxes = 6;
@@ -97,7 +100,13 @@ class SdlWindow {
   bool quit_ = false;
   bool mouseDown_ = false;
   bool sizeKnown_ = false;
-  std::vector<std::pair<int64_t, int>> fingers_;  // SDL finger id -> pointer id
+  struct Finger {
+    int64_t sdlId;
+    int pointer;
+    Vec2 at;  // where it was last seen, in engine pixels
+  };
+  std::vector<Finger> fingers_;
+  Vec2 mouseAt_{};  // where the held mouse button was last seen
   std::array<bool, kScancodes> keys_{};
   std::vector<int> pressedKeys_;
   std::array<float, kAxes> axes_{};

@@ -32,6 +32,8 @@ struct Seen {
   bool operator==(const Seen& o) const { return type == o.type && id == o.id && at == o.at; }
 };
 
+using WindowEventSeen = SdlWindow::WindowEvent;
+
 void PrintTo(const Seen& s, std::ostream* os) {
   *os << "{" << static_cast<int>(s.type) << ", id " << s.id << ", (" << s.at.x << ", " << s.at.y << ")}";
 }
@@ -209,4 +211,31 @@ TEST(OpenableAddress, OnlyWebAndStoreAddressesAreHandedToTheSystem) {
   log.setEcho(false);
   EXPECT_FALSE(SdlWindow::openAddress("file:///etc/passwd", log));
   EXPECT_TRUE(log.contains("Refused to open the address \"file:///etc/passwd\""));
+}
+
+TEST_F(SdlWindowEvents, LosingFocusLetsGoOfHeldKeysTheMouseAndFingers) {
+  // Their releases would reach another window: a key held into an alt-tab would keep driving.
+  using T = PointerEvent::Type;
+  std::vector<WindowEventSeen> heard;
+  window->setWindowListener([&](SdlWindow::WindowEvent e) { heard.push_back(e); });
+  key(SDL_KEYDOWN, SDL_SCANCODE_UP);
+  mouse(SDL_MOUSEBUTTONDOWN, 100, 50);
+  mouse(SDL_MOUSEMOTION, 120, 60);
+  finger(SDL_FINGERDOWN, 5, 0.25f, 0.5f);
+  finger(SDL_FINGERMOTION, 5, 0.5f, 0.5f);
+  pump();
+  ASSERT_TRUE(window->keyHeld(SDL_SCANCODE_UP));
+  SDL_Event lost{};
+  lost.type = SDL_WINDOWEVENT;
+  lost.window.windowID = SDL_GetWindowID(window->handle());
+  lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  SDL_PushEvent(&lost);
+  std::vector<Seen> want = {{T::Up, 0, {120, 420}}, {T::Up, 1, {320, 240}}};
+  EXPECT_EQ(pump(), want);
+  EXPECT_FALSE(window->keyHeld(SDL_SCANCODE_UP));
+  EXPECT_EQ(heard, std::vector<WindowEventSeen>{SdlWindow::WindowEvent::FocusLost});
+  // Back in focus, a new press is a new pointer down as ever; the old finger's late lift is dropped.
+  finger(SDL_FINGERUP, 5, 0.5f, 0.5f);
+  mouse(SDL_MOUSEBUTTONDOWN, 10, 10);
+  EXPECT_EQ(pump(), (std::vector<Seen>{{T::Down, 0, {10, 470}}}));
 }
