@@ -53,6 +53,10 @@ class Probe : public Component {
     co_await WaitUntil(raised);
     rec("flag");
   }
+  Routine atEndOfFrame() {
+    co_await WaitForEndOfFrame{};
+    rec("end of frame");
+  }
   Routine everyFrame() {
     for (;;) {
       rec("tick");
@@ -266,6 +270,30 @@ TEST(Lifecycle, FixedStepsFollowScaledTime) {
   f.engine.time().timeScale = 2;
   f.frames(60);
   EXPECT_EQ(f.engine.time().fixedSteps, 150);
+}
+
+TEST(Lifecycle, ALongFrameIsClampedAndItsDueWorkRunsInOrder) {
+  Fixture f;
+  auto& p = f.engine.createObject("X").add<Probe>();
+  p.recordFrames = false;
+  f.frames(1);
+  p.Invoke("PingArg", 0.3f, 3);
+  p.Invoke("PingArg", 0.1f, 1);
+  p.Invoke("PingArg", 0.1f, 2);  // due with the one before: the one scheduled first runs first
+  p.onUpdateDo = [](Probe& self) {
+    self.onUpdateDo = nullptr;
+    self.StartCoroutine(self.atEndOfFrame());
+  };
+  const int64_t stepsBefore = f.engine.time().fixedSteps;
+  const int64_t scaledBefore = f.engine.time().scaledNs;
+  f.record.clear();
+  f.engine.tick(2 * Time::kNsPerSecond);  // a stall of 2 s counts as 1/3 s of game time
+  EXPECT_EQ(f.engine.time().scaledNs - scaledBefore, Time::kMaxFrameNs);
+  // 1/3 s plus the 16.7 ms banked by the first frame: 17 steps of 0.02 s, 10 ms left over
+  EXPECT_EQ(f.engine.time().fixedSteps - stepsBefore, 17);
+  EXPECT_EQ(f.engine.time().fixedAccumulatorNs, 10'000'000);
+  EXPECT_EQ(f.engine.time().realNs, kFrame + 2 * Time::kNsPerSecond);
+  EXPECT_EQ(f.take(), (Rec{"p:Ping1", "p:Ping2", "p:Ping3", "p:end of frame"}));
 }
 
 TEST(Lifecycle, PausedEngineRunsNoFrames) {

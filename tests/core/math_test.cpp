@@ -69,3 +69,15 @@ TEST(Transform, WorldAndLocalConversion) {
   expectNear(wheel.transform().forward(), {0, -1, 0});
   expectNear(wheel.transform().up(), Vec3::right());
 }
+
+TEST(Lerp, ClampsItsFractionForNumbersAndVectors) {
+  // a + (b - a) * clamp(t, 0, 1): the camera and car blends rely on t past 1 stopping at b.
+  const struct {
+    float t, expected;
+  } cases[] = {{-0.5f, 2.0f}, {0.0f, 2.0f}, {0.25f, 4.0f}, {1.0f, 10.0f}, {3.0f, 10.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.t);
+    EXPECT_FLOAT_EQ(lerp(2.0f, 10.0f, c.t), c.expected);
+    expectNear(Vec3::lerp({2, -2, 0}, {10, -10, 4}, c.t), {c.expected, -c.expected, (c.expected - 2) / 2});
+  }
+}

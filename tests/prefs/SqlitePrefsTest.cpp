@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "engine/prefs/SqlitePrefs.h"
@@ -150,6 +151,64 @@ TEST_F(SqlitePrefsTest, NaNIsRefusedAndLoggedAndTheOldValueStays) {
   EXPECT_EQ(reopened.getFloat("distance", 0), 12.0f);
   EXPECT_FALSE(reopened.hasKey("fresh"));
   EXPECT_FALSE(reopened.hasKey("Cash"));
+}
+
+// Sees how SQLite deletes files: the rollback journal goes once per commit, and only with the
+// folder synced after it (synchronous EXTRA) is that commit safe from a power cut. Installed as the
+// default file layer while it lives, so the store under test goes through it.
+class JournalWatch {
+ public:
+  JournalWatch() {
+    base_ = sqlite3_vfs_find(nullptr);
+    shim_ = *base_;  // the same methods and data, so files open exactly as before
+    shim_.zName = "carpark-journal-watch";
+    shim_.xDelete = [](sqlite3_vfs*, const char* name, int syncDir) {
+      current_->deletes.push_back({name, syncDir != 0});
+      return current_->base_->xDelete(current_->base_, name, syncDir);
+    };
+    current_ = this;
+    sqlite3_vfs_register(&shim_, 1);
+  }
+  ~JournalWatch() {
+    sqlite3_vfs_unregister(&shim_);
+    current_ = nullptr;
+  }
+  JournalWatch(const JournalWatch&) = delete;
+  JournalWatch& operator=(const JournalWatch&) = delete;
+
+  struct Delete {
+    std::string file;
+    bool syncedFolder;
+  };
+  std::vector<Delete> deletes;
+
+ private:
+  static inline JournalWatch* current_ = nullptr;
+  sqlite3_vfs* base_ = nullptr;
+  sqlite3_vfs shim_{};
+};
+
+TEST_F(SqlitePrefsTest, EveryCommitDeletesItsJournalAndSyncsTheFolder) {
+  JournalWatch watch;
+  SqlitePrefs p(dir.path(), log);
+  ASSERT_FALSE(p.memoryOnly());
+  const std::string journal = p.file().string() + "-journal";
+  watch.deletes.clear();
+
+  ASSERT_TRUE(p.setInt("Cash", 400));
+  ASSERT_TRUE(p.transaction([&] {
+    p.setInt("C3", 1);
+    // The group's journal is a file on disk (not in memory, not a write-ahead log) ...
+    EXPECT_TRUE(std::filesystem::exists(journal));
+    p.setInt("Cash", 0);
+  }));
+  // ... and each commit, single or grouped, deletes it and syncs the folder before returning.
+  ASSERT_EQ(watch.deletes.size(), 2u);
+  for (const auto& d : watch.deletes) {
+    EXPECT_EQ(d.file, journal);
+    EXPECT_TRUE(d.syncedFolder);
+  }
+  EXPECT_FALSE(std::filesystem::exists(journal));
 }
 
 TEST_F(SqlitePrefsTest, AGroupLandsTogetherAndIsSeenByItsOwnReads) {
