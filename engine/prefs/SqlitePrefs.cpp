@@ -283,6 +283,7 @@ bool SqlitePrefs::write(std::string_view key, const Value& v) {
     // Memory only: the value lasts for this run so that play stays consistent, but it is not saved.
     put(target, key, v);
     log_.error("prefs: " + quoted(key) + " not saved (no preferences file)");
+    if (depth_ > 0) groupFailed_ = true;
     return false;
   }
   if (depth_ > 0 && groupFailed_) {
@@ -346,12 +347,11 @@ bool SqlitePrefs::transaction(const std::function<void()>& body) {
     pending_.clear();
   };
   if (!db_) {
-    // Kept for this run unless part of it was refused; each write has already reported that it
-    // was not saved.
-    if (groupFailed_)
-      pending_.clear();
-    else
-      accept();
+    // A group that cannot be saved is not kept either, as a failed group never is: its caller
+    // reports "nothing changed" and must be right (a purchase would otherwise take the cash for
+    // the run while the shop still shows the item locked).
+    pending_.clear();
+    log_.error("prefs: a group of writes could not be saved (the store runs in memory only); none of it was kept");
     return false;
   }
   if (groupFailed_) {

@@ -325,18 +325,20 @@ TEST_F(SqlitePrefsTest, WithNowhereToKeepAFileTheStoreRunsFromMemoryAndSaysSo) {
 
   EXPECT_FALSE(p.setInt("Cash", 400));  // not saved, and it says so ...
   EXPECT_EQ(p.getInt("Cash"), 400);     // ... but the run carries on with the value
+  // A group cannot be saved either, and a failed group keeps nothing: a purchase reported as
+  // not made must not have taken the cash.
   EXPECT_FALSE(p.transaction([&] {
     p.setInt("Cash", 0);
     p.setInt("C3", 1);
   }));
-  EXPECT_EQ(p.getInt("Cash"), 0);
-  EXPECT_EQ(p.getInt("C3"), 1);
+  EXPECT_EQ(p.getInt("Cash"), 400);
+  EXPECT_EQ(p.getInt("C3"), 0);
   EXPECT_THROW(p.transaction([&] {
     p.setInt("Cash", 999);
     throw std::runtime_error("boom");
   }),
                std::runtime_error);
-  EXPECT_EQ(p.getInt("Cash"), 0);
+  EXPECT_EQ(p.getInt("Cash"), 400);
   EXPECT_FALSE(p.setFloat("distance", std::nanf("")));
   EXPECT_FALSE(p.hasKey("distance"));
 }
