@@ -217,21 +217,15 @@ void SdlWindow::handle(const SDL_Event& ev, Engine& engine) {
       mouseDown_ = false;
       pushPointer(engine, PointerEvent::Type::Up, 0, mousePoint(ev.button.x, ev.button.y));
       break;
-    case SDL_FINGERDOWN: {
-      int id = fingerPointer(ev.tfinger.fingerId, true);
-      Vec2 at = fingerPoint(ev.tfinger.x, ev.tfinger.y);
-      for (Finger& f : fingers_)
-        if (f.pointer == id) f.at = at;
-      pushPointer(engine, PointerEvent::Type::Down, id, at);
-      break;
-    }
+    case SDL_FINGERDOWN:
     case SDL_FINGERMOTION: {
-      int id = fingerPointer(ev.tfinger.fingerId, false);
+      bool down = ev.type == SDL_FINGERDOWN;
+      int id = fingerPointer(ev.tfinger.fingerId, down);
       if (id <= 0) break;
       Vec2 at = fingerPoint(ev.tfinger.x, ev.tfinger.y);
       for (Finger& f : fingers_)
-        if (f.pointer == id) f.at = at;
-      pushPointer(engine, PointerEvent::Type::Move, id, at);
+        if (f.pointer == id) f.at = at;  // where a lost focus lifts it
+      pushPointer(engine, down ? PointerEvent::Type::Down : PointerEvent::Type::Move, id, at);
       break;
     }
     case SDL_FINGERUP: {
