@@ -172,7 +172,13 @@ bool Desktop::watchFrame() {
   }
   ++watchedFrames_;
   Clock::time_point due = last_ + std::chrono::nanoseconds(watchedFrames_ * 1'000'000'000LL / 60);
-  if (Clock::now() < due) std::this_thread::sleep_until(due);
+  Clock::time_point now = Clock::now();
+  if (now < due) {
+    std::this_thread::sleep_until(due);
+  } else if (now - due > std::chrono::milliseconds(100)) {
+    // Fell behind (slow frames): carry on from here rather than rush to catch up.
+    last_ = now - std::chrono::nanoseconds(watchedFrames_ * 1'000'000'000LL / 60);
+  }
   window_->pumpEvents(e);
   if (window_->quitRequested() || window_->keyPressed(SDL_SCANCODE_ESCAPE)) return false;
   if (overlay_) overlay_->paint(e.screenSize(), renderer_->overlay());
