@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/ScriptDriver.h"
+#include "level/PrefKeys.h"
 
 namespace app {
 
@@ -71,11 +72,13 @@ void registerCoreCommands(ScriptDriver& d) {
     std::string op, value;
     splitComparison(a, op, value, "expect preff KEY [OP] FLOAT");
     double want = ScriptDriver::parseNumber(value, "value");
-    float got = s.engine().prefs().getFloat(a[0], 0.0f);
+    // An absent key reads as the game reads it: its declared default ("distance" 13).
+    const level::PrefKey* declared = level::findPrefKey(a[0]);
+    float got = s.engine().prefs().getFloat(a[0], declared ? declared->defaultValue : 0.0f);
     bool has = s.engine().prefs().hasKey(a[0]);
     if (!ScriptDriver::compare(got, op, static_cast<float>(want)))
-      throw ScriptError("pref \"" + a[0] + "\" is " + (has ? formatNumber(got) : "absent") + ", expected " + op +
-                        " " + value);
+      throw ScriptError("pref \"" + a[0] + "\" is " + (has ? formatNumber(got) : "absent (" + formatNumber(got) + ")") +
+                        ", expected " + op + " " + value);
   });
   d.addCommand("expect log", [](ScriptDriver& s, const auto& a) {
     ScriptDriver::needArgs(a, 1, 1, "expect log \"TEXT\"");

@@ -59,6 +59,7 @@ TEST(ScriptDriver, RunsCommandsAndExpectations) {
       "expect pref Cash >= 400\n"
       "expect pref level = 0\n"
       "expect preff distance > 2\n"
+      "expect preff Never_written = 0\n"
       "expect scene 0\n"
       "expect active Root/Panel/Label\n"
       "expect active Label\n"
@@ -83,6 +84,15 @@ TEST(ScriptDriver, SetupCommandsApplyBeforeTheGameStarts) {
   EXPECT_EQ(d.runText("pref set Cash 7\nrun 0.1\npref set Cash 9\n"), 0);
   EXPECT_EQ(cashAtStart, 7);
   EXPECT_EQ(f.engine.prefs().getInt("Cash"), 9);
+}
+
+TEST(ScriptDriver, AnAbsentFloatKeyReadsAsItsDeclaredDefault) {
+  DriverFixture f;
+  Outcome r = f.run("expect preff distance = 13\n");  // what the garage camera starts at
+  EXPECT_EQ(r.code, 0) << r.err;
+  r = f.run("expect preff distance = 0\n");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("absent (13)"), std::string::npos) << r.err;
 }
 
 TEST(ScriptDriver, StopsOnceTheGameHasQuit) {
