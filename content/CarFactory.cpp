@@ -22,8 +22,8 @@ namespace {
 // The car rests with its root on the ground: the suspension tops sit this high on the body.
 constexpr float kSuspensionTop = 0.34f;
 constexpr float kBodyBottom = 0.22f;
-constexpr float kFrontAxle = CarGeometry::kWheelbase / 2;
-constexpr float kRearAxle = -CarGeometry::kWheelbase / 2;
+constexpr float kFrontAxle = car_geometry::kWheelbase / 2;
+constexpr float kRearAxle = -car_geometry::kWheelbase / 2;
 constexpr float kExtraAxle = kRearAxle + 0.7f;
 
 // A short buzzing loop: a sawtooth with a softer octave, for the engine and the idle.
@@ -46,7 +46,7 @@ engine::WheelCollider& addWheel(engine::GameObject& root, const char* name, floa
   engine::GameObject& o = root.createChild(name);
   o.transform().setLocalPosition({x, kSuspensionTop, z});
   auto& w = o.add<engine::WheelCollider>();
-  w.radius = CarGeometry::kWheelRadius;
+  w.radius = car_geometry::kWheelRadius;
   w.mass = 4.0f;
   w.wheelDampingRate = 0.1f;
   w.suspensionDistance = 0.2f;
@@ -61,14 +61,14 @@ engine::GameObject& addWheelMesh(engine::GameObject& root, const char* name, flo
                                  const std::shared_ptr<engine::Mesh>& mesh,
                                  const std::shared_ptr<engine::Material>& mat) {
   engine::GameObject& o = root.createChild(name);
-  o.transform().setLocalPosition({x, CarGeometry::kWheelRadius, z});
+  o.transform().setLocalPosition({x, car_geometry::kWheelRadius, z});
   if (visuals) o.add<engine::MeshRenderer>(mesh, mat);
   return o;
 }
 
 engine::GameObject& addLights(engine::GameObject& root, const char* name, engine::Color color, bool visuals) {
   engine::GameObject& o = root.createChild(name);
-  o.transform().setLocalPosition({0, 0.9f, -CarGeometry::kLength / 2 - 0.02f});
+  o.transform().setLocalPosition({0, 0.9f, -car_geometry::kLength / 2 - 0.02f});
   o.transform().setLocalEulerAngles({0, 180, 0});
   if (visuals) {
     auto& l = o.add<engine::Light>();
@@ -101,10 +101,10 @@ void buildBodyLook(engine::GameObject& shell, engine::GameObject& root) {
   auto glass = engine::Material::create("standard", engine::Color{0.08f, 0.1f, 0.13f, 1});
   glass->smoothness = 0.9f;
   auto trim = engine::Material::create("standard", engine::Color{0.1f, 0.1f, 0.11f, 1});
-  const float w = CarGeometry::kWidth, l = CarGeometry::kLength;
-  const float sill = CarGeometry::kWheelRadius + 0.02f, waist = 0.98f;
+  const float w = car_geometry::kWidth, l = car_geometry::kLength;
+  const float sill = car_geometry::kWheelRadius + 0.02f, waist = 0.98f;
   meshPart(shell, "CarBodyMesh", {w, waist - sill, l}, {0, (sill + waist) / 2, 0}, paint);
-  const float cabinLength = 2.1f, cabinZ = -0.25f, roof = CarGeometry::kHeight;
+  const float cabinLength = 2.1f, cabinZ = -0.25f, roof = car_geometry::kHeight;
   meshPart(shell, "CarCabin", {w - 0.2f, roof - waist, cabinLength}, {0, (waist + roof) / 2, cabinZ}, paint);
   meshPart(shell, "CarGlass", {w - 0.18f, (roof - waist) * 0.62f, cabinLength + 0.02f},
            {0, waist + (roof - waist) * 0.45f, cabinZ}, glass);
@@ -145,24 +145,24 @@ void build(engine::GameObject& root, const CarSpec& spec, CarParts& parts) {
   body.setAngularDrag(0.05f);
   parts.body = &body;
 
-  const float bodyHeight = CarGeometry::kHeight - kBodyBottom;
+  const float bodyHeight = car_geometry::kHeight - kBodyBottom;
   engine::GameObject& shell = root.createChild("CarBody");
   shell.setTag("car");
   auto& box = shell.add<engine::BoxCollider>();
-  box.size = {CarGeometry::kWidth, bodyHeight, CarGeometry::kLength};
+  box.size = {car_geometry::kWidth, bodyHeight, car_geometry::kLength};
   box.center = {0, kBodyBottom + bodyHeight / 2, 0};
   parts.bodyCollider = &shell;
 
   // A thin trigger across the nose: the bay's head marker looks for it.
   engine::GameObject& front = root.createChild("CarFront");
   front.setTag("Front");
-  front.transform().setLocalPosition({0, 0.8f, CarGeometry::kLength / 2 - 0.15f});
+  front.transform().setLocalPosition({0, 0.8f, car_geometry::kLength / 2 - 0.15f});
   auto& nose = front.add<engine::BoxCollider>();
   nose.isTrigger = true;
-  nose.size = {CarGeometry::kWidth - 0.2f, 0.6f, 0.3f};
+  nose.size = {car_geometry::kWidth - 0.2f, 0.6f, 0.3f};
   parts.frontCollider = &front;
 
-  const float half = CarGeometry::kTrack / 2;
+  const float half = car_geometry::kTrack / 2;
   parts.wOn_sol = &addWheel(root, "wOn_sol", -half, kFrontAxle);
   parts.wOn_sag = &addWheel(root, "wOn_sag", half, kFrontAxle);
   parts.wArka_sol = &addWheel(root, "wArka_sol", -half, kRearAxle);
@@ -176,7 +176,7 @@ void build(engine::GameObject& root, const CarSpec& spec, CarParts& parts) {
   std::shared_ptr<engine::Mesh> tyre;
   std::shared_ptr<engine::Material> rubber;
   if (spec.visuals) {
-    tyre = std::make_shared<engine::Mesh>(engine::Mesh::cylinder(CarGeometry::kWheelRadius, 0.22f));
+    tyre = std::make_shared<engine::Mesh>(engine::Mesh::cylinder(car_geometry::kWheelRadius, 0.22f));
     rubber = engine::Material::create("standard", engine::Color{0.12f, 0.12f, 0.12f, 1});
     buildBodyLook(shell, root);
   }

@@ -5,6 +5,7 @@
 // collision watcher to the root.
 #include <memory>
 
+#include "content/CarGeometry.h"
 #include "engine/core/Engine.h"
 #include "vehicle/car.h"
 
@@ -17,27 +18,17 @@ struct AudioClip;
 
 namespace content {
 
-// Fixed car geometry the level designers build the bays around.
-struct CarGeometry {
-  static constexpr float kWidth = 1.8f;
-  static constexpr float kLength = 4.2f;
-  static constexpr float kHeight = 1.4f;
-  static constexpr float kWheelbase = 2.6f;
-  static constexpr float kTrack = 1.5f;
-  static constexpr float kWheelRadius = 0.30f;
-};
-
 struct CarSpec {
   vehicle::wheel_type wheelType = vehicle::wheel_type::hotroad;
-  bool sixWheel = false;                 // adds the third axle behind the rear one
-  float mass = 150.0f;                   // kg
-  float maxEngineSpeed = 40.0f;          // N m per wheel at full accelerator
+  bool sixWheel = false;         // adds the third axle behind the rear one
+  float mass = 150.0f;           // kg
+  float maxEngineSpeed = 40.0f;  // N m per wheel at full accelerator
   engine::Vec3 centerOfMass{0.0f, 0.3f, 0.22f};
   engine::Vec3 breakOfMass{0.0f, 0.3f, 0.4f};
   float pitch = 1.0f;
   float pitchMin = 0.7f;
   float pitchMax = 2.2f;
-  bool visuals = true;                   // meshes and lights
+  bool visuals = true;  // meshes and lights
 };
 
 // The six-wheel layout the tests drive.

@@ -8,19 +8,9 @@
 #include <string_view>
 #include <vector>
 
-namespace content {
+#include "content/CarGeometry.h"
 
-// The car as the layouts are designed for it: body centre at ground level is the pivot, +Z forward.
-namespace car_geometry {
-inline constexpr float kWidth = 1.8f;
-inline constexpr float kLength = 4.2f;
-inline constexpr float kWheelbase = 2.6f;
-inline constexpr float kTrack = 1.5f;
-inline constexpr float kWheelRadius = 0.30f;
-inline constexpr float kMaxSteerDeg = 40.0f;  // the on-screen wheel's 200 degrees / 5
-// The rear axle sits half a wheelbase behind the body centre.
-inline constexpr float kRearAxle = -kWheelbase * 0.5f;
-}  // namespace car_geometry
+namespace content {
 
 // A pose on the ground: position and heading in degrees about Y (0 faces +Z, 90 faces +X).
 struct Pose2 {

@@ -18,7 +18,7 @@ using engine::Vec3;
 
 namespace {
 
-constexpr float kGeometricCircle = content::CarGeometry::kWheelbase / 0.83909963f;  // wheelbase / tan 40°
+constexpr float kGeometricCircle = content::car_geometry::kWheelbase / 0.83909963f;  // wheelbase / tan 40°
 
 // Settled on its wheels, started, standing.
 void settle(Rig& r, float dt = 0.02f) {
@@ -137,7 +137,7 @@ float worstRpmError() {
   float worst = 0;
   for (int i = 0; i < 100; ++i) {
     r.step();
-    float expected = r.forwardSpeed() / (2 * engine::kPi * content::CarGeometry::kWheelRadius) * 60.0f;
+    float expected = r.forwardSpeed() / (2 * engine::kPi * content::car_geometry::kWheelRadius) * 60.0f;
     for (auto* w : {r.parts.wOn_sol, r.parts.wOn_sag, r.parts.wArka_sol, r.parts.wArka_sag})
       worst = std::max(worst, std::fabs(w->rpm() / expected - 1));
   }

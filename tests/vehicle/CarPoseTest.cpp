@@ -122,7 +122,7 @@ TEST_P(MeshSuspension, HangsInTheAirOrSitsOneRadiusAboveTheGround) {
     Vec3 top = car.inverseTransformPoint(wm.w->transform().transformPoint(wm.w->center));
     Vec3 at = car.inverseTransformPoint(wm.mesh->transform().position());
     if (sc.onGround) {
-      EXPECT_NEAR(at.y, content::CarGeometry::kWheelRadius, 1e-4f) << wm.mesh->name();
+      EXPECT_NEAR(at.y, content::car_geometry::kWheelRadius, 1e-4f) << wm.mesh->name();
       ASSERT_NE(r.car().lastSuspensionHit().collider, nullptr);
     } else {
       EXPECT_NEAR(top.y - at.y, wm.w->suspensionDistance, 1e-4f) << wm.mesh->name();

@@ -59,9 +59,9 @@ struct Rig {
   // Rolls the car forward at v m/s with its wheels turning to match.
   void launch(float v) {
     body().setVelocity(parts.root->transform().forward() * v);
-    float rpm = v / (2 * engine::kPi * content::CarGeometry::kWheelRadius) * 60.0f;
-    for (auto* w : {parts.wOn_sol, parts.wOn_sag, parts.wArka_sol, parts.wArka_sag, parts.wArka_sol_extra,
-                    parts.wArka_sag_extra})
+    float rpm = v / (2 * engine::kPi * content::car_geometry::kWheelRadius) * 60.0f;
+    for (auto* w :
+         {parts.wOn_sol, parts.wOn_sag, parts.wArka_sol, parts.wArka_sag, parts.wArka_sol_extra, parts.wArka_sag_extra})
       if (w) w->setRpm(rpm);
   }
 };
