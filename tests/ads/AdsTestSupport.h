@@ -103,6 +103,13 @@ class AdsFixture : public ::testing::Test {
     start(o, cfg);
     seconds(2);
   }
+  // One case of a table: a fresh game whose first network answers with `first`, settled.
+  void freshStartWithFirstNetwork(engine::adsdk::Fill first) {
+    SetUp();
+    engine::adsdk::AdSdkConfig cfg;
+    cfg.first = first;
+    startAndSettle({}, cfg);
+  }
   void seconds(double s) {
     for (int64_t n = static_cast<int64_t>(s * 60 + 0.5); n > 0; --n) engine_->tick(kFrame);
   }

@@ -27,10 +27,7 @@ TEST_F(FullScreen, InterstitialFromTheFirstNetworkElseTheSecond) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SetUp();
-    engine::adsdk::AdSdkConfig cfg;
-    cfg.first = c.first;
-    startAndSettle({}, cfg);
+    freshStartWithFirstNetwork(c.first);
     auto* before = manager().interstitialHandle();
     const size_t from = log().lines().size();
     manager().ShowInterstitial();
@@ -86,10 +83,7 @@ TEST_F(FullScreen, RewardedGrantsOnceFromWhicheverNetworkShows) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SetUp();
-    engine::adsdk::AdSdkConfig cfg;
-    cfg.first = c.first;
-    startAndSettle({}, cfg);
+    freshStartWithFirstNetwork(c.first);
     sdk->setNextReward(c.outcome);
     manager().ShowRewardBasedVideo(0);
     EXPECT_EQ(sdk->fullScreen().kind, FullScreenKind::Rewarded);
@@ -434,10 +428,7 @@ TEST_F(AppOpen, FailuresAreLogged) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SetUp();
-    engine::adsdk::AdSdkConfig cfg;
-    cfg.first = c.fill;
-    startAndSettle({}, cfg);
+    freshStartWithFirstNetwork(c.fill);
     auto& app = ads::AppopenManager::Instance(engine());
     app.ShowAdIfAvailable();
     seconds(2);
