@@ -31,17 +31,21 @@ std::shared_ptr<engine::Mesh> standing(engine::Mesh m) {
   return std::make_shared<engine::Mesh>(std::move(m));
 }
 
-// Adds a box of the given size centred at `at` to a mesh.
-void appendBox(engine::Mesh& into, Vec3 size, Vec3 at) {
-  engine::Mesh b = engine::Mesh::box(size);
+// Adds `part` to a mesh, moved by `offset` and then divided by `shrink` along each axis (its
+// normals follow, so the part looks right once an object scale of `shrink` is applied again).
+void appendPart(engine::Mesh& into, const engine::Mesh& part, Vec3 offset, Vec3 shrink = {1, 1, 1}) {
   auto base = static_cast<uint32_t>(into.positions.size());
-  for (size_t i = 0; i < b.positions.size(); ++i) {
-    into.positions.push_back(b.positions[i] + at);
-    into.normals.push_back(b.normals[i]);
-    into.uvs.push_back(b.uvs[i]);
+  for (size_t i = 0; i < part.positions.size(); ++i) {
+    Vec3 p = part.positions[i] + offset;
+    into.positions.push_back({p.x / shrink.x, p.y / shrink.y, p.z / shrink.z});
+    Vec3 n = part.normals[i];
+    into.normals.push_back(Vec3{n.x * shrink.x, n.y * shrink.y, n.z * shrink.z}.normalized());
+    into.uvs.push_back(part.uvs[i]);
   }
-  for (uint32_t i : b.indices) into.indices.push_back(base + i);
+  for (uint32_t i : part.indices) into.indices.push_back(base + i);
 }
+
+void appendBox(engine::Mesh& into, Vec3 size, Vec3 at) { appendPart(into, engine::Mesh::box(size), at); }
 
 // A parked car in the obstacle's unit space (y 0..1 over its height, x and z -0.5..0.5), made
 // for a typical car of 1.8 x 1.45 x 4.3 m. The painted shell (lower body and cabin) is one mesh,
@@ -69,21 +73,11 @@ std::shared_ptr<engine::Mesh> parkedCarGlass() {
 // obstacle's scale is applied.
 std::shared_ptr<engine::Mesh> parkedCarWheels() {
   const float r = 0.32f, width = 0.24f;
-  engine::Mesh wheel = engine::Mesh::cylinder(r, width);
+  const engine::Mesh wheel = engine::Mesh::cylinder(r, width);
   engine::Mesh m;
   m.name = "parked_car_wheels";
   for (float x : {-0.8f, 0.8f})  // the outer faces stand 2 cm out of the body
-    for (float z : {-1.35f, 1.35f}) {
-      auto base = static_cast<uint32_t>(m.positions.size());
-      for (size_t i = 0; i < wheel.positions.size(); ++i) {
-        Vec3 p = wheel.positions[i] + Vec3{x, r, z};
-        m.positions.push_back({p.x / kParkedCar.x, p.y / kParkedCar.y, p.z / kParkedCar.z});
-        Vec3 n = wheel.normals[i];
-        m.normals.push_back(Vec3{n.x * kParkedCar.x, n.y * kParkedCar.y, n.z * kParkedCar.z}.normalized());
-        m.uvs.push_back(wheel.uvs[i]);
-      }
-      for (uint32_t i : wheel.indices) m.indices.push_back(base + i);
-    }
+    for (float z : {-1.35f, 1.35f}) appendPart(m, wheel, {x, r, z}, kParkedCar);
   return std::make_shared<engine::Mesh>(std::move(m));
 }
 
