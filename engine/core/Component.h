@@ -72,6 +72,7 @@ class Component {
  private:
   friend class Engine;
   friend class GameObject;
+  friend class InstanceIndex;
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;
   bool created_ = false;
@@ -79,6 +80,7 @@ class Component {
   bool started_ = false;
   bool startQueued_ = false;
   int liveIndex_ = -1;
+  int instanceIndex_ = -1;  // place in its class's list of instances (InstanceIndex)
   std::vector<Routine::Handle> routines_;
 };
 
