@@ -435,15 +435,13 @@ TEST_F(LevelEdge, TheCameraRigTrailsTheCarAndJumpsWithItToANewStart) {
 }
 
 // A menu stand-in that records the level-selection step the end of a series asks for.
-class Menu : public engine::Component {
+class Menu : public engine::Component, public level::MenuLevelSelection {
   CARPARK_COMPONENT(Menu)
  public:
-  void checkLock() { calls += "checkLock;"; }
-  void Play2() { calls += "Play2;"; }
+  void checkLock() override { calls += "checkLock;"; }
+  void Play2() override { calls += "Play2;"; }
   std::string calls;
 };
-CARPARK_OPERATIONS(Menu, op<&Menu::checkLock>("checkLock"), op<&Menu::Play2>("Play2"))
-
 TEST_F(LevelEdge, NextAndSkipAtTheLastLevelOfAModeGoBackToItsLevelSelection) {
   Menu& menu = s.engine.createObject("Menu").add<Menu>();
   struct Case {
