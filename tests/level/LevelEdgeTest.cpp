@@ -484,5 +484,20 @@ TEST_F(LevelEdge, NextAndSkipAtTheLastLevelOfAModeGoBackToItsLevelSelection) {
   EXPECT_EQ(s.prefs().getInt(keys::Level), 99);
 }
 
+TEST_F(LevelEdge, WithoutAMenuTheEndOfASeriesStillGoesHome) {
+  // Nothing in the scene offers a level selection: that step is skipped and the rest of the
+  // return home runs as usual.
+  s.startLevel(2, 139);
+  s.gm().GameCompleat();
+  s.gm().Completed = true;
+  s.gm().clickNext();
+  s.runClosingAdverts(2.1);
+  EXPECT_FALSE(s.active(s.gm().loadongPanel));
+  EXPECT_TRUE(s.layout(139).activeSelf());
+  EXPECT_FALSE(s.gm().Completed);
+  EXPECT_TRUE(level::MenuOrbitFlag::Orbit);
+  EXPECT_FALSE(s.engine.log().contains("Exception"));
+}
+
 }  // namespace
 }  // namespace leveltest
