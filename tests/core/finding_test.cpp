@@ -21,7 +21,6 @@ class Marker : public Component {
   explicit Marker(int id = 0) : id(id) {}
   int id;
 };
-CARPARK_NO_OPERATIONS(Marker)
 
 // An interface the game reaches through liveInstance (like the short-cash panels).
 class Greeter {
@@ -41,7 +40,6 @@ class Truck : public Vehicle, public Greeter {
   int wheels() const override { return 6; }
   int greet() const override { return 1; }
 };
-CARPARK_NO_OPERATIONS(Truck)
 
 class Bike : public Vehicle, public Greeter {
   CARPARK_COMPONENT(Bike)
@@ -49,7 +47,6 @@ class Bike : public Vehicle, public Greeter {
   int wheels() const override { return 2; }
   int greet() const override { return 2; }
 };
-CARPARK_NO_OPERATIONS(Bike)
 
 struct Game {
   Engine engine;
