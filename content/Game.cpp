@@ -1,6 +1,6 @@
 #include "content/Game.h"
 
-#include "content/Scenes.h"
+#include "content/scenes/Scenes.h"
 #include "engine/adsdk/AdSdk.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/physics/PhysicsWorld.h"

@@ -11,7 +11,7 @@
 
 #include "ads/AdsManager.h"
 #include "content/AdConfig.h"
-#include "content/LevelPanels.h"
+#include "content/scenes/LevelPanels.h"
 #include "content/TestLayouts.h"
 #include "engine/adsdk/AdSdk.h"
 #include "engine/audio/AudioSource.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "content/Config.h"
-#include "content/FrontEndWidgets.h"
-#include "content/SceneRefs.h"
+#include "content/kit/Widgets.h"
+#include "content/scenes/GameScene.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "content/CarFactory.h"
-#include "content/DrivingPanel.h"
-#include "content/SceneRefs.h"
+#include "content/scenes/DrivingPanel.h"
+#include "content/scenes/GameScene.h"
 
 namespace engine {
 class GameObject;

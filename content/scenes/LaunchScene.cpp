@@ -2,8 +2,8 @@
 // in-app update check.
 #include "content/AdConfig.h"
 #include "content/Config.h"
-#include "content/FrontEndWidgets.h"
-#include "content/Scenes.h"
+#include "content/kit/Widgets.h"
+#include "content/scenes/Scenes.h"
 #include "engine/platform/AndroidBridge.h"
 #include "engine/platform/StoreUpdateService.h"
 #include "engine/ui/Canvas.h"

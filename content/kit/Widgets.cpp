@@ -1,4 +1,4 @@
-#include "content/FrontEndWidgets.h"
+#include "content/kit/Widgets.h"
 
 namespace content::widgets {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "content/LevelPanels.h"
-#include "content/SceneRefs.h"
-#include "content/Scenes.h"
+#include "content/scenes/LevelPanels.h"
+#include "content/scenes/GameScene.h"
+#include "content/scenes/Scenes.h"
 #include "engine/ui/Text.h"
 #include "frontend/garageOrbit.h"
 #include "level/Gamemanager.h"

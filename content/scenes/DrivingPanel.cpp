@@ -1,4 +1,4 @@
-#include "content/DrivingPanel.h"
+#include "content/scenes/DrivingPanel.h"
 
 #include <cmath>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "content/LevelPanels.h"
+#include "content/scenes/LevelPanels.h"
 
 #include <cmath>
 #include <memory>
