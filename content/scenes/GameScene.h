@@ -1,43 +1,42 @@
 #pragma once
-// The game scene is built in two halves: the level side (level controller, level panels, car,
-// driving controls, layouts) and the front-end side (menu, level selection, garage, orbit
-// camera). Each half fills in its part of this record; the game scene then wires the
-// references that cross between them.
+// The game scene "menue" is built by one builder per screen, each making its own objects and
+// returning a record of what it made: the level world, the level panels, the front end and the
+// garage (the driving panel is built by the level panels). The wiring pass then sets every field
+// that points from one builder's objects into another's, each in one place.
+#include "content/scenes/FrontEnd.h"
+#include "content/scenes/Garage.h"
+#include "content/scenes/LevelPanels.h"
+#include "content/scenes/LevelWorld.h"
+
 namespace engine {
-class GameObject;
 class Scene;
-}  // namespace engine
-namespace level {
-class Gamemanager;
 }
-namespace frontend {
-class Menu;
-class garageOrbit;
-}  // namespace frontend
 
 namespace content {
 
-struct GameSceneRefs {
-  engine::Scene* scene = nullptr;
-  engine::GameObject* canvas = nullptr;  // the game scene's UI canvas root
-
-  // Level side.
-  level::Gamemanager* gm = nullptr;
-  engine::GameObject* gameManager = nullptr;    // "GameManager"
-  engine::GameObject* player = nullptr;         // "Player"
-  engine::GameObject* panelGamePlay = nullptr;  // in-level panel with the driving controls
-  engine::GameObject* music = nullptr;          // in-level music
-  engine::GameObject* rccCam = nullptr;         // in-level camera rig
-
-  // Front-end side.
-  frontend::Menu* menu = nullptr;
-  frontend::garageOrbit* orbit = nullptr;
-  engine::GameObject* menupanel = nullptr;
-  engine::GameObject* garage = nullptr;
+// The level side alone: what a level needs without the front end.
+struct LevelSide {
+  LevelWorld world;
+  LevelPanels panels;
 };
 
-// Builds the menu, level selection, garage and orbit camera into the game scene and fills the
-// front-end side of refs; wires the menu to the level side already in refs.
-void buildFrontEnd(GameSceneRefs& refs);
+struct GameScene {
+  LevelSide level;
+  FrontEnd frontEnd;
+  Garage garage;
+};
+
+// The level side's builders, in scene order, without wiring.
+LevelSide buildLevelParts(engine::Scene& scene, Layouts layouts = Layouts::Game);
+// The level controller's fields, from the level world and the level panels.
+void wireLevelSide(LevelSide& level);
+// The level side built and wired (test rigs that play levels without the menu).
+LevelSide buildLevelSide(engine::Scene& scene, Layouts layouts = Layouts::Game);
+
+// Every builder of the game scene, in scene order, without wiring.
+GameScene buildGameSceneParts(engine::Scene& scene);
+// The wiring pass: the level side's, then the fields across the level side, the front end and
+// the garage.
+void wireGameScene(GameScene& game);
 
 }  // namespace content
