@@ -10,13 +10,12 @@ namespace {
 
 class Counter : public Component {
   CARPARK_COMPONENT(Counter)
+  CARPARK_OPERATIONS(Counter, Add, Bump)
  public:
   void Add(int n) { total += n; }
   void Bump() { ++total; }
   int total = 0;
 };
-CARPARK_OPERATIONS(Counter, op<&Counter::Add>("Add"), op<&Counter::Bump>("Bump"))
-
 struct Outcome {
   int code;
   std::string err;

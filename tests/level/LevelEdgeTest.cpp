@@ -435,15 +435,13 @@ TEST_F(LevelEdge, TheCameraRigTrailsTheCarAndJumpsWithItToANewStart) {
 }
 
 // A menu stand-in that records the level-selection step the end of a series asks for.
-class Menu : public engine::Component {
+class Menu : public engine::Component, public level::MenuLevelSelection {
   CARPARK_COMPONENT(Menu)
  public:
-  void checkLock() { calls += "checkLock;"; }
-  void Play2() { calls += "Play2;"; }
+  void checkLock() override { calls += "checkLock;"; }
+  void Play2() override { calls += "Play2;"; }
   std::string calls;
 };
-CARPARK_OPERATIONS(Menu, op<&Menu::checkLock>("checkLock"), op<&Menu::Play2>("Play2"))
-
 TEST_F(LevelEdge, NextAndSkipAtTheLastLevelOfAModeGoBackToItsLevelSelection) {
   Menu& menu = s.engine.createObject("Menu").add<Menu>();
   struct Case {
@@ -484,6 +482,21 @@ TEST_F(LevelEdge, NextAndSkipAtTheLastLevelOfAModeGoBackToItsLevelSelection) {
   s.startLevel(1, 98);
   s.gm().clickNext();
   EXPECT_EQ(s.prefs().getInt(keys::Level), 99);
+}
+
+TEST_F(LevelEdge, WithoutAMenuTheEndOfASeriesStillGoesHome) {
+  // Nothing in the scene offers a level selection: that step is skipped and the rest of the
+  // return home runs as usual.
+  s.startLevel(2, 139);
+  s.gm().GameCompleat();
+  s.gm().Completed = true;
+  s.gm().clickNext();
+  s.runClosingAdverts(2.1);
+  EXPECT_FALSE(s.active(s.gm().loadongPanel));
+  EXPECT_TRUE(s.layout(139).activeSelf());
+  EXPECT_FALSE(s.gm().Completed);
+  EXPECT_TRUE(level::MenuOrbitFlag::Orbit);
+  EXPECT_FALSE(s.engine.log().contains("Exception"));
 }
 
 }  // namespace
