@@ -9,7 +9,7 @@
 #include "ads/AdsManager.h"
 #include "ads/AppopenManager.h"
 #include "content/Game.h"
-#include "content/LevelFormat.h"
+#include "levels/LevelFormat.h"
 #include "content/LevelLoader.h"
 #include "engine/adsdk/AdSdk.h"
 #include "engine/audio/AudioSystem.h"

@@ -1,5 +1,5 @@
-// The generator run for real: from its fixed seeds it writes exactly the shipped layouts and their
-// built-in copy, and its own read-back check (parse plus the geometric drive check) passes.
+// The generator run for real: from its fixed seeds it writes exactly the shipped layout files, and
+// its own read-back check (parse plus the geometric drive check) passes.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "content/LevelFormat.h"
+#include "levels/LevelFormat.h"
 
 namespace {
 
@@ -30,12 +30,10 @@ TEST(LevelGenerator, RegeneratesTheShippedLayoutsExactly) {
   ASSERT_TRUE(std::filesystem::exists(tool)) << tool << " is not built";
   std::filesystem::path out = std::filesystem::temp_directory_path() / ("levelgen_test_" + std::to_string(::getpid()));
   std::filesystem::create_directories(out);
-  std::string cmd = tool.string() + " --out " + out.string() + " --embed " + (out / "LevelData.cpp").string() + " > " +
-                    (out / "log.txt").string() + " 2>&1";
+  std::string cmd = tool.string() + " --out " + out.string() + " > " + (out / "log.txt").string() + " 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << readFile(out / "log.txt");
-  std::filesystem::path src = std::filesystem::path(CARPARK_SOURCE_DIR) / "content";
+  std::filesystem::path src = std::filesystem::path(CARPARK_SOURCE_DIR) / "levels" / "layouts";
   for (auto& m : content::kModeFiles)
-    EXPECT_TRUE(readFile(out / m.fileName) == readFile(src / "levels" / m.fileName)) << m.fileName << " differs";
-  EXPECT_TRUE(readFile(out / "LevelData.cpp") == readFile(src / "LevelData.cpp")) << "LevelData.cpp differs";
+    EXPECT_TRUE(readFile(out / m.fileName) == readFile(src / m.fileName)) << m.fileName << " differs";
   std::filesystem::remove_all(out);
 }

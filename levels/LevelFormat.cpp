@@ -1,4 +1,4 @@
-#include "content/LevelFormat.h"
+#include "levels/LevelFormat.h"
 
 #include <charconv>
 #include <cmath>

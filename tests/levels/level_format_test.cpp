@@ -9,13 +9,13 @@
 #include <sstream>
 #include <string>
 
-#include "content/LevelFormat.h"
+#include "levels/LevelFormat.h"
 
 using namespace content;
 
 namespace {
 
-std::string levelDir() { return std::string(CARPARK_SOURCE_DIR) + "/content/levels"; }
+std::string levelDir() { return std::string(CARPARK_SOURCE_DIR) + "/levels/layouts"; }
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -64,14 +64,10 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 
 }  // namespace
 
-TEST(LevelData, ShippedFilesHoldAll220LayoutsAndMatchTheBuiltInCopy) {
+TEST(LevelData, ShippedFilesHoldAll220Layouts) {
   ASSERT_TRUE(shipped().ok()) << shipped().error->text();
   ASSERT_EQ(shipped().levels.size(), 220u);
   for (int i = 0; i < 220; ++i) EXPECT_EQ(shipped().levels[i].index, i);
-  const auto& texts = embeddedLevelText();
-  for (size_t m = 0; m < kModeFiles.size(); ++m)
-    EXPECT_TRUE(texts[m] == readFile(levelDir() + "/" + kModeFiles[m].fileName))
-        << kModeFiles[m].fileName << " differs from content/LevelData.cpp: run levelgen";
 }
 
 TEST(LevelData, EveryReferenceDriveKeepsClearAndEndsParked) {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "content/LevelFormat.h"
+#include "levels/LevelFormat.h"
 
 using namespace content;
 

@@ -1,5 +1,5 @@
 #pragma once
-// The level layouts as data: one text file per mode under content/levels/, read by a strict
+// The level layouts as data: one text file per mode under levels/layouts/, read by a strict
 // line-based parser that names the file, line, layout and field of every error. The format is
 // described in docs/levels.md. Also the geometric check of a layout's reference drive.
 #include <array>
@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "content/CarGeometry.h"
+#include "levels/CarGeometry.h"
 
 namespace content {
 
@@ -111,8 +111,8 @@ std::string writeLevels(const std::vector<LevelLayout>& levels, std::string_view
 
 // Reads the four mode files from a folder: 220 layouts in index order, or the first error.
 ParseResult loadAllLevels(const std::string& folder);
-// The four mode files as built into the game (content/LevelData.cpp, written by the generator
-// together with content/levels/), in kModeFiles order.
+// The four mode files as built into the game (the build writes them into a C++ source from
+// levels/layouts/), in kModeFiles order.
 const std::array<std::string_view, 4>& embeddedLevelText();
 // The 220 layouts the game ships, parsed from the built-in copy.
 ParseResult embeddedLevels();
