@@ -274,8 +274,7 @@ TEST_F(GameScene, PauseResumeFailRestartSkipAndHomeThroughTheButtons) {
 
 TEST_F(GameScene, NextAfterTheLastDayLevelGoesBackToTheDayLevelsAllShownDone) {
   e.prefs().setInt(keys::UnlockedLevel, 99);
-  engine::Component* menu = e.liveInstance("Menu");
-  menu->operations().find("checkLock")->call(*menu, 0);  // as at the menu's start
+  e.liveInstance<level::MenuLevelSelection>()->checkLock();  // as at the menu's start
   playDayLevel(100);
   ASSERT_EQ(text("leverNum"), "Level No:100");
   placeInBay(99);
