@@ -1,5 +1,7 @@
 #include "content/kit/Widgets.h"
 
+#include "content/assets/Assets.h"
+
 namespace content::widgets {
 
 using engine::GameObject;
@@ -45,6 +47,21 @@ engine::Image& decoration(GameObject& parent, const std::string& name, engine::C
   auto& img = o.add<engine::Image>(c);
   img.raycastTarget = false;
   return img;
+}
+
+engine::Image& icon(GameObject& parent, const std::string& name, const std::string& texture, engine::Color c,
+                    engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 size) {
+  engine::Image& img = decoration(parent, name, c, anchor, pos, size);
+  img.sprite = Assets::of(parent.engine()).texture(texture);
+  return img;
+}
+
+engine::Image& coin(engine::Text& cashLabel) {
+  // The figure starts at the label's left edge and the coin sits just outside it, so a long
+  // figure grows away from the coin.
+  cashLabel.alignment = engine::TextAnchor::MiddleLeft;
+  const float s = cashLabel.fontSize * 1.1f;
+  return icon(cashLabel.gameObject(), "Coin", "IconCoin", kGold, {0, 0.5f}, {-s * 0.65f, 0}, {s, s});
 }
 
 engine::Button& button(GameObject& parent, const std::string& name, const std::string& caption, engine::Vec2 anchor,

@@ -36,6 +36,11 @@ engine::Text& label(engine::GameObject& parent, const std::string& name, const s
 // An image that does not catch the pointer (a highlight, a badge).
 engine::Image& decoration(engine::GameObject& parent, const std::string& name, engine::Color c, engine::Vec2 anchor,
                           engine::Vec2 pos, engine::Vec2 size);
+// An icon: a decoration showing a texture from the assets room (white shapes, tinted by c).
+engine::Image& icon(engine::GameObject& parent, const std::string& name, const std::string& texture, engine::Color c,
+                    engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 size);
+// The coin beside a cash figure: the figure from the label's left edge, the coin just before it.
+engine::Image& coin(engine::Text& cashLabel);
 // A button with an image and its caption as its first child ("Text"); bound to op of target when
 // target is given (with arg when arg >= 0 is asked for).
 engine::Button& button(engine::GameObject& parent, const std::string& name, const std::string& caption,

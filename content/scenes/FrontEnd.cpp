@@ -42,7 +42,8 @@ void buildMainMenu(GameObject& canvas, frontend::Menu& menu, frontend::ShareMenu
   menu.Menupanel = &p;
   fe.menupanel = &p;
   label(p, "Title", "CAR PARKING", {0.5f, 1}, {0, -kBannerBand - 60}, {900, 80}, 60);
-  fe.cashLabels.push_back(&label(p, "Cash", "0", {1, 1}, {-150, -kBannerBand - 35}, {240, 50}, 30));
+  fe.cashLabels.push_back(&label(p, "Cash", "0", {1, 1}, {-100, -kBannerBand - 35}, {150, 50}, 30));
+  coin(*fe.cashLabels.back());
 
   const char* modes[] = {"Day", "Night", "Snow", "Rain"};
   const int prices[] = {0, 10000, 35000, 25000};
@@ -58,11 +59,15 @@ void buildMainMenu(GameObject& canvas, frontend::Menu& menu, frontend::ShareMenu
                                      {0.5f, 0.5f}, {0, 0}, {280, 200});
     menu.Effectui.push_back(&glow.gameObject());
     if (m == 0) continue;
-    // The lock cover sits over the mode button and takes its presses; its buy button unlocks.
+    // The lock cover sits over the mode button, hides its caption and takes its presses; its buy
+    // button unlocks.
     GameObject& lock = rect(p, lockNames[m], {0.5f, 0.5f}, at, {260, 180});
-    lock.add<engine::Image>(Color{0.05f, 0.05f, 0.08f, 0.96f});
-    label(lock, "Locked", std::string(modes[m]) + " - locked", {0.5f, 0.5f}, {0, 40}, {240, 40}, 26);
-    button(lock, buyOps[m], std::to_string(prices[m]), {0.5f, 0.5f}, {0, -40}, {200, 60}, kGold, &menu, buyOps[m]);
+    lock.add<engine::Image>(Color{0.07f, 0.08f, 0.12f, 1});
+    icon(lock, "Lock", "IconLock", {0.75f, 0.78f, 0.85f, 1}, {0.5f, 0.5f}, {-85, 42}, {44, 44});
+    label(lock, "Locked", std::string(modes[m]) + " - locked", {0.5f, 0.5f}, {22, 42}, {200, 40}, 24);
+    auto& buy =
+        button(lock, buyOps[m], std::to_string(prices[m]), {0.5f, 0.5f}, {0, -40}, {200, 60}, kGold, &menu, buyOps[m]);
+    icon(buy.gameObject(), "Coin", "IconCoin", {0.55f, 0.38f, 0.02f, 1}, {0, 0.5f}, {28, 0}, {34, 34});
     locks[m] = &lock;
   }
   menu.Nightlockbtn = locks[1];
@@ -77,19 +82,22 @@ void buildMainMenu(GameObject& canvas, frontend::Menu& menu, frontend::ShareMenu
   };
   const LinkButton row[] = {
       {"shareImage", "Share", &share},  {"yesRate", "Rate us", &menu},  {"yesMore", "More games", &menu},
-      {"yesprivacy", "Privacy", &menu}, {"GameLinkA", "Game A", &menu}, {"GameLinkB", "Game B", &menu},
-      {"Exit", "Exit", &menu},
+      {"yesprivacy", "Privacy", &menu}, {"Exit", "Exit", &menu},
   };
   for (size_t i = 0; i < std::size(row); ++i) {
-    Vec2 at{-540.0f + 180.0f * static_cast<float>(i), 150};
+    Vec2 at{-360.0f + 180.0f * static_cast<float>(i), 150};
     button(p, row[i].op, row[i].caption, {0.5f, 0}, at, {165, 60}, kGrey, row[i].target, row[i].op, -1, 22);
   }
-  // The maker's other games, carried by Links.
-  GameObject& strip = rect(p, "Links", {0.5f, 0}, {0, 60}, {600, 70});
-  const char* gameOps[] = {"GameLinkB", "GameLinkC", "GameLinkD"};
-  for (int i = 0; i < 3; ++i)
-    button(strip, gameOps[i], std::string("Game ") + static_cast<char>('B' + i), {0.5f, 0.5f},
-           {-200.0f + 200.0f * static_cast<float>(i), 0}, {180, 60}, kGreen, &links, gameOps[i], -1, 22);
+  // The maker's other games, one button each: A through the menu, B, C and D through Links (the
+  // menu's own GameLinkB opens the same page as Links' and needs no second button).
+  GameObject& strip = rect(p, "Links", {0.5f, 0}, {0, 60}, {800, 70});
+  const LinkButton games[] = {{"GameLinkA", "Game A", &menu},
+                              {"GameLinkB", "Game B", &links},
+                              {"GameLinkC", "Game C", &links},
+                              {"GameLinkD", "Game D", &links}};
+  for (size_t i = 0; i < std::size(games); ++i)
+    button(strip, games[i].op, games[i].caption, {0.5f, 0.5f}, {-300.0f + 200.0f * static_cast<float>(i), 0},
+           {180, 60}, kGreen, games[i].target, games[i].op, -1, 22);
 
   // Where the adaptive banner shows; hides itself and every banner when there is no network.
   GameObject& banner = rect(p, "MenuBannerSpace", {0.5f, 1}, {0, -20}, {728, 40});
@@ -142,7 +150,8 @@ void buildShop(GameObject& canvas, frontend::Menu& menu, FrontEnd& fe) {
   fe.drag = &drag.add<frontend::UI_Drag>();
 
   label(p, "Title", "GARAGE", {0.5f, 1}, {0, -kBannerBand - 35}, {400, 50}, 38);
-  fe.cashLabels.push_back(&label(p, "Cash", "0", {1, 1}, {-150, -kBannerBand - 35}, {240, 50}, 30));
+  fe.cashLabels.push_back(&label(p, "Cash", "0", {1, 1}, {-100, -kBannerBand - 35}, {150, 50}, 30));
+  coin(*fe.cashLabels.back());
   button(p, "Back", "Back", {0, 1}, {90, -kBannerBand - 35}, {150, 55}, kGrey, &menu, "Back");
   button(p, "Play2", "Levels", {1, 0}, {-120, 320}, {200, 70}, kGreen, &menu, "Play2", -1, 28);
   button(p, "FreeCash", "+500 cash", {1, 1}, {-150, -kBannerBand - 100}, {220, 55}, kGold, &menu, "FreeCash", -1, 22);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/assets/Assets.h"
 #include "content/kit/Widgets.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
@@ -47,7 +48,9 @@ LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level
   p.leverNum = &label(*p.panelGamePlay, "leverNum", "Level No:1", {0, 1}, {150, -40}, {260, 50}, 30);
   p.chancenum = &label(*p.panelGamePlay, "chancenum", "Chance :3", top, {0, -40}, {260, 50}, 30);
   p.Totalcash.push_back(&label(*p.panelGamePlay, "Totalcash0", "0", {1, 1}, {-300, -40}, {200, 50}, 30));
-  button(*p.panelGamePlay, gm, "ClickPause", "II", {1, 1}, {-90, -45}, {90, 70}, kGrey);
+  coin(*p.Totalcash.back());
+  icon(button(*p.panelGamePlay, gm, "ClickPause", "", {1, 1}, {-90, -45}, {90, 70}, kGrey).gameObject(), "Icon",
+       "IconPause", Color::white(), centre, {0, 0}, {44, 44});
   {
     p.Wrong = &rect(*p.panelGamePlay, "Wrong", centre, {0, 120}, {620, 80});
     p.Wrong->add<engine::Image>(Color{0.75f, 0.1f, 0.1f, 0.85f});
@@ -65,7 +68,9 @@ LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level
   // The frame the rectangle banner fills on result and pause screens.
   {
     p.Cutomads = &rect(canvas, "Cutomads", {0, 0.5f}, {200, 0}, {340, 300});
-    p.Cutomads->add<engine::Image>(Color{1, 1, 1, 0.15f});
+    // Invisible: the banner is drawn by the advert network, and an empty frame where it is not
+    // (no fill, no network) reads as a hole in the screen.
+    p.Cutomads->add<engine::Image>(Color{1, 1, 1, 0});
     p.Cutomads->setActive(false);
   }
 
@@ -84,7 +89,8 @@ LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level
     GameObject& c = card(*p.panelGameCompleat, {520, 520});
     label(c, "Title", "Level complete!", top, {0, -50}, {460, 60}, 44);
     label(c, "Reward", "+400", top, {0, -120}, {300, 50}, 34);
-    p.Totalcash.push_back(&label(c, "Totalcash1", "0", top, {0, -175}, {300, 50}, 30));
+    p.Totalcash.push_back(&label(c, "Totalcash1", "0", top, {40, -175}, {200, 50}, 30));
+    coin(*p.Totalcash.back());
     button(c, gm, "clickNext", "Next", centre, {0, -10}, {300, 70}, kGreen);
     button(c, gm, "clickReset", "Replay", centre, {0, -100}, {300, 70});
     button(c, gm, "clickHome", "Home", centre, {0, -190}, {300, 70}, kGrey);
@@ -110,6 +116,7 @@ LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level
     for (int i = 0; i < 5; ++i) {
       GameObject& star = rect(win, "Star" + std::to_string(i + 1), centre, {(i - 2) * 100.0f, 40}, {80, 80});
       rating.stars[i] = &star.add<engine::Image>(level::RatingWindow::kUnlit);
+      rating.stars[i]->sprite = Assets::of(scene.engine()).texture("IconStar");
       star.add<engine::Button>().onClick.bind(rating, "Star", i + 1);
     }
     {
