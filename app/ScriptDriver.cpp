@@ -24,6 +24,7 @@ ScriptDriver::ScriptDriver(engine::Engine& engine, std::function<void()> startGa
   registerAdsCommands(*this);
   registerFrontendCommands(*this);
   registerAutopilotCommands(*this);
+  registerAidCommands(*this);
 }
 
 void ScriptDriver::addCommand(const std::string& name, CommandFn fn, bool setup) {
