@@ -161,12 +161,21 @@ TEST(TwoGames, TheSecondOnOneFolderRefusesAndTheFirstsSavesAreWhole) {
   GameRun first = spawnGame({"--quiet", "--headless", "--data-dir", folder.string(), "--script", firstScript.string()},
                         dir / "first.txt");
   ASSERT_GT(first.pid, 0);
-  // The purchase in the file shows the first is past its start and holds the folder.
+  // The purchase and the tutorial flag of the level start in the file show the first is past its
+  // start and holds the folder; once the folder stays the same, it idles in the level.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (storedInt(folder / "prefs.db", "NightModeOn") != 1 && std::chrono::steady_clock::now() < deadline)
+  while ((storedInt(folder / "prefs.db", "NightModeOn") != 1 || storedInt(folder / "prefs.db", "Tutorial") != 1) &&
+         std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   ASSERT_EQ(storedInt(folder / "prefs.db", "NightModeOn"), 1) << prefs_test::readFile(first.err);
-  const auto before = folderContents(folder);
+  ASSERT_EQ(storedInt(folder / "prefs.db", "Tutorial"), 1) << prefs_test::readFile(first.err);
+  auto before = folderContents(folder);
+  for (bool settled = false; !settled && std::chrono::steady_clock::now() < deadline;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto now = folderContents(folder);
+    settled = now == before;
+    before = std::move(now);
+  }
 
   struct Second {
     const char* name;

@@ -75,12 +75,17 @@ int killCount() {
 }
 
 TEST(KilledWriter, NeverLosesAReportedWriteNorHalfAGroup) {
+  prefs_test::KillTestTurn turn;
   prefs_test::ScratchDir dir;
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 rng(seed);
-  // From killed while opening to killed after a few dozen writes.
-  std::uniform_int_distribution<int> delayUs(0, 20000);
+  // From killed while opening to killed after a few dozen writes. A synced write takes far longer
+  // on a busy disk, so the range follows the time the writes have been taking.
+  double usPerWrite = 500;
+  auto delayUs = [&] {
+    return std::uniform_int_distribution<int>(0, std::max(20000, static_cast<int>(30 * usPerWrite)))(rng);
+  };
 
   std::map<std::string, int64_t> acked;  // highest value reported done, per key
   int roundsWithWrites = 0, roundsWithJournal = 0;
@@ -96,7 +101,17 @@ TEST(KilledWriter, NeverLosesAReportedWriteNorHalfAGroup) {
       writer(dir.path(), fds[1], round);
     }
     close(fds[1]);
-    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
+    // Most kills are timed from the moment the store is open, so that a loaded machine, slow to
+    // start the child, still has them land among the writes; the rest from the fork, to catch
+    // opening itself.
+    const bool fromOpen = rng() % 4 != 0;
+    if (fromOpen) {
+      Ack opened{};
+      ASSERT_EQ(read(fds[0], &opened, sizeof opened), static_cast<ssize_t>(sizeof opened));
+      ASSERT_EQ(opened.kind, kOpened) << "the store opened unclean";
+    }
+    const int delay = delayUs();
+    std::this_thread::sleep_for(std::chrono::microseconds(delay));
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -110,6 +125,7 @@ TEST(KilledWriter, NeverLosesAReportedWriteNorHalfAGroup) {
       if (a.kind == kPair) acked[kPairKeys[0]] = acked[kPairKeys[1]] = a.value, ++writes;
     }
     close(fds[0]);
+    if (fromOpen && writes > 0) usPerWrite = 0.7 * usPerWrite + 0.3 * delay / writes;
     roundsWithWrites += writes > 0;
     roundsWithJournal += std::filesystem::exists(dir / "prefs.db-journal");
 
@@ -186,6 +202,7 @@ int gameKillCount() {
 }
 
 TEST(KilledGame, NeverKeepsHalfACompletionNorHalfAPurchase) {
+  prefs_test::KillTestTurn turn;
   prefs_test::ScratchDir dir;
   const auto script = dir / "flow.cps";
   prefs_test::writeFile(script, completionScript());
