@@ -2,8 +2,8 @@
 // in-app update check.
 #include "content/AdConfig.h"
 #include "content/Config.h"
-#include "content/FrontEndWidgets.h"
-#include "content/Scenes.h"
+#include "content/kit/Widgets.h"
+#include "content/scenes/Scenes.h"
 #include "engine/platform/AndroidBridge.h"
 #include "engine/platform/StoreUpdateService.h"
 #include "engine/ui/Canvas.h"
@@ -33,15 +33,14 @@ void buildLaunchScene(engine::Scene& scene) {
 
   // The notice: shown on the first launch only, decided by the splash when it starts.
   engine::GameObject& notice = panel(canvasObj, "StartPrivacy", kShade, false);
-  engine::GameObject& card = rect(notice, "Card", {0.5f, 0.5f}, {0, 0}, {820, 420});
-  card.add<engine::Image>(kCard);
-  label(card, "Heading", "Your privacy", {0.5f, 1}, {0, -50}, {760, 60}, 36);
-  label(card, "Body",
+  engine::GameObject& text = card(notice, {820, 420});
+  label(text, "Heading", "Your privacy", {0.5f, 1}, {0, -50}, {760, 60}, 36);
+  label(text, "Body",
         "This game shows adverts. Our advert partners may use your device's advertising id to show "
         "adverts that suit you. By playing you accept our privacy policy.",
         {0.5f, 0.5f}, {0, 20}, {740, 160}, 24);
-  button(card, "yesprivacy", "Privacy policy", {0.5f, 0}, {-190, 70}, {320, 70}, kGrey, &splash, "yesprivacy");
-  button(card, "Accept", "Accept", {0.5f, 0}, {190, 70}, {320, 70}, kGreen, &splash, "Accept");
+  button(text, "yesprivacy", "Privacy policy", {0.5f, 0}, {-190, 70}, {320, 70}, kGrey, &splash, "yesprivacy");
+  button(text, "Accept", "Accept", {0.5f, 0}, {190, 70}, {320, 70}, kGreen, &splash, "Accept");
 
   engine::GameObject& loading = panel(canvasObj, "LoadingPanel", {0.06f, 0.08f, 0.14f, 1}, false);
   label(loading, "Text", "Loading...", {0.5f, 0.5f}, {0, 0}, {600, 80}, 40);

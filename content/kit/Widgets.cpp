@@ -1,4 +1,4 @@
-#include "content/FrontEndWidgets.h"
+#include "content/kit/Widgets.h"
 
 namespace content::widgets {
 
@@ -6,24 +6,35 @@ using engine::GameObject;
 using engine::RectTransform;
 
 GameObject& rect(GameObject& parent, const std::string& name, engine::Vec2 anchor, engine::Vec2 pos,
-                 engine::Vec2 size) {
+                 engine::Vec2 size, engine::Vec2 pivot) {
   GameObject& o = parent.createChild(name);
-  o.add<RectTransform>().place(anchor, pos, size);
+  o.add<RectTransform>().place(anchor, pos, size, pivot);
+  return o;
+}
+
+GameObject& fill(GameObject& parent, const std::string& name) {
+  GameObject& o = parent.createChild(name);
+  o.add<RectTransform>().stretch();
   return o;
 }
 
 GameObject& panel(GameObject& parent, const std::string& name, engine::Color shade, bool active) {
-  GameObject& o = parent.createChild(name);
-  o.add<RectTransform>().stretch();
+  GameObject& o = fill(parent, name);
   if (shade.a > 0) o.add<engine::Image>(shade);
   o.setActive(active);
   return o;
 }
 
+GameObject& card(GameObject& panel, engine::Vec2 size) {
+  GameObject& o = rect(panel, "Card", {0.5f, 0.5f}, {0, 0}, size);
+  o.add<engine::Image>(kCard);
+  return o;
+}
+
 engine::Text& label(GameObject& parent, const std::string& name, const std::string& text, engine::Vec2 anchor,
-                    engine::Vec2 pos, engine::Vec2 size, float fontSize) {
+                    engine::Vec2 pos, engine::Vec2 size, float fontSize, engine::TextAnchor align) {
   GameObject& o = rect(parent, name, anchor, pos, size);
-  auto& t = o.add<engine::Text>(text, fontSize, engine::TextAnchor::MiddleCenter);
+  auto& t = o.add<engine::Text>(text, fontSize, align);
   t.color = engine::Color::white();
   return t;
 }
@@ -48,8 +59,7 @@ engine::Button& button(GameObject& parent, const std::string& name, const std::s
     else
       b.onClick.bind(*target, op);
   }
-  GameObject& cap = o.createChild("Text");
-  cap.add<RectTransform>().stretch();
+  GameObject& cap = fill(o, "Text");
   auto& t = cap.add<engine::Text>(caption, fontSize, engine::TextAnchor::MiddleCenter);
   t.color = engine::Color::white();
   return b;
