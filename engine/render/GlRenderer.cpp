@@ -113,6 +113,11 @@ struct MeshProgram {
         shadowTexel = -1, shadowFade = -1;
 };
 
+struct UnlitProgram {
+  gl::Program program;
+  GLint viewProj = -1, model = -1, uvTransform = -1, texture = -1, color = -1, emission = -1;
+};
+
 struct ShadowProgram {
   gl::Program program;
   GLint matrix = -1;
@@ -141,6 +146,7 @@ Color scaled(Color c, float s) { return {c.r * s, c.g * s, c.b * s, c.a}; }
 
 struct GlRenderer::Impl {
   MeshProgram mesh;
+  UnlitProgram unlit;
   ShadowProgram shadow;
   SkyProgram sky;
   SpriteProgram sprite;
@@ -190,6 +196,7 @@ struct GlRenderer::Impl {
 
   Stats* stats = nullptr;
   const ShadowSettings* shadowSettings = nullptr;
+  bool floor = false;  // this picture is the floor: unlit, no shadow pass
 
   Impl();
   void gather(Engine& engine);
@@ -210,6 +217,7 @@ struct GlRenderer::Impl {
 
 GlRenderer::Impl::Impl()
     : mesh{gl::linkProgram("mesh", gl::kMeshVertex, gl::kMeshFragment)},
+      unlit{gl::linkProgram("unlit", gl::kMeshUnlitVertex, gl::kMeshUnlitFragment)},
       shadow{gl::linkProgram("shadow", gl::kShadowVertex, gl::kShadowFragment)},
       sky{gl::linkProgram("sky", gl::kSkyVertex, gl::kSkyFragment)},
       sprite{gl::linkProgram("sprite", gl::kSpriteVertex, gl::kSpriteFragment)} {
@@ -241,6 +249,13 @@ GlRenderer::Impl::Impl()
   mesh.shadowLight = loc(m, "uShadowLight");
   mesh.shadowTexel = loc(m, "uShadowTexel");
   mesh.shadowFade = loc(m, "uShadowFade");
+  const gl::Program& u = unlit.program;
+  unlit.viewProj = loc(u, "uViewProj");
+  unlit.model = loc(u, "uModel");
+  unlit.uvTransform = loc(u, "uUvTransform");
+  unlit.texture = loc(u, "uTexture");
+  unlit.color = loc(u, "uColor");
+  unlit.emission = loc(u, "uEmission");
   shadow.matrix = loc(shadow.program, "uMatrix");
   sky.right = loc(sky.program, "uRight");
   sky.up = loc(sky.program, "uUp");
@@ -257,6 +272,8 @@ GlRenderer::Impl::Impl()
   glUniform1i(mesh.shadowMap, 1);  // unit 1 holds the shadow map, with no sampler object
   glUniform1i(mesh.shadow, 0);
   glUniform1i(mesh.shadowLight, -1);
+  glUseProgram(unlit.program.id());
+  glUniform1i(unlit.texture, 0);
   glUseProgram(sprite.program.id());
   glUniform1i(sprite.texture, 0);
   glUseProgram(0);
@@ -499,6 +516,21 @@ void GlRenderer::Impl::drawSky(const Camera& cam, Color ambient) {
 
 void GlRenderer::Impl::drawItem(const DrawItem& it) {
   const Material& mat = *it.material;
+  if (floor) {
+    glUniformMatrix4fv(unlit.model, 1, GL_FALSE, it.model.m);
+    glUniform4f(unlit.uvTransform, mat.mainTextureScale.x, mat.mainTextureScale.y, mat.mainTextureOffset.x,
+                mat.mainTextureOffset.y);
+    glUniform4f(unlit.color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+    glUniform3f(unlit.emission, mat.emission.r, mat.emission.g, mat.emission.b);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textureFor(mat.mainTexture.get(), it.texture));
+    glFrontFace(it.mirrored ? GL_CCW : GL_CW);
+    glBindVertexArray(it.mesh->vao.id());
+    glDrawElements(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats->drawCalls;
+    stats->triangles += it.mesh->indexCount / 3;
+    return;
+  }
   glUniformMatrix4fv(mesh.model, 1, GL_FALSE, it.model.m);
   glUniformMatrix3fv(mesh.normalMatrix, 1, GL_FALSE, it.normalMatrix.data());
   glUniform4f(mesh.uvTransform, mat.mainTextureScale.x, mat.mainTextureScale.y, mat.mainTextureOffset.x,
@@ -812,7 +844,10 @@ void GlRenderer::Impl::drawCamera(Engine& engine, const Camera& cam) {
     return a.depth != b.depth ? a.depth > b.depth : a.index < b.index;
   });
 
-  drawShadow(cam);
+  if (floor)
+    shadowActive = false;
+  else
+    drawShadow(cam);
 
   glDepthMask(GL_TRUE);
   switch (cam.clearFlags) {
@@ -831,6 +866,13 @@ void GlRenderer::Impl::drawCamera(Engine& engine, const Camera& cam) {
   }
 
   auto useMeshProgram = [&] {
+    if (floor) {
+      glUseProgram(unlit.program.id());
+      glUniformMatrix4fv(unlit.viewProj, 1, GL_FALSE, viewProj.m);
+      glBindSampler(0, repeatSampler.id());
+      glEnable(GL_CULL_FACE);
+      return;
+    }
     glUseProgram(mesh.program.id());
     glUniformMatrix4fv(mesh.viewProj, 1, GL_FALSE, viewProj.m);
     glUniform3f(mesh.cameraPos, camPos.x, camPos.y, camPos.z);
@@ -993,7 +1035,15 @@ void GlRenderer::render() {
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &d.target);
   d.screen = screen;
   d.gather(*engine_);
-  for (const Camera* cam : d.cameras) d.drawCamera(*engine_, *cam);
+  d.floor = floorPicture;
+  // The floor is drawn once: only from the last camera whose clear overwrites every pixel.
+  size_t first = 0;
+  if (floorPicture)
+    for (size_t i = 0; i < d.cameras.size(); ++i)
+      if (d.cameras[i]->clearFlags == Camera::ClearFlags::Skybox ||
+          d.cameras[i]->clearFlags == Camera::ClearFlags::SolidColor)
+        first = i;
+  for (size_t i = first; i < d.cameras.size(); ++i) d.drawCamera(*engine_, *d.cameras[i]);
   ui_.clear();
   if (uiPainter_) uiPainter_(ui_);
   d.drawScreen(ui_, overlay_, screen);

@@ -60,6 +60,11 @@ class GlRenderer : public EngineSystem {
   };
   const Stats& lastFrameStats() const { return stats_; }
 
+  // The lower bound benchmarks measure a picture against: the same view drawn once (from the last
+  // camera whose clear overwrites every pixel), every surface unlit (its colour times its
+  // texture), no shadow pass. Not a look the game uses.
+  bool floorPicture = false;
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

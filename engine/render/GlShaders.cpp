@@ -191,6 +191,33 @@ void main() {
 }
 )";
 
+// Unlit meshes: the colour times the texture plus emission, nothing else per fragment.
+const char* const kMeshUnlitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+uniform vec4 uUvTransform;  // xy scale, zw offset
+out vec2 vUv;
+void main() {
+  vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+  gl_Position = uViewProj * (uModel * vec4(aPosition, 1.0));
+}
+)";
+
+const char* const kMeshUnlitFragment = R"(
+precision highp float;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+in vec2 vUv;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  vec4 albedo = uColor * texture(uTexture, vUv);
+  fragColor = vec4(albedo.rgb + uEmission, albedo.a);
+}
+)";
+
 // Shadow casters: depth only, seen from the light.
 const char* const kShadowVertex = R"(
 layout(location = 0) in vec3 aPosition;

@@ -14,6 +14,8 @@ constexpr int kMaxLocalLights = 4;
 
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
+extern const char* const kMeshUnlitVertex;
+extern const char* const kMeshUnlitFragment;
 extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;
 extern const char* const kSkyVertex;
