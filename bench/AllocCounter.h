@@ -3,13 +3,16 @@
 // (each bench is a binary of one source), then read AllocCounter::count around the work measured.
 // The C allocator itself is replaced (glibc: the executable's malloc family wins over libc's and
 // forwards to libc's own entry points), so what Bullet, SDL, SQLite or the GL driver take with
-// malloc counts as well as operator new, which goes through malloc.
+// malloc counts as well as operator new, which goes through malloc; `news` counts operator new
+// on its own.
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
+#include <new>
 
 struct AllocCounter {
-  static inline std::atomic<long long> count{0};
+  static inline std::atomic<long long> count{0};  // every allocation, malloc and operator new
+  static inline std::atomic<long long> news{0};   // operator new alone (C++ code's allocations)
 };
 
 extern "C" {
@@ -44,3 +47,16 @@ int posix_memalign(void** out, std::size_t align, std::size_t n) noexcept {
 }
 void free(void* p) noexcept { __libc_free(p); }
 }
+
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t n) {
+  AllocCounter::news.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }

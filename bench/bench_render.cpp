@@ -4,8 +4,9 @@
 // that is Mesa llvmpipe). Every frame picture is followed by the floor picture of the same view:
 // drawn once, unlit, textured, no shadow pass (GlRenderer::floorPicture), so both see the same
 // drive and the same machine load. Counters: frame_ms (mean), p99_ms, floor_ms (mean), ratio
-// (frame / floor), draws, triangles, shadow_draws, uploads once warm and heap allocations per
-// picture (malloc included). BM_SceneReloads counts the GPU copies held across scene loads.
+// (frame / floor), draws, triangles, shadow_draws (casters in the shadow pass), shadow_lookups
+// (draws that read the shadow map), uploads once warm, and heap allocations per picture: every
+// malloc of every thread (the GL driver's included) and, on their own, the program's operator new. BM_SceneReloads counts the GPU copies held across scene loads.
 //   bench_render [--frames=N] [--png=DIR] [benchmark flags]   (DIR: one screenshot per mode)
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -95,14 +96,15 @@ void BM_InLevel(benchmark::State& st, int mode, bool shadows) {
   frame.reserve(static_cast<size_t>(gFrames));
   floor.reserve(static_cast<size_t>(gFrames));
   engine::GlRenderer::Stats stats;
-  long long allocs = 0, uploads = 0;
+  long long allocs = 0, news = 0, uploads = 0;
   for (auto _ : st) {
     bench::driveCircles(*e);
     e->tick(kFrame);
     renderer.floorPicture = false;
-    const long long before = AllocCounter::count.load();
+    const long long before = AllocCounter::count.load(), newsBefore = AllocCounter::news.load();
     const double ms = timedPicture(renderer);
     allocs += AllocCounter::count.load() - before;
+    news += AllocCounter::news.load() - newsBefore;
     frame.push_back(ms);
     st.SetIterationTime(ms / 1000.0);
     stats = renderer.lastFrameStats();
@@ -120,8 +122,10 @@ void BM_InLevel(benchmark::State& st, int mode, bool shadows) {
   st.counters["draws"] = stats.drawCalls;
   st.counters["triangles"] = stats.triangles;
   st.counters["shadow_draws"] = stats.shadowDrawCalls;
+  st.counters["shadow_lookups"] = stats.shadowLookups;
   st.counters["uploads_warm"] = static_cast<double>(uploads);
   st.counters["allocs_per_frame"] = frame.empty() ? 0 : static_cast<double>(allocs) / static_cast<double>(frame.size());
+  st.counters["news_per_frame"] = frame.empty() ? 0 : static_cast<double>(news) / static_cast<double>(frame.size());
   if (!gPngDir.empty()) {
     renderer.floorPicture = false;
     renderer.render();

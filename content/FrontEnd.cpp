@@ -151,7 +151,8 @@ void buildGarageWorld(engine::Scene& scene, frontend::Menu& menu, content::GameS
 
   GameObject& garage = scene.create("Garage");
   garage.transform().setLocalPosition(kGaragePos);
-  meshObject(garage, "Floor", engine::Mesh::plane(30, 30, 6), {0, 0, 0}, concrete);
+  // The floor only receives shadows: nothing stands below it to be shadowed.
+  meshObject(garage, "Floor", engine::Mesh::plane(30, 30, 6), {0, 0, 0}, concrete).castShadows = false;
   meshObject(garage, "BackWall", engine::Mesh::box({30, 8, 0.5f}), {0, 4, 15}, wall);
   GameObject& light = garage.createChild("GarageLight");
   light.transform().setLocalPosition({0, 7, -4});
@@ -191,6 +192,7 @@ void buildGarageWorld(engine::Scene& scene, frontend::Menu& menu, content::GameS
   GameObject& camObj = pivot.createChild("Camreset");
   auto& cam = camObj.add<engine::Camera>();
   cam.depth = -1;  // the in-level camera, when active, draws over it
+  cam.screen = &garage;  // the front-end screens: the camera shows nothing while a level is played
   auto& pinch = camObj.add<frontend::PinchZoom>();
   pinch.nGuiCam = &cam;
   auto& orbit = camObj.add<frontend::garageOrbit>();

@@ -155,7 +155,9 @@ void marking(engine::GameObject& bay, int n, Vec3 at, Vec3 size) {
   engine::GameObject& o = bay.createChild("Area_Finish_Model_" + std::to_string(n));
   o.transform().setLocalPosition(at);
   o.transform().setLocalScale(size);
-  o.add<engine::MeshRenderer>(shared().line, engine::Material::create("unlit", level::Finish::kWaiting));
+  // Paint on the ground: it casts no shadow.
+  o.add<engine::MeshRenderer>(shared().line, engine::Material::create("unlit", level::Finish::kWaiting)).castShadows =
+      false;
 }
 
 void buildBay(engine::GameObject& layout, const Bay& b) {

@@ -250,7 +250,8 @@ LevelSide buildLevelSide(GameSceneRefs& refs, Layouts which) {
     asphalt->mainTexture =
         engine::Texture::noise("Asphalt", 128, 41, {0.27f, 0.28f, 0.3f, 1}, {0.32f, 0.33f, 0.35f, 1}, 16);
     asphalt->smoothness = 0.3f;
-    ground.add<engine::MeshRenderer>(std::make_shared<engine::Mesh>(std::move(plane)), asphalt);
+    // It only receives shadows: nothing stands below it to be shadowed.
+    ground.add<engine::MeshRenderer>(std::make_shared<engine::Mesh>(std::move(plane)), asphalt).castShadows = false;
   }
 
   GameObject& gmObj = scene.create("GameManager");

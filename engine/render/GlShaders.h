@@ -8,7 +8,8 @@ namespace engine::gl {
 // Vertex attribute slots shared by the sources and the vertex arrays.
 enum Attribute : GLuint { kPosition = 0, kNormal = 1, kUv = 2, kColor = 3 };
 
-// Lights a lit draw takes: the first directional lights of the scene and the nearest local ones.
+// Lights a lit draw takes: the first directional lights of the scene and the nearest local ones
+// that reach it; each count has its own variant of the lit program.
 constexpr int kMaxDirectionalLights = 4;
 constexpr int kMaxLocalLights = 4;
 
@@ -23,8 +24,9 @@ extern const char* const kSkyFragment;
 extern const char* const kSpriteVertex;
 extern const char* const kSpriteFragment;
 
-// Compiles and links a program from the two bodies (the version line is added here); throws
-// std::runtime_error with the compiler's log when either stage or the link fails.
-Program linkProgram(const char* name, const char* vertexBody, const char* fragmentBody);
+// Compiles and links a program from the two bodies (the version line and then the defines, whole
+// "#define" lines, go before each); throws std::runtime_error with the compiler's log when either
+// stage or the link fails.
+Program linkProgram(const char* name, const char* vertexBody, const char* fragmentBody, const char* defines = "");
 
 }  // namespace engine::gl
