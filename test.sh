@@ -16,10 +16,10 @@ cmake --build build/release -j "$jobs"
 run_ctest build/release
 
 echo "== fuzzing the level parser (bounded: 20 s)"
-clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
-  tests/fuzz/level_parser_fuzz.cpp content/LevelFormat.cpp content/LevelData.cpp -o build/level_fuzz
-rm -rf build/fuzz-corpus && mkdir -p build/fuzz-corpus && cp content/levels/*.lvl build/fuzz-corpus/
-./build/level_fuzz -max_total_time=20 build/fuzz-corpus 2>build/level_fuzz.log || { tail -40 build/level_fuzz.log; exit 1; }
+cmake -S tests/fuzz -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build build/fuzz -j "$jobs"
+rm -rf build/fuzz-corpus && mkdir -p build/fuzz-corpus && cp levels/layouts/*.lvl build/fuzz-corpus/
+./build/fuzz/level_fuzz -max_total_time=20 build/fuzz-corpus 2>build/level_fuzz.log || { tail -40 build/level_fuzz.log; exit 1; }
 tail -1 build/level_fuzz.log
 
 echo "== sanitizer build (address, undefined)"

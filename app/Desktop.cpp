@@ -85,7 +85,9 @@ Desktop::Desktop(const DesktopOptions& o) {
   window_ = std::make_unique<engine::SdlWindow>();
   engine_ = std::make_unique<engine::Engine>();
   engine::Engine& e = *engine_;
+  // The terminal of the window game shows what went wrong; the log record keeps every line.
   e.log().setEcho(!o.quiet);
+  e.log().setEchoLevel(o.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
   // The screen size is known before anything is placed on it (banners take the width).
   e.setScreenSize(window_->drawableSize());
   content::setupEngine(e, options);

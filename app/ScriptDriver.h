@@ -33,7 +33,9 @@ class ScriptDriver {
   // Returns 0 when every line ran and every expectation held; else prints the failing line,
   // its number and what was found to stderr and returns 1.
   int runFile(const std::string& path);
-  // A script file's text; false (the reason printed) when it cannot be read.
+  // A script file's text; false (the reason printed) when it cannot be read, or is not a regular
+  // file of at most kMaxFileBytes.
+  static constexpr size_t kMaxFileBytes = size_t{1} << 20;
   static bool readFile(const std::string& path, std::string& text);
   int runText(const std::string& text);
 

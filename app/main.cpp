@@ -13,13 +13,15 @@ namespace {
 
 void usage() {
   std::fprintf(stderr,
-               "usage: carpark [--data-dir DIR] [--headless --script FILE | --demo] [--watch] [--quiet]\n"
+               "usage: carpark [--data-dir DIR] [--headless --script FILE | --demo] [--watch] [--quiet | --verbose]\n"
                "               [--frames N] [--screenshot FILE.png]\n"
                "  (no mode)                 play in a window\n"
                "  --headless --script FILE  run a script against the headless game\n"
                "  --demo                    play from the launch scene headless and print the log\n"
                "  --watch                   with --demo or --script FILE: play it in a window, in real time\n"
                "  --data-dir DIR            folder of the saved progress\n"
+               "  --quiet                   print no log lines\n"
+               "  --verbose                 in a window, print every log line (else warnings and errors)\n"
                "  --frames N                the window game quits after N frames\n"
                "  --screenshot FILE.png     the window game (or a watched script) writes its last picture\n");
 }
@@ -56,7 +58,7 @@ const char* const kDemoScript =
 int main(int argc, char** argv) {
   std::string dataDir, script, screenshot;
   int frames = 0;
-  bool headless = false, demo = false, quiet = false, watch = false;
+  bool headless = false, demo = false, quiet = false, verbose = false, watch = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](const char* flag) -> std::string {
@@ -72,13 +74,24 @@ int main(int argc, char** argv) {
       demo = true;
     else if (a == "--quiet")
       quiet = true;
+    else if (a == "--verbose")
+      verbose = true;
     else if (a == "--watch")
       watch = true;
-    else if (a == "--data-dir")
+    else if (a == "--data-dir") {
       dataDir = value("--data-dir");
-    else if (a == "--script")
+      // An empty folder name would quietly mean the player's own saved progress.
+      if (dataDir.empty()) {
+        std::fprintf(stderr, "carpark: --data-dir needs a folder name, not an empty one\n");
+        return 2;
+      }
+    } else if (a == "--script") {
       script = value("--script");
-    else if (a == "--screenshot")
+      if (script.empty()) {
+        std::fprintf(stderr, "carpark: --script needs a file name, not an empty one\n");
+        return 2;
+      }
+    } else if (a == "--screenshot")
       screenshot = value("--screenshot");
     else if (a == "--frames")
       frames = frameCount(value("--frames"));
@@ -105,6 +118,7 @@ int main(int argc, char** argv) {
       if (!app::ScriptDriver::readFile(script, text)) return 1;
     }
     app::DesktopOptions o{dataDir, quiet, 0, screenshot};
+    o.verbose = verbose;
     o.freshInstall = demo && dataDir.empty();  // as headless: the demo leaves saved progress alone
     return app::watchScript(o, text);
   }
@@ -117,7 +131,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "carpark: --frames and --screenshot belong to the window game\n");
     return 2;
   }
-  if (!headless && !demo) return app::runDesktop({dataDir, quiet, frames, screenshot});
+  if (!headless && !demo) {
+    app::DesktopOptions o{dataDir, quiet, frames, screenshot};
+    o.verbose = verbose;
+    return app::runDesktop(o);
+  }
+
+  // The script is read before anything else: a file that cannot be a script touches no saved data.
+  std::string scriptText = kDemoScript;
+  if (headless && !app::ScriptDriver::readFile(script, scriptText)) return 1;
 
   engine::Engine engine;
   engine.log().setEcho(!quiet);
@@ -133,6 +155,5 @@ int main(int argc, char** argv) {
   }
   content::setupEngine(engine, options);
   app::ScriptDriver driver(engine, [&] { content::startGame(engine); });
-  if (headless) return driver.runFile(script);
-  return driver.runText(kDemoScript);
+  return driver.runText(scriptText);
 }

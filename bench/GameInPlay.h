@@ -6,7 +6,7 @@
 #include "ads/AdsManager.h"
 #include "ads/AppopenManager.h"
 #include "content/Game.h"
-#include "content/Scenes.h"
+#include "content/scenes/Scenes.h"
 #include "engine/core/Engine.h"
 #include "level/Gamemanager.h"
 #include "level/LevelRules.h"

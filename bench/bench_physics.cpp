@@ -21,7 +21,7 @@
 
 #include "bench/AllocCounter.h"
 #include "bench/GameInPlay.h"
-#include "content/CarGeometry.h"
+#include "levels/CarGeometry.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "content/Game.h"
-#include "content/Scenes.h"
+#include "content/scenes/Scenes.h"
 #include "engine/core/Engine.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/ui/UiPainter.h"

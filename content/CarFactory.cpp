@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "content/assets/Assets.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider.h"
@@ -25,22 +26,6 @@ constexpr float kBodyBottom = 0.22f;
 constexpr float kFrontAxle = car_geometry::kWheelbase / 2;
 constexpr float kRearAxle = -car_geometry::kWheelbase / 2;
 constexpr float kExtraAxle = kRearAxle + 0.7f;
-
-// A short buzzing loop: a sawtooth with a softer octave, for the engine and the idle.
-std::shared_ptr<const engine::AudioClip> engineClip(const char* name, float hz, float length) {
-  auto clip = std::make_shared<engine::AudioClip>();
-  clip->name = name;
-  clip->length = length;
-  clip->sampleRate = 22050;
-  const int n = static_cast<int>(length * clip->sampleRate);
-  clip->samples.resize(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    float t = static_cast<float>(i) / clip->sampleRate;
-    float saw = 2.0f * (t * hz - std::floor(t * hz + 0.5f));
-    clip->samples[static_cast<size_t>(i)] = 0.35f * saw + 0.15f * std::sin(2 * engine::kPi * hz * 0.5f * t);
-  }
-  return clip;
-}
 
 engine::WheelCollider& addWheel(engine::GameObject& root, const char* name, float x, float z) {
   engine::GameObject& o = root.createChild(name);
@@ -206,14 +191,15 @@ void build(engine::GameObject& root, const CarSpec& spec, CarParts& parts) {
   c.pitchMin = spec.pitchMin;
   c.pitchMax = spec.pitchMax;
 
+  Assets& assets = Assets::of(root.engine());
   engine::GameObject& motorObj = root.createChild("motor");
   auto& motor = motorObj.add<engine::AudioSource>();
-  motor.clip = engineClip("engine", 110.0f, 0.5f);
+  motor.clip = assets.sound("engine");
   motor.loop = true;
   motor.volume = 0.0f;
   engine::GameObject& idleObj = root.createChild("idealsound");
   auto& idle = idleObj.add<engine::AudioSource>();
-  idle.clip = engineClip("idle", 55.0f, 0.5f);
+  idle.clip = assets.sound("idle");
   idle.loop = true;
   idle.volume = 0.4f;
   c.motor = parts.motor = &motor;

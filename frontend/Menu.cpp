@@ -19,20 +19,6 @@
 
 namespace frontend {
 
-CARPARK_OPERATIONS(Menu, op<&Menu::Play>("Play"), op<&Menu::Play2>("Play2"), op<&Menu::Back>("Back"),
-                   op<&Menu::checkLock>("checkLock"), op<&Menu::BuyNightmode>("BuyNightmode"),
-                   op<&Menu::BuySnowtmode>("BuySnowtmode"), op<&Menu::BuyRainmode>("BuyRainmode"),
-                   op<&Menu::LevelPLay>("LevelPLay"), op<&Menu::Exit>("Exit"), op<&Menu::closeLargeAd>("closeLargeAd"),
-                   op<&Menu::BodyColorclick>("BodyColorclick"), op<&Menu::BodyColorbtn>("BodyColorbtn"),
-                   op<&Menu::BodyDecalbtn>("BodyDecalbtn"), op<&Menu::TireColorclick>("TireColorclick"),
-                   op<&Menu::Customize>("Customize"), op<&Menu::Buy>("Buy"), op<&Menu::Buyads>("Buyads"),
-                   op<&Menu::BuyThroughAds>("BuyThroughAds"), op<&Menu::FreeCash>("FreeCash"),
-                   op<&Menu::BuyBodyColor>("BuyBodyColor"), op<&Menu::BuyTireColor>("BuyTireColor"),
-                   op<&Menu::BuyBodyColorThroughads>("BuyBodyColorThroughads"),
-                   op<&Menu::BuyTireColorthoughAds>("BuyTireColorthoughAds"), op<&Menu::yesRate>("yesRate"),
-                   op<&Menu::yesMore>("yesMore"), op<&Menu::yesprivacy>("yesprivacy"),
-                   op<&Menu::GameLinkA>("GameLinkA"), op<&Menu::GameLinkB>("GameLinkB"))
-
 namespace {
 
 // What each paid mode costs and which keys and objects belong to it; index type - 2.

@@ -17,19 +17,6 @@
 
 namespace level {
 
-CARPARK_OPERATIONS(Gamemanager, op<&Gamemanager::StartUp>("StartUp"), op<&Gamemanager::OpenLevel>("OpenLevel"),
-                   op<&Gamemanager::CloseLevel>("CloseLevel"), op<&Gamemanager::ChangeWeather>("ChangeWeather"),
-                   op<&Gamemanager::CashUpdate>("CashUpdate"), op<&Gamemanager::Loading>("Loading"),
-                   op<&Gamemanager::GameCompleat>("GameCompleat"), op<&Gamemanager::OnComplete>("OnComplete"),
-                   op<&Gamemanager::LaterGameCompleat>("LaterGameCompleat"),
-                   op<&Gamemanager::ShowFullScreenAD>("ShowFullScreenAD"), op<&Gamemanager::Gamefail>("Gamefail"),
-                   op<&Gamemanager::GamefailWait>("GamefailWait"), op<&Gamemanager::ClickPause>("ClickPause"),
-                   op<&Gamemanager::Waitad>("Waitad"), op<&Gamemanager::clickResume>("clickResume"),
-                   op<&Gamemanager::clickReset>("clickReset"), op<&Gamemanager::Waitrestart>("Waitrestart"),
-                   op<&Gamemanager::clickNext>("clickNext"), op<&Gamemanager::clickHome>("clickHome"),
-                   op<&Gamemanager::Waithome>("Waithome"), op<&Gamemanager::Waitseries>("Waitseries"),
-                   op<&Gamemanager::skipLevel>("skipLevel"), op<&Gamemanager::Afterskip>("Afterskip"))
-
 namespace {
 
 void setActive(engine::GameObject* o, bool on) {
@@ -166,8 +153,8 @@ void Gamemanager::GameCompleat() {
     effect->setActive(true);
     if (auto* ps = effect->get<engine::ParticleSystem>()) ps->maxParticles = Chance;
   }
-  Invoke("OnComplete", 3.5f);
-  Invoke("ShowFullScreenAD", 2.5f);
+  Invoke<&Gamemanager::OnComplete>(3.5f);
+  Invoke<&Gamemanager::ShowFullScreenAD>(2.5f);
   setActive(PleaseWaitpanel, true);
   ads::AdsManager::Instance(engine()).HideAdmobBannerTop();
 }
@@ -221,8 +208,8 @@ void Gamemanager::Gamefail() {
   setActive(panelGamePlay, false);
   setActive(music, false);
   setKinematic(Player, true);
-  Invoke("GamefailWait", 3.5f);
-  Invoke("ShowFullScreenAD", 2.5f);
+  Invoke<&Gamemanager::GamefailWait>(3.5f);
+  Invoke<&Gamemanager::ShowFullScreenAD>(2.5f);
   setActive(PleaseWaitpanel, true);
   ads::AdsManager::Instance(engine()).HideAdmobBannerTop();
 }
@@ -249,7 +236,7 @@ void Gamemanager::ClickPause() {
   setActive(Cutomads, true);
   ChangeWeather();
   time().timeScale = 0.0f;
-  Invoke("Waitad", 0.5f);
+  Invoke<&Gamemanager::Waitad>(0.5f);
   ads::AdsManager::Instance(engine()).HideAdmobBannerTop();
   ads::AdsManager::Instance(engine()).ShowInterstitial();
 }
@@ -296,7 +283,7 @@ void Gamemanager::clickReset() {
   leaveAttempt();
   MenuOrbitFlag::Orbit = false;
   if (Camreset) Camreset->Resetposition();
-  Invoke("Waitrestart", 3.0f);
+  Invoke<&Gamemanager::Waitrestart>(3.0f);
 }
 
 void Gamemanager::clickNext() {
@@ -309,7 +296,7 @@ void Gamemanager::clickNext() {
   MenuOrbitFlag::Orbit = false;
   if (Camreset) Camreset->Resetposition();
   if (EngineSound) EngineSound->BreakInput = false;
-  Invoke("Waitrestart", 3.0f);
+  Invoke<&Gamemanager::Waitrestart>(3.0f);
   prefs().setInt(keys::Level, level + 1);
   prefs().setInt(keys::FirstTimeAds, 1);
 }
@@ -325,7 +312,7 @@ void Gamemanager::Afterskip() {
   raiseUnlockProgress();
   prefs().setInt(keys::Level, level + 1);
   if (Camreset) Camreset->Resetposition();
-  Invoke("Waitrestart", 3.0f);
+  Invoke<&Gamemanager::Waitrestart>(3.0f);
 }
 
 void Gamemanager::goHome() {
@@ -338,7 +325,7 @@ void Gamemanager::goHome() {
 
 void Gamemanager::clickHome() {
   goHome();
-  Invoke("Waithome", 2.0f);
+  Invoke<&Gamemanager::Waithome>(2.0f);
 }
 
 // The last level of a mode has no next one: the player goes back to that mode's level selection,
@@ -346,7 +333,7 @@ void Gamemanager::clickHome() {
 void Gamemanager::endSeries() {
   log().info("last level of the mode " + std::to_string(level) + ": back to the level selection");
   goHome();
-  Invoke("Waitseries", 2.0f);
+  Invoke<&Gamemanager::Waitseries>(2.0f);
 }
 
 void Gamemanager::skipLevel() { ads::AdsManager::Instance(engine()).ShowRewardBasedVideo(1); }
@@ -387,11 +374,11 @@ void Gamemanager::Waithome() {
 
 void Gamemanager::Waitseries() {
   Waithome();
-  // The menu's own level-selection step, reached by operation name as its buttons reach it.
-  engine::Component* menu = engine().liveInstance("Menu");
-  if (!menu) return;
-  for (const char* name : {"checkLock", "Play2"})
-    if (const engine::OpEntry* e = menu->operations().find(name)) e->call(*menu, 0);
+  // The menu's own level-selection step, the one its buttons take; without a menu there is none.
+  if (auto* menu = engine().liveInstance<MenuLevelSelection>()) {
+    menu->checkLock();
+    menu->Play2();
+  }
 }
 
 }  // namespace level

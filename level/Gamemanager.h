@@ -26,6 +26,10 @@ class OrbitReset;
 
 class Gamemanager : public engine::Component, public ads::LevelRewardTarget {
   CARPARK_COMPONENT(Gamemanager)
+  CARPARK_OPERATIONS(Gamemanager, StartUp, OpenLevel, CloseLevel, ChangeWeather, CashUpdate, Loading, GameCompleat,
+                     OnComplete, LaterGameCompleat, ShowFullScreenAD, Gamefail, GamefailWait, ClickPause, Waitad,
+                     clickResume, clickReset, Waitrestart, clickNext, clickHome, Waithome, Waitseries, skipLevel,
+                     Afterskip)
 
  public:
   engine::GameObject* PleaseWaitpanel = nullptr;

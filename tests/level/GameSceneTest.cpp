@@ -9,7 +9,7 @@
 #include "ads/AdsManager.h"
 #include "ads/AppopenManager.h"
 #include "content/Game.h"
-#include "content/LevelFormat.h"
+#include "levels/LevelFormat.h"
 #include "content/LevelLoader.h"
 #include "engine/adsdk/AdSdk.h"
 #include "engine/audio/AudioSystem.h"
@@ -306,8 +306,7 @@ TEST_F(GameScene, TheGarageCameraShowsOnlyOnTheFrontEndScreens) {
 
 TEST_F(GameScene, NextAfterTheLastDayLevelGoesBackToTheDayLevelsAllShownDone) {
   e.prefs().setInt(keys::UnlockedLevel, 99);
-  engine::Component* menu = e.liveInstance("Menu");
-  menu->operations().find("checkLock")->call(*menu, 0);  // as at the menu's start
+  e.liveInstance<level::MenuLevelSelection>()->checkLock();  // as at the menu's start
   playDayLevel(100);
   ASSERT_EQ(text("leverNum"), "Level No:100");
   placeInBay(99);
