@@ -136,16 +136,16 @@ uniform float uShadowTexel;
 uniform vec2 uShadowFade;
 in vec3 vShadow;
 
-// How much of the shadowing light reaches this point, 0..1: nine filtered compares (each
-// already blends 2x2 texels) soften the edge over about four texels.
+// How much of the shadowing light reaches this point, 0..1: four filtered compares (each
+// already blends 2x2 texels) half a texel out on the diagonals together weigh the 3x3 texels
+// round the point, softening the edge over about three texels.
 float sunlight() {
   vec3 s = vShadow;
   if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
-  float lit = 0.0;
-  for (int y = -1; y <= 1; ++y)
-    for (int x = -1; x <= 1; ++x)
-      lit += texture(uShadowMap, vec3(s.xy + vec2(float(x), float(y)) * uShadowTexel, s.z));
-  lit /= 9.0;
+  float t = 0.5 * uShadowTexel;
+  float lit = texture(uShadowMap, vec3(s.xy + vec2(-t, -t), s.z)) + texture(uShadowMap, vec3(s.xy + vec2(t, -t), s.z)) +
+              texture(uShadowMap, vec3(s.xy + vec2(-t, t), s.z)) + texture(uShadowMap, vec3(s.xy + vec2(t, t), s.z));
+  lit *= 0.25;
   float fade = smoothstep(uShadowFade.x, uShadowFade.y, distance(vWorld, uCameraPos));
   return mix(lit, 1.0, fade);
 }
