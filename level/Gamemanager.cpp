@@ -87,7 +87,11 @@ void Gamemanager::ChangeWeather() {
     // The alpha byte is 1 of 255, as the design's colour table has it.
     if (scene) scene->ambientLight = engine::Color::fromBytes(v, v, v, 1);
   };
-  switch (prefs().getInt(keys::Type)) {
+  // The mode's light and sky; a type outside 1..4 keeps the ones on now, as it keeps the ambient.
+  const int type = prefs().getInt(keys::Type);
+  if (type >= 1 && type <= 4)
+    for (int i = 0; i < 4; ++i) setActive(Lighting[static_cast<size_t>(i)], i == type - 1);
+  switch (type) {
     case 1:
       setActive(Weathers[0], true);
       ambient(255);
