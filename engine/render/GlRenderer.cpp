@@ -111,7 +111,7 @@ struct MeshProgram {
   gl::Program program;
   bool shadow = false;
   GLint viewProj = -1, model = -1, normalMatrix = -1, uvTransform = -1, texture = -1, color = -1, emission = -1,
-        smoothness = -1, ambient = -1, cameraPos = -1, directionalToLight = -1, directionalColor = -1,
+        shininess = -1, specular = -1, ambient = -1, cameraPos = -1, directionalToLight = -1, directionalColor = -1,
         localPosition = -1, localColor = -1, localRange = -1, localSpot = -1, shadowMatrix = -1, shadowToLight = -1,
         shadowNormalOffset = -1, shadowMap = -1, shadowLight = -1, shadowTexel = -1, shadowFade = -1;
   int64_t cameraStamp = -1;  // the camera whose uniforms it holds
@@ -510,7 +510,8 @@ MeshProgram& GlRenderer::Impl::litProgram(bool shadowed, int directionalCount, i
   p.texture = loc(m, "uTexture");
   p.color = loc(m, "uColor");
   p.emission = loc(m, "uEmission");
-  p.smoothness = loc(m, "uSmoothness");
+  p.shininess = loc(m, "uShininess");
+  p.specular = loc(m, "uSpecular");
   p.ambient = loc(m, "uAmbient");
   p.cameraPos = loc(m, "uCameraPos");
   p.directionalToLight = loc(m, "uDirectionalToLight");
@@ -602,13 +603,19 @@ void GlRenderer::Impl::drawItem(const DrawItem& it) {
       nearDist[slot] = d;
     }
     const int directionalCount = static_cast<int>(std::min<size_t>(directional.size(), gl::kMaxDirectionalLights));
-    program = &litProgram(shadowActive && it.receives, directionalCount, count);
+    // Local lights take the variant with all their slots, the unused ones empty (no range): one
+    // variant for any number of them keeps the driver's compiles (and hitches) few.
+    const int slots = count > 0 ? gl::kMaxLocalLights : 0;
+    program = &litProgram(shadowActive && it.receives, directionalCount, slots);
     use(*program);
     if (program->shadow) ++stats->shadowLookups;
-    glUniform1f(program->smoothness, clamp01(mat.smoothness));
+    // The material's smoothness as a Blinn-Phong exponent and highlight strength.
+    const float smooth = clamp01(mat.smoothness);
+    glUniform1f(program->shininess, std::exp2(1.0f + 10.0f * smooth));
+    glUniform1f(program->specular, smooth * smooth);
     glUniformMatrix3fv(program->normalMatrix, 1, GL_FALSE, it.normalMatrix.data());
-    float pos[3 * gl::kMaxLocalLights], col[3 * gl::kMaxLocalLights], range[gl::kMaxLocalLights],
-        spot[4 * gl::kMaxLocalLights];
+    float pos[3 * gl::kMaxLocalLights] = {}, col[3 * gl::kMaxLocalLights] = {}, range[gl::kMaxLocalLights] = {},
+          spot[4 * gl::kMaxLocalLights] = {};
     for (int i = 0; i < count; ++i) {
       const LocalLight& l = *near[i];
       pos[3 * i] = l.position.x, pos[3 * i + 1] = l.position.y, pos[3 * i + 2] = l.position.z;
@@ -617,11 +624,11 @@ void GlRenderer::Impl::drawItem(const DrawItem& it) {
       spot[4 * i] = l.direction.x, spot[4 * i + 1] = l.direction.y, spot[4 * i + 2] = l.direction.z;
       spot[4 * i + 3] = l.cosHalf;
     }
-    if (count > 0) {
-      glUniform3fv(program->localPosition, count, pos);
-      glUniform3fv(program->localColor, count, col);
-      glUniform1fv(program->localRange, count, range);
-      glUniform4fv(program->localSpot, count, spot);
+    if (slots > 0) {
+      glUniform3fv(program->localPosition, slots, pos);
+      glUniform3fv(program->localColor, slots, col);
+      glUniform1fv(program->localRange, slots, range);
+      glUniform4fv(program->localSpot, slots, spot);
     }
   } else {
     use(unlit);

@@ -66,9 +66,9 @@ Program linkProgram(const char* name, const char* vertexBody, const char* fragme
 
 // Lit meshes: world-space lighting, compiled once per variant with the defines SHADOW (0 or 1:
 // directional light uShadowLight may be blocked, looked up in the shadow map), DIRECTIONAL (the
-// number of directional lights, 0..kMaxDirectionalLights) and LOCAL (the number of local lights,
-// 0..kMaxLocalLights), so each draw runs exactly the loops and lookups it needs: ambient, then
-// diffuse and a Blinn-Phong highlight from each light.
+// number of directional lights, 0..kMaxDirectionalLights) and LOCAL (the number of local light
+// slots, 0..kMaxLocalLights; a slot with no range adds nothing), so each draw runs only the loops
+// and lookups it needs: ambient, then diffuse and a Blinn-Phong highlight from each light.
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -108,7 +108,8 @@ precision highp float;
 uniform sampler2D uTexture;
 uniform vec4 uColor;
 uniform vec3 uEmission;
-uniform float uSmoothness;
+uniform float uShininess;  // Blinn-Phong exponent
+uniform float uSpecular;   // highlight strength
 uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
 #if DIRECTIONAL > 0
@@ -142,11 +143,12 @@ in vec3 vShadow;
 float sunlight() {
   vec3 s = vShadow;
   if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
+  float fade = smoothstep(uShadowFade.x, uShadowFade.y, distance(vWorld, uCameraPos));
+  if (fade >= 1.0) return 1.0;  // past the shadow's distance: no lookups
   float t = 0.5 * uShadowTexel;
   float lit = texture(uShadowMap, vec3(s.xy + vec2(-t, -t), s.z)) + texture(uShadowMap, vec3(s.xy + vec2(t, -t), s.z)) +
               texture(uShadowMap, vec3(s.xy + vec2(-t, t), s.z)) + texture(uShadowMap, vec3(s.xy + vec2(t, t), s.z));
   lit *= 0.25;
-  float fade = smoothstep(uShadowFade.x, uShadowFade.y, distance(vWorld, uCameraPos));
   return mix(lit, 1.0, fade);
 }
 #endif
@@ -164,8 +166,8 @@ void main() {
   vec4 albedo = uColor * texture(uTexture, vUv);
   vec3 n = normalize(vNormal);
   vec3 v = normalize(uCameraPos - vWorld);
-  float shininess = exp2(1.0 + 10.0 * uSmoothness);
-  float specular = uSmoothness * uSmoothness;
+  float shininess = uShininess;
+  float specular = uSpecular;
   vec3 diffuse = uAmbient;
   vec3 highlight = vec3(0.0);
 #if SHADOW

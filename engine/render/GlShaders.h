@@ -9,7 +9,8 @@ namespace engine::gl {
 enum Attribute : GLuint { kPosition = 0, kNormal = 1, kUv = 2, kColor = 3 };
 
 // Lights a lit draw takes: the first directional lights of the scene and the nearest local ones
-// that reach it; each count has its own variant of the lit program.
+// that reach it; the lit program has a variant per directional count, with and without local
+// lights.
 constexpr int kMaxDirectionalLights = 4;
 constexpr int kMaxLocalLights = 4;
 
