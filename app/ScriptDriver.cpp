@@ -24,6 +24,7 @@ ScriptDriver::ScriptDriver(engine::Engine& engine, std::function<void()> startGa
   registerAdsCommands(*this);
   registerFrontendCommands(*this);
   registerAutopilotCommands(*this);
+  registerKeyCommands(*this);
   registerAidCommands(*this);
 }
 
@@ -123,6 +124,7 @@ void ScriptDriver::needArgs(const std::vector<std::string>& args, size_t min, si
 void ScriptDriver::runFrames(int frames) {
   for (int i = 0; i < frames && !engine_.quitRequested(); ++i) {
     if (frameHook_ && !frameHook_()) frameHook_ = nullptr;
+    for (const auto& step : frameSteps_) step(1.0f / kFps);
     engine_.tick(frameNs(ticks_ + 1) - frameNs(ticks_));
     ++ticks_;
   }

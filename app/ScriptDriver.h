@@ -50,6 +50,9 @@ class ScriptDriver {
   void runSeconds(double seconds);
   // Called before each frame while set; returning false removes the hook.
   void setFrameHook(std::function<bool()> hook) { frameHook_ = std::move(hook); }
+  // Called before each frame from now on, with the frame's seconds (a driver of the game's own
+  // input, as the window loop calls its keyboard driver).
+  void addFrameStep(std::function<void(float)> step) { frameSteps_.push_back(std::move(step)); }
 
   // PATH: object names joined by '/'. The first is looked up among all objects of the loaded
   // scenes (an active one first), each later one among the descendants of the one before.
@@ -78,6 +81,7 @@ class ScriptDriver {
   std::function<void()> startGame_;
   std::vector<Command> commands_;
   std::function<bool()> frameHook_;
+  std::vector<std::function<void(float)>> frameSteps_;
   int64_t ticks_ = 0;
 };
 
@@ -87,6 +91,7 @@ void registerPointerCommands(ScriptDriver& d);
 void registerAdsCommands(ScriptDriver& d);
 void registerFrontendCommands(ScriptDriver& d);
 void registerAutopilotCommands(ScriptDriver& d);
+void registerKeyCommands(ScriptDriver& d);
 void registerAidCommands(ScriptDriver& d);
 
 // Nothing opaque stands between the in-level camera and the car it follows.

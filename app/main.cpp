@@ -2,12 +2,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "app/Desktop.h"
 #include "app/ScriptDriver.h"
 #include "content/Game.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/MessageBox.h"
 
 namespace {
 
@@ -52,6 +54,35 @@ const char* const kDemoScript =
     "run 6\n"
     "expect active panelGameCompleat\n"
     "expect pref Cash 400\n";
+
+// Exit code of a copy that finds its data folder taken by another copy of the game.
+constexpr int kFolderInUse = 3;
+
+// Holds the data folder for the life of the process: two copies on one folder would each write
+// over the other's saves. A second copy says so (in a message box too, for the window game where
+// a display exists) and leaves before it has touched anything there.
+std::unique_ptr<engine::DataFolderLock> holdDataFolder(const std::filesystem::path& folder, bool window) {
+  auto lock = std::make_unique<engine::DataFolderLock>(folder);
+  if (lock->state() == engine::DataFolderLock::State::HeldElsewhere) {
+    std::fprintf(stderr, "carpark: %s; close that copy first\n", lock->error().c_str());
+    if (window) engine::showErrorMessageBox("carpark", "The game is already running with the data folder\n" +
+                                                           folder.string() + "\n\nClose that copy first.");
+    std::exit(kFolderInUse);
+  }
+  if (lock->state() == engine::DataFolderLock::State::Failed)
+    std::fprintf(stderr, "carpark: %s; carrying on without the lock\n", lock->error().c_str());
+  return lock;
+}
+
+// The data folder named by --data-dir (or the user's), made if missing; exits 2 when it cannot be.
+std::filesystem::path dataFolderOrExit(const std::string& dataDir) {
+  try {
+    return engine::resolveDataFolder(dataDir);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "carpark: %s\n", e.what());
+    std::exit(2);
+  }
+}
 
 }  // namespace
 
@@ -120,6 +151,11 @@ int main(int argc, char** argv) {
     app::DesktopOptions o{dataDir, quiet, 0, screenshot};
     o.verbose = verbose;
     o.freshInstall = demo && dataDir.empty();  // as headless: the demo leaves saved progress alone
+    std::unique_ptr<engine::DataFolderLock> lock;
+    if (!o.freshInstall) {
+      o.dataDir = dataFolderOrExit(dataDir).string();
+      lock = holdDataFolder(o.dataDir, true);
+    }
     return app::watchScript(o, text);
   }
   if (!script.empty()) headless = true;
@@ -131,8 +167,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "carpark: --frames and --screenshot belong to the window game\n");
     return 2;
   }
+  std::unique_ptr<engine::DataFolderLock> lock;
   if (!headless && !demo) {
-    app::DesktopOptions o{dataDir, quiet, frames, screenshot};
+    const std::filesystem::path folder = dataFolderOrExit(dataDir);
+    lock = holdDataFolder(folder, true);
+    app::DesktopOptions o{folder.string(), quiet, frames, screenshot};
     o.verbose = verbose;
     return app::runDesktop(o);
   }
@@ -152,6 +191,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "carpark: %s\n", e.what());
       return 2;
     }
+    lock = holdDataFolder(options.dataDir, false);
   }
   content::setupEngine(engine, options);
   app::ScriptDriver driver(engine, [&] { content::startGame(engine); });

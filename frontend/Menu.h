@@ -152,6 +152,7 @@ class Menu : public engine::Component,
   bool owned(const std::vector<std::string>& keys, int i) const;
   void setActive(engine::GameObject* obj, bool on) const;
   void setEffect(int i, bool on) const;
+  void showButtonPanel(int type) const;
   void openAddress(const std::string& url);
 
   Addresses addresses_;

@@ -79,6 +79,9 @@ class Assets : public engine::EngineSystem {
   const std::shared_ptr<engine::Material>& material(std::string_view name) { return materials.get(name); }
 };
 
+// The garage's city has this many blocks, "city_block0" on.
+inline constexpr int kCityBlocks = 8;
+
 // Adds the recipes of the game's procedural meshes, textures, sounds and shared materials.
 void addGameRecipes(Assets& assets);
 

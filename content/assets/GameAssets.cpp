@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/assets/Assets.h"
+#include "content/assets/CarShapes.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Math.h"
 #include "engine/render/Material.h"
@@ -319,7 +320,38 @@ std::shared_ptr<Mesh> groundMesh() {
   return shared(std::move(plane));
 }
 
+// The player's car: painted body and cabin, the glass band round the cabin, bumpers, lamps, tyres.
+void addCarMeshes(Assets& a) {
+  using namespace car_look;
+  const float w = car_geometry::kWidth, l = car_geometry::kLength;
+  auto box = [&a](const char* name, Vec3 size) { a.meshes.recipe(name, [size] { return shared(Mesh::box(size)); }); };
+  box("car_body", {w, kWaist - kSill, l});
+  box("car_cabin", {w - 0.2f, kRoof - kWaist, kCabinLength});
+  box("car_glass", {w - 0.18f, (kRoof - kWaist) * 0.62f, kCabinLength + 0.02f});
+  box("car_bumper", {w - 0.06f, 0.16f, 0.12f});
+  box("car_tail_lamp", {0.32f, 0.14f, 0.03f});
+  box("car_headlamp", {0.36f, 0.14f, 0.04f});
+  box("car_lamp_bar", {1.4f, 0.12f, 0.04f});  // the brake and reversing lights
+  a.meshes.recipe("car_tyre", [] { return shared(Mesh::cylinder(car_geometry::kWheelRadius, 0.22f)); });
+}
+
+// The garage: floor, back wall, the city's blocks behind it, and the display car.
+void addGarageMeshes(Assets& a) {
+  a.meshes.recipe("garage_floor", [] { return shared(Mesh::plane(30, 30, 6)); });
+  a.meshes.recipe("garage_wall", [] { return shared(Mesh::box({30, 8, 0.5f})); });
+  for (int i = 0; i < kCityBlocks; ++i) {
+    const float h = 10.0f + static_cast<float>((i * 7) % 5) * 6.0f;
+    a.meshes.recipe("city_block" + std::to_string(i), [h] { return shared(Mesh::box({9, h, 9})); });
+  }
+  a.meshes.recipe("display_body", [] { return shared(Mesh::box({1.8f, 0.7f, 4.2f})); });
+  a.meshes.recipe("display_cabin", [] { return shared(Mesh::box({1.6f, 0.55f, 2.0f})); });
+  a.meshes.recipe("display_decal", [] { return shared(Mesh::plane(1.4f, 1.2f)); });
+  a.meshes.recipe("display_wheel", [] { return shared(Mesh::cylinder(0.3f, 0.25f)); });
+}
+
 void addMeshes(Assets& a) {
+  addCarMeshes(a);
+  addGarageMeshes(a);
   a.meshes.recipe("ground", groundMesh);
   a.meshes.recipe("sky", [] { return shared(Mesh::plane(900, 900)); });
   // The layouts' unit meshes: boxes and cones for obstacles and decoration, a box for the markings.

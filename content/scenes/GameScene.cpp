@@ -70,6 +70,7 @@ void wireLevelSide(LevelSide& level) {
   gm.leverNum = p.leverNum;
   gm.chancenum = p.chancenum;
   gm.Weathers = w.weathers;
+  gm.Lighting = w.lighting;
   gm.EngineSound = w.car.controller;
   gm.Steer = p.driving.steerWheel;
   gm.Totalcash = p.Totalcash;

@@ -23,11 +23,11 @@ namespace {
 // The garage stands far from the level layouts so that neither shows in the other's camera.
 constexpr Vec3 kGaragePos{1000.0f, 0.0f, 0.0f};
 
-engine::MeshRenderer& meshObject(GameObject& parent, const std::string& name, engine::Mesh mesh, Vec3 pos,
-                                 std::shared_ptr<engine::Material> mat) {
+engine::MeshRenderer& meshObject(GameObject& parent, const std::string& name, const std::shared_ptr<engine::Mesh>& mesh,
+                                 Vec3 pos, std::shared_ptr<engine::Material> mat) {
   GameObject& o = parent.createChild(name);
   o.transform().setLocalPosition(pos);
-  return o.add<engine::MeshRenderer>(std::make_shared<engine::Mesh>(std::move(mesh)), std::move(mat));
+  return o.add<engine::MeshRenderer>(mesh, std::move(mat));
 }
 
 // The looks the shop changes: the paint (first of the plain colours), the tyre tread, the decal.
@@ -49,8 +49,9 @@ void buildRoom(engine::Scene& scene, Assets& assets, Garage& g) {
 
   GameObject& garage = scene.create("Garage");
   garage.transform().setLocalPosition(kGaragePos);
-  meshObject(garage, "Floor", engine::Mesh::plane(30, 30, 6), {0, 0, 0}, concrete);
-  meshObject(garage, "BackWall", engine::Mesh::box({30, 8, 0.5f}), {0, 4, 15}, wall);
+  // The floor only receives shadows: nothing stands below it to be shadowed.
+  meshObject(garage, "Floor", assets.mesh("garage_floor"), {0, 0, 0}, concrete).castShadows = false;
+  meshObject(garage, "BackWall", assets.mesh("garage_wall"), {0, 4, 15}, wall);
   GameObject& light = garage.createChild("GarageLight");
   light.transform().setLocalPosition({0, 7, -4});
   light.transform().setLocalEulerAngles({50, 0, 0});
@@ -70,27 +71,28 @@ void buildRoom(engine::Scene& scene, Assets& assets, Garage& g) {
   GameObject& city = scene.create("City");
   city.transform().setLocalPosition(kGaragePos);
   auto facade = engine::Material::create("standard", {0.35f, 0.38f, 0.45f, 1});
-  for (int i = 0; i < 8; ++i) {
-    float h = 10.0f + static_cast<float>((i * 7) % 5) * 6.0f;
+  for (int i = 0; i < kCityBlocks; ++i) {
+    const std::shared_ptr<engine::Mesh>& block = assets.mesh("city_block" + std::to_string(i));
+    float h = block->bounds().max.y - block->bounds().min.y;
     float x = -42.0f + static_cast<float>(i) * 12.0f;
-    meshObject(city, "Block" + std::to_string(i), engine::Mesh::box({9, h, 9}), {x, h * 0.5f, 40}, facade);
+    meshObject(city, "Block" + std::to_string(i), block, {x, h * 0.5f, 40}, facade);
   }
   city.setActive(false);
   g.city = &city;
 }
 
 // The display car of the garage: a body in CarBody, four wheels in CarTire, a bonnet decal.
-void buildDisplayCar(engine::Scene& scene, Garage& g) {
+void buildDisplayCar(engine::Scene& scene, Assets& assets, Garage& g) {
   GameObject& car = scene.create("Car");
   car.transform().setLocalPosition(kGaragePos);
-  meshObject(car, "Body", engine::Mesh::box({1.8f, 0.7f, 4.2f}), {0, 0.65f, 0}, g.carBody);
-  meshObject(car, "Cabin", engine::Mesh::box({1.6f, 0.55f, 2.0f}), {0, 1.25f, -0.3f}, g.carBody);
-  auto& decal = meshObject(car, "Decal", engine::Mesh::plane(1.4f, 1.2f), {0, 1.005f, 1.4f}, g.carDecal);
+  meshObject(car, "Body", assets.mesh("display_body"), {0, 0.65f, 0}, g.carBody);
+  meshObject(car, "Cabin", assets.mesh("display_cabin"), {0, 1.25f, -0.3f}, g.carBody);
+  auto& decal = meshObject(car, "Decal", assets.mesh("display_decal"), {0, 1.005f, 1.4f}, g.carDecal);
   decal.castShadows = false;
   const float x = 0.78f, z = 1.3f;
   const Vec3 wheels[] = {{-x, 0.3f, z}, {x, 0.3f, z}, {-x, 0.3f, -z}, {x, 0.3f, -z}};
   const char* names[] = {"on_sol", "on_sag", "arka_sol", "arka_sag"};
-  for (int i = 0; i < 4; ++i) meshObject(car, names[i], engine::Mesh::cylinder(0.3f, 0.25f), wheels[i], g.carTire);
+  for (int i = 0; i < 4; ++i) meshObject(car, names[i], assets.mesh("display_wheel"), wheels[i], g.carTire);
   car.setActive(false);
   g.displayCar = &car;
 }
@@ -102,6 +104,7 @@ void buildOrbit(engine::Scene& scene, Garage& g) {
   GameObject& camObj = pivot.createChild("Camreset");
   auto& cam = camObj.add<engine::Camera>();
   cam.depth = -1;  // the in-level camera, when active, draws over it
+  cam.screen = g.garage;  // the front-end screens: the camera shows nothing while a level is played
   auto& pinch = camObj.add<frontend::PinchZoom>();
   pinch.nGuiCam = &cam;
   auto& orbit = camObj.add<frontend::garageOrbit>();
@@ -118,7 +121,7 @@ Garage buildGarage(engine::Scene& scene) {
   Garage g;
   makeLooks(assets, g);
   buildRoom(scene, assets, g);
-  buildDisplayCar(scene, g);
+  buildDisplayCar(scene, assets, g);
   buildOrbit(scene, g);
   return g;
 }

@@ -45,7 +45,8 @@ GameObject& buildGround(engine::Scene& scene, Assets& assets) {
   auto asphalt = engine::Material::create("standard", engine::Color::white());
   asphalt->mainTexture = assets.texture("Asphalt");
   asphalt->smoothness = 0.3f;
-  ground.add<engine::MeshRenderer>(assets.mesh("ground"), asphalt);
+  // It only receives shadows: nothing stands below it to be shadowed.
+  ground.add<engine::MeshRenderer>(assets.mesh("ground"), asphalt).castShadows = false;
   return ground;
 }
 
@@ -85,23 +86,38 @@ engine::ParticleSystem& precipitation(GameObject& parent, const char* name, int 
   return ps;
 }
 
-std::array<GameObject*, 4> buildWeathers(engine::Scene& scene, Assets& assets) {
+// The light and the sky of each mode, apart from the weather effects: the level controller
+// switches them with the ambient light, and nothing that turns the weather off (a resume, a
+// result screen) takes the sun away with it.
+std::array<GameObject*, 4> buildLighting(engine::Scene& scene, Assets& assets) {
+  std::array<GameObject*, 4> l{};
+  for (int i = 0; i < 4; ++i) {
+    l[i] = &scene.create("Lighting" + std::to_string(i));
+    l[i]->setActive(false);
+  }
+  // Day, and snow under the same sun and clear sky.
+  for (int i : {0, 2}) {
+    sunLight(*l[i], "Sun", {1.0f, 0.96f, 0.88f, 1}, 1.0f, {50, -30, 0});
+    skyPlane(*l[i], assets, "Sky", {0.52f, 0.74f, 0.95f, 1}, 150);
+  }
+  // Night: a faint moon under a dark sky.
+  sunLight(*l[1], "Moon", {0.6f, 0.7f, 1.0f, 1}, 0.25f, {40, 60, 0});
+  skyPlane(*l[1], assets, "Darkness", {0.02f, 0.03f, 0.08f, 1}, 140);
+  // Rain: an overcast sky.
+  sunLight(*l[3], "Overcast", {0.75f, 0.78f, 0.85f, 1}, 0.55f, {60, 10, 0});
+  skyPlane(*l[3], assets, "Clouds", {0.42f, 0.44f, 0.48f, 1}, 140);
+  return l;
+}
+
+// The weather effects of each mode: snow and rain fall; day and night have none.
+std::array<GameObject*, 4> buildWeathers(engine::Scene& scene) {
   std::array<GameObject*, 4> w{};
   for (int i = 0; i < 4; ++i) {
     w[i] = &scene.create("Weathers" + std::to_string(i));
     w[i]->setActive(false);
   }
-  // Day: the sun and a clear sky.
-  sunLight(*w[0], "Sun", {1.0f, 0.96f, 0.88f, 1}, 1.0f, {50, -30, 0});
-  skyPlane(*w[0], assets, "Sky", {0.52f, 0.74f, 0.95f, 1}, 150);
-  // Night: a faint moon under a dark sky.
-  sunLight(*w[1], "Moon", {0.6f, 0.7f, 1.0f, 1}, 0.25f, {40, 60, 0});
-  skyPlane(*w[1], assets, "Darkness", {0.02f, 0.03f, 0.08f, 1}, 140);
-  // Snow falls through the day set, which is switched on with it.
   precipitation(*w[2], "Snow", 1500, 250, 7, 2.2f, 0.09f, {1, 1, 1, 0.9f}).gravityModifier = 0.01f;
-  // Rain: fast streaks under an overcast sky.
-  sunLight(*w[3], "Overcast", {0.75f, 0.78f, 0.85f, 1}, 0.55f, {60, 10, 0});
-  skyPlane(*w[3], assets, "Clouds", {0.42f, 0.44f, 0.48f, 1}, 140);
+  // Rain: fast streaks.
   precipitation(*w[3], "Rain", 2500, 1400, 1.1f, 15, 0.03f, {0.7f, 0.75f, 0.85f, 0.6f});
   return w;
 }
@@ -192,7 +208,8 @@ LevelWorld buildLevelWorld(engine::Scene& scene, Layouts layouts) {
   buildCar(scene, assets, w);
   buildCamera(scene, w);
   buildSounds(scene, assets, w);
-  w.weathers = buildWeathers(scene, assets);
+  w.lighting = buildLighting(scene, assets);
+  w.weathers = buildWeathers(scene);
   w.layouts = buildLayouts(scene, layouts);
   return w;
 }

@@ -34,7 +34,8 @@ struct LevelWorld {
   level::FollowCamera* followCamera = nullptr;
   engine::GameObject* music = nullptr;       // "music", inactive
   engine::GameObject* startSound = nullptr;  // "CarStartaudio", inactive
-  std::array<engine::GameObject*, 4> weathers{};
+  std::array<engine::GameObject*, 4> lighting{};  // each mode's light and sky
+  std::array<engine::GameObject*, 4> weathers{};  // each mode's falling snow or rain
   std::array<engine::GameObject*, 220> layouts{};  // by global level index
 };
 

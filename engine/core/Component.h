@@ -93,6 +93,7 @@ class Component {
  private:
   friend class Engine;
   friend class GameObject;
+  friend class InstanceIndex;
   template <auto M>
   void invokeListed(float delay, int arg) {
     using C = typename detail::MemberOf<decltype(M)>::type;
@@ -109,6 +110,7 @@ class Component {
   bool started_ = false;
   bool startQueued_ = false;
   int liveIndex_ = -1;
+  int instanceIndex_ = -1;  // place in its class's list of instances (InstanceIndex)
   std::vector<Routine::Handle> routines_;
 };
 

@@ -144,6 +144,11 @@ TEST(ScriptDriver, BadInputFailsWithLineNumberAndReason) {
       {"call Counter Bump 3\n", "takes no argument"},
       {"call Counter Add 3000000000\n", "out of range"},
       {"expect scene 1\n", "scene is 0, expected 1"},
+      {"key tap Enter\n", "unknown key \"Enter\" (use Up Down Left Right W A S D 1 2 3 4 Escape C F3 F11)"},
+      {"key press W\n", "unknown key action \"press\""},
+      {"key tap\n", "usage: key down|up|tap NAME"},
+      {"key up W\n", "key W is not held"},
+      {"key down W\nkey down W\n", "line 2 failed: key W is already held"},
       // Beyond the float range: refused, never carried on as infinity.
       {"pref setf distance 1e39\n", "value \"1e39\" is out of range"},
       {"pref setf distance -3.5e38\n", "value \"-3.5e38\" is out of range"},

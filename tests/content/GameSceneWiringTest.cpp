@@ -110,6 +110,10 @@ TEST_F(GameSceneWiring, EveryWiredFieldReachesItsObject) {
     ASSERT_NE(controller.Weathers[i], nullptr) << i;
     EXPECT_EQ(controller.Weathers[i]->name(), "Weathers" + std::to_string(i));
   }
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_NE(controller.Lighting[i], nullptr) << i;
+    EXPECT_EQ(controller.Lighting[i]->name(), "Lighting" + std::to_string(i));
+  }
   // The cash labels: the play panel's, the complete panel's, the main menu's, the garage's.
   ASSERT_EQ(controller.Totalcash.size(), 4u);
   const char* holders[] = {"panelGamePlay", "Card", "Menupanel", "CarSelectionPanel"};
@@ -140,6 +144,7 @@ TEST_F(GameSceneWiring, TheBuildersAloneLeaveEveryCrossingFieldToTheWiringPass) 
   const level::Gamemanager& controller = *game.level.world.gm;
   for (int i = 0; i < 220; ++i) EXPECT_EQ(controller.levelGameobj[i], nullptr) << i;
   for (int i = 0; i < 4; ++i) EXPECT_EQ(controller.Weathers[i], nullptr) << i;
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(controller.Lighting[i], nullptr) << i;
   EXPECT_TRUE(controller.Totalcash.empty());
   EXPECT_FALSE(game.frontEnd.menu->CarBody || game.frontEnd.menu->CarTire || game.frontEnd.menu->CarDecal);
   // What the wiring pass needs is in the records.

@@ -363,6 +363,36 @@ TEST_F(LevelEdge, WeatherSetsAndAmbientLightPerMode) {
   EXPECT_EQ(s.scene->ambientLight, before);
 }
 
+// The mode's sun (or moon) and sky stay on for the whole attempt: a pause, a resume (which turns
+// the weather effects off) and the result screen keep them; only the mode's own set is on.
+TEST_F(LevelEdge, EachModeKeepsItsOwnLightAndSkyThroughPauseResumeAndResult) {
+  struct Case {
+    int type, level;
+    const char* light;  // the directional light of the mode's set
+  } cases[] = {{1, 0, "Sun"}, {2, 100, "Moon"}, {3, 140, "Sun"}, {4, 180, "Overcast"}};
+  for (const Case& c : cases) {
+    s.startLevel(c.type, c.level);
+    auto onlyOwnSet = [&](const char* when) {
+      for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(s.active(s.gm().Lighting[static_cast<size_t>(i)]), i == c.type - 1)
+            << "type " << c.type << " " << when << ", set " << i;
+      engine::GameObject* set = s.gm().Lighting[static_cast<size_t>(c.type - 1)];
+      engine::GameObject* light = set ? set->findDescendant(c.light) : nullptr;
+      ASSERT_NE(light, nullptr) << c.light;
+      EXPECT_TRUE(light->activeInHierarchy()) << "type " << c.type << " " << when;
+    };
+    onlyOwnSet("at the start");
+    s.gm().ClickPause();
+    onlyOwnSet("paused");
+    s.gm().clickResume();
+    for (engine::GameObject* w : s.gm().Weathers) EXPECT_FALSE(s.active(w)) << c.type;
+    onlyOwnSet("resumed");
+    s.gm().GameCompleat();
+    s.gm().OnComplete();
+    onlyOwnSet("on the result screen");
+  }
+}
+
 TEST_F(LevelEdge, LevelNumberTextsAndTheGuardOnTheStoredLevel) {
   struct Case {
     int type, stored;
