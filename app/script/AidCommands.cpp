@@ -2,7 +2,7 @@
 // or "clear": nothing opaque between the camera and the car).
 #include <string>
 
-#include "app/ScriptDriver.h"
+#include "app/script/ScriptDriver.h"
 #include "level/FollowCamera.h"
 
 namespace app {

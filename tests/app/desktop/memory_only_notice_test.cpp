@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/Desktop.h"
+#include "app/desktop/Desktop.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/SqlitePrefs.h"
 

@@ -1,4 +1,4 @@
-#include "app/Desktop.h"
+#include "app/desktop/Desktop.h"
 
 #include <SDL.h>
 #include <stb/stb_image_write.h>
@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/AdOverlay.h"
-#include "app/KeyboardDriver.h"
-#include "app/ScriptDriver.h"
+#include "app/desktop/AdOverlay.h"
+#include "app/drivers/KeyboardDriver.h"
+#include "app/script/ScriptDriver.h"
 #include "content/Game.h"
 #include "engine/adsdk/AdSdk.h"
 #include "engine/audio/OpenAlBackend.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ScriptDriver.h"
+#include "app/script/ScriptDriver.h"
 #include "content/Game.h"
 #include "level/FollowCamera.h"
 #include "level/Gamemanager.h"
