@@ -19,9 +19,16 @@ set(allowed_ads "${engine_all};ads")
 set(allowed_level "${engine_all};vehicle;ads;level")
 set(allowed_frontend "${engine_all};vehicle;ads;level;frontend")
 set(allowed_content "${engine_all};levels;vehicle;ads;level;frontend;content")
-set(allowed_app "${engine_all};levels;vehicle;ads;level;frontend;content;app")
+set(game_all "${engine_all};levels;vehicle;ads;level;frontend;content")
+# app/ is three rooms (and the browser's page beside the desktop): the drivers' hands are below
+# the script driver, which is below the window game. app/ itself holds no code.
+set(allowed_app_drivers "${game_all};app/drivers")
+set(allowed_app_script "${game_all};app/drivers;app/script")
+set(allowed_app_desktop "${game_all};app/drivers;app/script;app/desktop")
+set(allowed_app_web "${game_all};app/drivers;app/script;app/desktop;app/web")
 set(folders engine/core engine/prefs engine/platform engine/audio engine/render engine/physics engine/ui
-            engine/adsdk levels tools vehicle ads level frontend content app)
+            engine/adsdk levels tools vehicle ads level frontend content app/drivers app/script
+            app/desktop app/web)
 # The project's top folders: an include starting with one of these is the project's own.
 set(own_tops engine levels tools vehicle ads level frontend content app)
 

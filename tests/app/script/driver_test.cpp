@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/ScriptDriver.h"
+#include "app/script/ScriptDriver.h"
 
 using namespace engine;
 using app::ScriptDriver;

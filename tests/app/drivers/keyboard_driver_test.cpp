@@ -6,8 +6,8 @@
 
 #include "ads/AdsManager.h"
 #include "ads/AppopenManager.h"
-#include "app/KeyboardDriver.h"
-#include "app/ScriptDriver.h"
+#include "app/drivers/KeyboardDriver.h"
+#include "app/script/ScriptDriver.h"
 #include "content/Game.h"
 #include "engine/ui/Scrollbar.h"
 #include "level/FollowCamera.h"

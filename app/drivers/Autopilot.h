@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/DrivingHands.h"
+#include "app/drivers/DrivingHands.h"
 #include "levels/LevelFormat.h"
 #include "engine/core/Engine.h"
 

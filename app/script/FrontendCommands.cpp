@@ -2,7 +2,7 @@
 // text handed to the share sheet.
 #include <string>
 
-#include "app/ScriptDriver.h"
+#include "app/script/ScriptDriver.h"
 #include "engine/platform/AndroidBridge.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/StoreUpdateService.h"

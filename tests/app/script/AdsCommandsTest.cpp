@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ads/AdsManager.h"
-#include "app/ScriptDriver.h"
+#include "app/script/ScriptDriver.h"
 #include "content/AdConfig.h"
 #include "engine/adsdk/AdSdk.h"
 #include "engine/platform/Platform.h"

@@ -1,7 +1,7 @@
 // Script commands for the ad network stand-ins and the device's network reachability.
 #include <string>
 
-#include "app/ScriptDriver.h"
+#include "app/script/ScriptDriver.h"
 #include "engine/adsdk/AdSdk.h"
 #include "engine/platform/Platform.h"
 

@@ -1,4 +1,4 @@
-#include "app/Desktop.h"
+#include "app/desktop/Desktop.h"
 
 #include <SDL.h>
 #include <stb/stb_image_write.h>
@@ -9,16 +9,18 @@
 #include <thread>
 #include <vector>
 
-#include "app/AdOverlay.h"
-#include "app/KeyboardDriver.h"
-#include "app/ScriptDriver.h"
+#include "app/desktop/AdOverlay.h"
+#include "app/drivers/KeyboardDriver.h"
+#include "app/script/ScriptDriver.h"
 #include "content/Game.h"
 #include "engine/adsdk/AdSdk.h"
 #include "engine/audio/OpenAlBackend.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/MessageBox.h"
 #include "engine/platform/NetworkInterfaces.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SdlWindow.h"
+#include "engine/prefs/SqlitePrefs.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/ui/UiPainter.h"
 
@@ -108,6 +110,16 @@ Desktop::Desktop(const DesktopOptions& o) {
   // The screen size is known before anything is placed on it (banners take the width).
   e.setScreenSize(window_->drawableSize());
   content::setupEngine(e, options);
+  // Saved progress that cannot be kept is said on screen too, in the window's title for the whole
+  // run and in a message box at start: a player who started the game from the desktop sees no
+  // terminal.
+  if (auto* store = dynamic_cast<engine::SqlitePrefs*>(&e.prefs()); store && store->memoryOnly()) {
+    SDL_SetWindowTitle(window_->handle(), kMemoryOnlyNoticeTitle);
+    engine::showErrorMessageBox(kMemoryOnlyNoticeTitle,
+                                "The saved progress in\n" + store->file().string() + "\ncannot be used (" +
+                                    store->memoryOnlyReason() +
+                                    ").\n\nThe game will run, but nothing will be saved this time.");
+  }
 
   // Addresses and the clipboard go to the system; reachability comes from the interfaces.
   platformBackend_ = std::make_unique<engine::DesktopPlatformBackend>();

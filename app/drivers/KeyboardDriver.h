@@ -12,7 +12,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/DrivingHands.h"
+#include "app/drivers/DrivingHands.h"
 #include "engine/core/Engine.h"
 
 namespace app {

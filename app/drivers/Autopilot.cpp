@@ -1,4 +1,4 @@
-#include "app/Autopilot.h"
+#include "app/drivers/Autopilot.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/ScriptDriver.h"
+#include "app/script/ScriptDriver.h"
 #include "level/PrefKeys.h"
 
 namespace app {

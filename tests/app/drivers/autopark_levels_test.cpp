@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ScriptDriver.h"
+#include "app/script/ScriptDriver.h"
 #include "content/Game.h"
 
 namespace {

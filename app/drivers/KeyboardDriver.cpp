@@ -1,4 +1,4 @@
-#include "app/KeyboardDriver.h"
+#include "app/drivers/KeyboardDriver.h"
 
 #include <cmath>
 

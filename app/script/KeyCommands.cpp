@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/KeyboardDriver.h"
-#include "app/ScriptDriver.h"
+#include "app/drivers/KeyboardDriver.h"
+#include "app/script/ScriptDriver.h"
 
 namespace app {
 

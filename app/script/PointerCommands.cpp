@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/DrivingHands.h"
-#include "app/ScriptDriver.h"
+#include "app/drivers/DrivingHands.h"
+#include "app/script/ScriptDriver.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Selectable.h"

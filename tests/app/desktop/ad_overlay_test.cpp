@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "app/AdOverlay.h"
+#include "app/desktop/AdOverlay.h"
 #include "engine/adsdk/AdSdk.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Platform.h"

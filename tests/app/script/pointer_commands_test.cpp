@@ -3,7 +3,7 @@
 // not do what the line says.
 #include <gtest/gtest.h>
 
-#include "app/ScriptDriver.h"
+#include "app/script/ScriptDriver.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"

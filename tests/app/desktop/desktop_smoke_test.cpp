@@ -16,8 +16,8 @@
 #include <memory>
 #include <string>
 
-#include "app/Desktop.h"
-#include "app/DrivingHands.h"
+#include "app/desktop/Desktop.h"
+#include "app/drivers/DrivingHands.h"
 #include "engine/platform/SdlWindow.h"
 #include "tests/support/SystemLibraryLeaks.h"
 

@@ -19,6 +19,9 @@ namespace app {
 class AdOverlay;
 class KeyboardDriver;
 
+// Title of the window, and of the message box at start, while saved progress is not being kept.
+inline constexpr const char* kMemoryOnlyNoticeTitle = "carpark (saved progress is not being kept)";
+
 struct DesktopOptions {
   std::string dataDir;        // empty: the user's data folder
   bool quiet = false;         // no log echo (else warnings and errors only, unless verbose)

@@ -1,4 +1,4 @@
-#include "app/AdOverlay.h"
+#include "app/desktop/AdOverlay.h"
 
 #include <algorithm>
 

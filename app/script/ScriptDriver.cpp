@@ -1,4 +1,4 @@
-#include "app/ScriptDriver.h"
+#include "app/script/ScriptDriver.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/DrivingHands.h"
+#include "app/drivers/DrivingHands.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "app/Desktop.h"
-#include "app/ScriptDriver.h"
+#include "app/desktop/Desktop.h"
+#include "app/script/ScriptDriver.h"
 #include "content/Game.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/MessageBox.h"

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/Autopilot.h"
-#include "app/ScriptDriver.h"
+#include "app/drivers/Autopilot.h"
+#include "app/script/ScriptDriver.h"
 #include "levels/LevelFormat.h"
 #include "level/Gamemanager.h"
 
