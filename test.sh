@@ -26,10 +26,9 @@ echo "== sanitizer build (address, undefined)"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCARPARK_SANITIZE=ON -DCARPARK_BENCH=OFF >/dev/null
 cmake --build build/asan -j "$jobs"
 # The 220-level playthrough and the generator check skip themselves here: too slow under the sanitizers.
-# The software GL driver renders on the calling thread (LP_NUM_THREADS=0): its worker threads, still
-# winding down when the leak checker stops the world at exit, once crashed the checker's own tracer
-# in a test that had passed. For the same reason a test whose process dies is run once more; the
-# release run above has no such second chance.
-LP_NUM_THREADS=0 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_ctest build/asan --repeat until-pass:2
+# Every test runs once: a process that dies fails the run. The tests that open a GL context keep the
+# software driver on the calling thread themselves (tests/support/SystemLibraryLeaks.h), which the
+# leak checker needs, and tell it about the system libraries' own allocations.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  run_ctest build/asan
 

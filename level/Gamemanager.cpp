@@ -149,9 +149,19 @@ void Gamemanager::GameCompleat() {
   if (EngineSound) EngineSound->BreakInput = true;
   if (Steer) Steer->wheelAngle = 0.0f;
   setActive(panelGamePlay, false);
-  raiseUnlockProgress();
+  // The unlock and the reward land together: a game killed between two separate writes would
+  // leave the level done and its cash never paid.
+  auto reward = [&] {
+    raiseUnlockProgress();
+    prefs().setInt(keys::Cash, saturatingAdd(prefs().getInt(keys::Cash), kCompletionCash));
+  };
+  if (!prefs().transaction(reward)) {
+    // Nothing of the group was kept. A store that runs from memory still keeps single writes for
+    // the run, so the player gets the reward for this run at least; a refusing disk keeps neither.
+    log().error("The completion of level " + std::to_string(level + 1) + " was not saved");
+    reward();
+  }
   setActive(music, false);
-  prefs().setInt(keys::Cash, saturatingAdd(prefs().getInt(keys::Cash), kCompletionCash));
   CashUpdate();
   if (engine::GameObject* effect = completionEffect()) {
     effect->setActive(true);

@@ -12,64 +12,23 @@
 
 #include "ads/AdsManager.h"
 #include "ads/AppopenManager.h"
-#include "app/ScriptDriver.h"
+#include "app/script/ScriptDriver.h"
 #include "content/Game.h"
-#include "engine/render/GlObjects.h"
 #include "engine/render/GlRenderer.h"
-#include "tests/support/SystemLibraryLeaks.h"
+#include "tests/support/OffscreenGl.h"
 
 namespace {
 
 constexpr int kW = 160;
 constexpr int kH = 90;
 
-// A hidden window and its context; empty error when it opened.
-struct HiddenContext {
-  SDL_Window* window = nullptr;
-  SDL_GLContext context = nullptr;
-  std::string error;
-
-  HiddenContext() {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-      error = std::string("no display for a GL context (SDL: ") + SDL_GetError() + ")";
-      return;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    window = SDL_CreateWindow("level light test", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (window) context = SDL_GL_CreateContext(window);
-    if (!context) error = std::string("no GL 3.3 core context (SDL: ") + SDL_GetError() + ")";
-    keepSystemLibrariesLoaded();
-  }
-  ~HiddenContext() {
-    if (context) SDL_GL_DeleteContext(context);
-    if (window) SDL_DestroyWindow(window);
-    SDL_Quit();
-  }
-  static HiddenContext& get() {
-    static HiddenContext c;
-    return c;
-  }
-};
-
 class DayLevelPicture : public ::testing::Test {
  protected:
   void SetUp() override {
-    HiddenContext& c = HiddenContext::get();
+    gltest::HiddenContext& c = gltest::HiddenContext::get();
     if (!c.error.empty()) GTEST_SKIP() << c.error;
-    SDL_GL_MakeCurrent(c.window, c.context);
-    fbo_ = engine::gl::Framebuffer::make();
-    colour_ = engine::gl::Renderbuffer::make();
-    depth_ = engine::gl::Renderbuffer::make();
-    glBindRenderbuffer(GL_RENDERBUFFER, colour_.id());
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kW, kH);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth_.id());
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kW, kH);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_.id());
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_.id());
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_.id());
-    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    ASSERT_TRUE(c.makeCurrent()) << SDL_GetError();
+    ASSERT_TRUE(target_.make(kW, kH));
 
     ads::AdsManager::resetStaticsForTests();
     ads::AppopenManager::resetForTests();
@@ -120,9 +79,7 @@ class DayLevelPicture : public ::testing::Test {
   bool started_ = false;
 
  private:
-  engine::gl::Framebuffer fbo_;
-  engine::gl::Renderbuffer colour_;
-  engine::gl::Renderbuffer depth_;
+  gltest::OffscreenTarget target_;
 };
 
 TEST_F(DayLevelPicture, PauseAndResumeKeepTheSunlitPicture) {
