@@ -61,6 +61,7 @@ void wireLevelSide(LevelSide& level) {
   gm.Wrong = p.Wrong;
   gm.Gear = p.driving.gear;
   for (int i = 0; i < 220; ++i) gm.levelGameobj[i] = w.layouts[i];
+  gm.parTime = w.par;
   gm.RCCCam = w.camera;
   gm.Hand = p.Hand;
   gm.CarStartaudio = w.startSound;
@@ -72,6 +73,9 @@ void wireLevelSide(LevelSide& level) {
   gm.EngineSound = w.car.controller;
   gm.Steer = p.driving.steerWheel;
   gm.Totalcash = p.Totalcash;
+  gm.ResultStars = p.ResultStars;
+  gm.ResultTime = p.ResultTime;
+  gm.NewBest = p.NewBest;
 }
 
 LevelSide buildLevelSide(engine::Scene& scene, Layouts layouts) {
