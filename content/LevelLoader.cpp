@@ -81,7 +81,8 @@ void marking(const Shared& sh, engine::GameObject& bay, int n, Vec3 at, Vec3 siz
   engine::GameObject& o = bay.createChild("Area_Finish_Model_" + std::to_string(n));
   o.transform().setLocalPosition(at);
   o.transform().setLocalScale(size);
-  o.add<engine::MeshRenderer>(sh.line, engine::Material::create("unlit", level::Finish::kWaiting));
+  // Paint on the ground: it casts no shadow.
+  o.add<engine::MeshRenderer>(sh.line, engine::Material::create("unlit", level::Finish::kWaiting)).castShadows = false;
 }
 
 void buildBay(const Shared& sh, engine::GameObject& layout, const Bay& b) {

@@ -49,7 +49,8 @@ void buildRoom(engine::Scene& scene, Assets& assets, Garage& g) {
 
   GameObject& garage = scene.create("Garage");
   garage.transform().setLocalPosition(kGaragePos);
-  meshObject(garage, "Floor", assets.mesh("garage_floor"), {0, 0, 0}, concrete);
+  // The floor only receives shadows: nothing stands below it to be shadowed.
+  meshObject(garage, "Floor", assets.mesh("garage_floor"), {0, 0, 0}, concrete).castShadows = false;
   meshObject(garage, "BackWall", assets.mesh("garage_wall"), {0, 4, 15}, wall);
   GameObject& light = garage.createChild("GarageLight");
   light.transform().setLocalPosition({0, 7, -4});
@@ -103,6 +104,7 @@ void buildOrbit(engine::Scene& scene, Garage& g) {
   GameObject& camObj = pivot.createChild("Camreset");
   auto& cam = camObj.add<engine::Camera>();
   cam.depth = -1;  // the in-level camera, when active, draws over it
+  cam.screen = g.garage;  // the front-end screens: the camera shows nothing while a level is played
   auto& pinch = camObj.add<frontend::PinchZoom>();
   pinch.nGuiCam = &cam;
   auto& orbit = camObj.add<frontend::garageOrbit>();

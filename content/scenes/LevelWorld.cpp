@@ -45,7 +45,8 @@ GameObject& buildGround(engine::Scene& scene, Assets& assets) {
   auto asphalt = engine::Material::create("standard", engine::Color::white());
   asphalt->mainTexture = assets.texture("Asphalt");
   asphalt->smoothness = 0.3f;
-  ground.add<engine::MeshRenderer>(assets.mesh("ground"), asphalt);
+  // It only receives shadows: nothing stands below it to be shadowed.
+  ground.add<engine::MeshRenderer>(assets.mesh("ground"), asphalt).castShadows = false;
   return ground;
 }
 

@@ -145,6 +145,7 @@ void SqlitePrefs::open() {
       reason += "; could not set it aside: " + asideName;
     }
   }
+  memoryOnlyReason_ = reason;
   log_.error("prefs: cannot use " + file_.string() + " (" + reason +
              "); keeping preferences in memory only, nothing will be saved");
 }

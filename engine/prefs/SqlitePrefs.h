@@ -45,6 +45,8 @@ class SqlitePrefs : public Prefs {
   const std::filesystem::path& file() const { return file_; }
   // True when no file could be opened: values last for this run only and writes report false.
   bool memoryOnly() const { return db_ == nullptr; }
+  // Why the file could not be used, when memoryOnly().
+  const std::string& memoryOnlyReason() const { return memoryOnlyReason_; }
 
   static constexpr const char* kFileName = "prefs.db";
 
@@ -96,6 +98,7 @@ class SqlitePrefs : public Prefs {
   ValueMap pending_;  // writes of the open transaction, not yet committed
   int depth_ = 0;     // nesting depth of transaction()
   bool groupFailed_ = false;
+  std::string memoryOnlyReason_;
   mutable std::set<std::string, std::less<>> mistyped_;  // keys whose wrong-type read was logged
 
   // The statements come after the connection so that they are finalized before it closes.

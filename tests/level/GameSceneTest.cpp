@@ -15,6 +15,8 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/ui/Button.h"
@@ -270,6 +272,36 @@ TEST_F(GameScene, PauseResumeFailRestartSkipAndHomeThroughTheButtons) {
   EXPECT_FALSE(active("loadongPanel"));
   EXPECT_FALSE(active("Player"));
   EXPECT_TRUE(gm().levelGameobj[1]->activeSelf());
+}
+
+// Surfaces that lie flat on the ground only receive the sun's shadow: drawn into the shadow map
+// they would fill it without darkening anything.
+TEST_F(GameScene, GroundSurfacesReceiveShadowsButDoNotCastThem) {
+  for (const char* path : {"Ground", "Garage/Floor", "levelGameobj0/Area_Finish_Model_1"}) {
+    const engine::MeshRenderer* r = obj(path).get<engine::MeshRenderer>();
+    ASSERT_NE(r, nullptr) << path;
+    EXPECT_FALSE(r->castShadows) << path;
+    EXPECT_TRUE(r->receiveShadows) << path;
+  }
+}
+
+// The garage camera belongs to the front-end screens: it shows the garage behind the menu and
+// after going home, and nothing while a level is played (the in-level camera has the screen).
+TEST_F(GameScene, TheGarageCameraShowsOnlyOnTheFrontEndScreens) {
+  const engine::Camera& garageCam = *obj("Camreset").get<engine::Camera>();
+  ASSERT_NE(garageCam.screen, nullptr);
+  auto shows = [&] { return active("Camreset") && garageCam.screen->activeInHierarchy(); };
+  EXPECT_TRUE(shows()) << "behind the main menu";
+  playDayLevel(1);
+  ASSERT_TRUE(active("panelGamePlay"));
+  EXPECT_FALSE(shows()) << "in play";
+  tap("ClickPause");
+  runClosing(0.6);
+  EXPECT_FALSE(shows()) << "paused";
+  tap("panelGamePaus/clickHome");
+  runClosing(2.1);
+  ASSERT_TRUE(active("Menupanel"));
+  EXPECT_TRUE(shows()) << "back home";
 }
 
 TEST_F(GameScene, NextAfterTheLastDayLevelGoesBackToTheDayLevelsAllShownDone) {

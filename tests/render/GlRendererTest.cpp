@@ -294,6 +294,188 @@ TEST_F(RenderTest, SpotLightFallsOffWithDistanceAndStopsAtItsCone) {
   EXPECT_GT(at(px, kW / 2 + 12, kH / 2).r, 26 + 10) << "a point light reaches past the cone";
 }
 
+// A floor seen from above lit by directional lights shining straight down and point lights right
+// over the centre: each light adds its share, up to four of each kind (the nearest local ones).
+TEST_F(RenderTest, LitSurfacesAddUpToFourDirectionalAndFourNearestLocalLights) {
+  camera("Camera", {0, 10, 0}, Quat::euler(90, 0, 0));
+  auto mat = engine::Material::create("standard", Color::white());
+  mat->smoothness = 0;
+  meshObject("Floor", Mesh::plane(40, 40, 4), {0, 0, 0}, mat);
+  scene().ambientLight = {0.1f, 0.1f, 0.1f, 1};
+  std::vector<GameObject*> suns, lamps;
+  for (int i = 0; i < 5; ++i) {
+    GameObject& sun = engine_->createObject("Sun");
+    sun.transform().setRotation(Quat::euler(90, 0, 0));
+    auto& l = sun.add<engine::Light>();
+    l.intensity = 0.1f;
+    suns.push_back(&sun);
+    // Four lamps 2 m up reach the floor's centre with (1 - 2/4)^2 of 0.32; a fifth, farther
+    // one would add a little but is not among the nearest four.
+    GameObject& lamp = engine_->createObject("Lamp");
+    lamp.transform().setPosition({0, i < 4 ? 2.0f : 3.0f, 0});
+    auto& p = lamp.add<engine::Light>();
+    p.type = engine::Light::Type::Point;
+    p.range = 4;
+    p.intensity = 0.32f;
+    lamps.push_back(&lamp);
+  }
+  struct Case {
+    int directional, local;
+  } cases[] = {{0, 0}, {1, 0}, {0, 1}, {1, 2}, {3, 1}, {4, 4}, {5, 0}, {2, 5}, {5, 5}};
+  for (const Case& k : cases) {
+    for (int i = 0; i < 5; ++i) {
+      suns[i]->setActive(i < k.directional);
+      lamps[i]->setActive(i < k.local);
+    }
+    const float v = 0.1f + 0.1f * static_cast<float>(std::min(k.directional, 4)) +
+                    0.08f * static_cast<float>(std::min(k.local, 4));
+    const int want = static_cast<int>(v * 255 + 0.5f);
+    expectNear(at(frame(), kW / 2, kH / 2), {want, want, want, 255}, 3,
+               std::to_string(k.directional) + " directional, " + std::to_string(k.local) + " local");
+  }
+}
+
+// A spot near the edge of a wide floor: the floor's middle is far outside the cone but the floor
+// reaches into it, so the spot still lights it there.
+TEST_F(RenderTest, ASpotLightsAWideSurfaceWhoseMiddleIsOutsideItsCone) {
+  camera("Camera", {3, 10, 0}, Quat::euler(90, 0, 0));
+  auto mat = engine::Material::create("standard", Color::white());
+  mat->smoothness = 0;
+  meshObject("Floor", Mesh::plane(40, 40, 4), {20, 0, 0}, mat);
+  scene().ambientLight = {0.1f, 0.1f, 0.1f, 1};
+  GameObject& lamp = engine_->createObject("Lamp");
+  lamp.transform().setPositionAndRotation({3, 3, 0}, Quat::euler(90, 0, 0));
+  auto& spot = lamp.add<engine::Light>();
+  spot.type = engine::Light::Type::Spot;
+  spot.range = 6;
+  spot.spotAngle = 40;
+  const int centre = static_cast<int>((0.1f + spot.attenuationAt({3, 0, 0})) * 255 + 0.5f);
+  expectNear(at(frame(), kW / 2, kH / 2), {centre, centre, centre, 255}, 4, "under the spot");
+}
+
+// Only draws that receive a shadow look the shadow map up; everything else runs without it.
+TEST_F(RenderTest, ShadowLookupsRunOnlyInDrawsThatReceiveAShadow) {
+  camera("Camera", {0, 12, 1}, Quat::euler(90, 0, 0));
+  GameObject& ground = meshObject("Ground", Mesh::plane(40, 40), {0, 0, 0}, engine::Material::create("standard"));
+  auto& groundRenderer = *ground.get<engine::MeshRenderer>();
+  GameObject& caster = box("Box", {0, 1, 0}, Color::red(), "standard");
+  caster.get<engine::MeshRenderer>()->receiveShadows = false;
+  GameObject& sun = engine_->createObject("Sun");
+  sun.transform().setRotation(Quat::euler(45, 0, 0));
+  auto& light = sun.add<engine::Light>();
+  struct Case {
+    const char* name;
+    const char* groundShader;
+    bool receives, lightShadows, rendererShadows;
+    int lookups;
+  } cases[] = {
+      {"a lit receiver", "standard", true, true, true, 1},
+      {"the ground does not receive", "standard", false, true, true, 0},
+      {"a transparent ground", "transparent", true, true, true, 0},
+      {"an unlit ground", "unlit", true, true, true, 0},
+      {"the light casts no shadow", "standard", true, false, true, 0},
+      {"the renderer's shadows off", "standard", true, true, false, 0},
+  };
+  for (const Case& k : cases) {
+    groundRenderer.material()->shader = k.groundShader;
+    groundRenderer.receiveShadows = k.receives;
+    light.shadows = k.lightShadows;
+    renderer_->shadowSettings().enabled = k.rendererShadows;
+    frame();
+    EXPECT_EQ(renderer_->lastFrameStats().shadowLookups, k.lookups) << k.name;
+  }
+}
+
+// A camera drawn over by a later one that clears every pixel (the sky, or a solid colour) would
+// only be painted over: it does not draw. One that clears depth or nothing still shows through.
+TEST_F(RenderTest, ACameraHiddenUnderALaterFullScreenClearDoesNotDraw) {
+  auto& base = camera("Base");
+  base.backgroundColor = {0.5f, 0.5f, 0.5f, 1};
+  base.cullingMask = 1 << 0;
+  auto& top = camera("Top");
+  top.depth = 1;
+  top.backgroundColor = {0, 0, 1, 1};
+  top.cullingMask = 1 << 1;
+  box("Wide", {0, 0, 6}, Color::red(), "unlit", {20, 20, 1});
+  box("Small", {0, 0, 5}, Color::green(), "unlit", {1, 1, 1}).setLayer(1);
+  using Clear = engine::Camera::ClearFlags;
+  struct Case {
+    const char* name;
+    Clear topClear;
+    bool topEnabled;
+    bool baseDraws;
+  } cases[] = {
+      {"sky over it", Clear::Skybox, true, false},
+      {"solid colour over it", Clear::SolidColor, true, false},
+      {"depth clear over it", Clear::DepthOnly, true, true},
+      {"no clear over it", Clear::Nothing, true, true},
+      {"the covering camera switched off", Clear::SolidColor, false, true},
+  };
+  for (const Case& k : cases) {
+    top.clearFlags = k.topClear;
+    top.setEnabled(k.topEnabled);
+    auto px = frame();
+    const int sky = k.topClear == Clear::Skybox && k.topEnabled ? 1 : 0;
+    const int want = (k.baseDraws ? 1 : 0) + (k.topEnabled ? 1 : 0) + sky;
+    EXPECT_EQ(renderer_->lastFrameStats().drawCalls, want) << k.name;
+    if (k.baseDraws) expectNear(at(px, 2, 2), {255, 0, 0, 255}, 2, std::string(k.name) + ": the base camera's box");
+  }
+}
+
+// A camera given the object of its screen draws only while that object is active.
+TEST_F(RenderTest, ACameraWhoseScreenIsOffDrawsNothing) {
+  GameObject& screen = engine_->createObject("Screen");
+  GameObject& part = screen.createChild("Part");
+  auto& cam = camera("Camera");
+  cam.backgroundColor = {0, 0, 1, 1};
+  box("Box", {0, 0, 5}, Color::red());
+  struct Case {
+    const char* name;
+    GameObject* screenObject;
+    bool screenActive, partActive;
+    bool draws;
+  } cases[] = {
+      {"no screen", nullptr, false, false, true},
+      {"its screen up", &screen, true, true, true},
+      {"its screen off", &screen, false, true, false},
+      {"a part of a screen that is up", &part, true, true, true},
+      {"a part of a screen that is off", &part, false, true, false},
+  };
+  for (const Case& k : cases) {
+    screen.setActive(k.screenActive);
+    part.setActive(k.partActive);
+    cam.screen = k.screenObject;
+    auto px = frame();
+    EXPECT_EQ(renderer_->lastFrameStats().drawCalls, k.draws ? 1 : 0) << k.name;
+    expectNear(at(px, kW / 2, kH / 2), k.draws ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 0, 255}, 2, k.name);
+  }
+}
+
+// The floor picture benchmarks measure against: the same view, surfaces in their own colour with
+// no lighting, and no shadow pass.
+TEST_F(RenderTest, TheFloorPictureDrawsTheViewUnlitWithoutAShadowPass) {
+  auto& cam = camera("Camera", {0, 12, 1}, Quat::euler(90, 0, 0));
+  scene().ambientLight = {0.2f, 0.2f, 0.2f, 1};
+  meshObject("Ground", Mesh::plane(40, 40), {0, 0, 0}, engine::Material::create("standard", {0.5f, 0.5f, 0.5f, 1}));
+  box("Box", {0, 1, 0}, Color::red(), "standard");
+  GameObject& sun = engine_->createObject("Sun");
+  sun.transform().setRotation(Quat::euler(45, 0, 0));
+  auto& light = sun.add<engine::Light>();
+  light.intensity = 0.6f;
+  light.shadows = true;
+  auto lit = frame();
+  ASSERT_GT(renderer_->lastFrameStats().shadowDrawCalls, 0);
+  renderer_->floorPicture = true;
+  auto floor = frame();
+  EXPECT_EQ(renderer_->lastFrameStats().shadowDrawCalls, 0);
+  EXPECT_EQ(renderer_->lastFrameStats().shadowLookups, 0);
+  expectNear(at(floor, 2, 2), {128, 128, 128, 255}, 2, "the ground in its own colour");
+  const Vec3 boxTop = cam.worldToScreenPoint({0, 2, 0});
+  expectNear(at(floor, static_cast<int>(boxTop.x), static_cast<int>(boxTop.y)), {255, 0, 0, 255}, 2,
+             "the box in its own colour");
+  EXPECT_NE(at(lit, 2, 2).r, at(floor, 2, 2).r) << "the lit picture differs";
+}
+
 TEST_F(RenderTest, CullingMaskDropsALayerAndInactiveThingsDrawNothing) {
   auto& cam = camera();
   box("Left", {-2.5f, 0, 8}, Color::red());
