@@ -1,6 +1,7 @@
 // Every one of the 220 levels, played headless from the menu's level buttons to the complete
 // panel by the autopilot through the on-screen controls: each must complete with no obstacle
-// touched. Prints one line per level (time to park, hits) and a summary per mode.
+// touched, and the chase camera must see the car at the start and on every frame of the drive.
+// Prints one line per level (time to park, hits) and a summary per mode.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 
 #include "app/script/ScriptDriver.h"
 #include "content/Game.h"
+#include "level/FollowCamera.h"
+#include "level/Gamemanager.h"
 #include "levels/LevelFormat.h"
 
 namespace {
@@ -28,7 +31,8 @@ std::string scriptFor(const Mode& m) {
   s += "tap Play" + std::to_string(m.type) + "\nrun 3.2\ntap CarSelectionPanel/Play2\nrun 3.2\n";
   s += "tap levelBtnPanel" + std::string(m.name) + "/1\nrun 4\n";
   for (int i = 0; i < m.count; ++i) {
-    s += "expect pref level " + std::to_string(m.first + i) + "\nexpect active panelGamePlay\nautopark\nrun 4\n";
+    s += "expect pref level " + std::to_string(m.first + i) +
+         "\nexpect active panelGamePlay\nexpect camera chase\nexpect camera clear\nautopark\nrun 4\n";
     s += "expect active panelGameCompleat\n";
     if (i + 1 < m.count) s += "tap panelGameCompleat/clickNext\nrun 4\n";
   }
@@ -48,7 +52,24 @@ void playMode(const Mode& m) {
   app::registerAdsCommands(d);
   app::registerFrontendCommands(d);
   app::registerAutopilotCommands(d);
+  // Every frame of the level in play, as drawn, the camera must see the car (a car just put on its
+  // start point after the camera's last placing is not on screen yet).
+  std::vector<int> blockedFrames(220, 0);
+  level::FollowCamera* rig = nullptr;
+  level::Gamemanager* gm = nullptr;
+  d.setFrameHook([&] {
+    // The game scene, once loaded, lives for the whole run.
+    if (!rig && e.activeSceneIndex() == 1) {
+      rig = e.liveInstance<level::FollowCamera>();
+      gm = e.liveInstance<level::Gamemanager>();
+    }
+    if (rig && gm && rig->gameObject().activeInHierarchy() && gm->level >= 0 && gm->level < 220 &&
+        (rig->placedFor() - rig->target->position()).sqrMagnitude() < 1e-8f && !app::cameraSeesCar(e, *rig))
+      ++blockedFrames[gm->level];
+    return true;
+  });
   int rc = d.runText(scriptFor(m));
+  for (int i = 0; i < m.count; ++i) EXPECT_EQ(blockedFrames[m.first + i], 0) << "level " << m.first + i;
   std::vector<float> times;
   int hits = 0;
   // The par times stored with the layouts: the autopilot parks every level well within them (three
