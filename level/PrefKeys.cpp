@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/Prefs.h"
+
 namespace level {
 
 namespace {
@@ -15,6 +17,10 @@ const char* garageKey(const char* const (&table)[kGarageItemCount], int i, const
   if (i < 0 || i >= kGarageItemCount)
     throw std::out_of_range(std::string(what) + " index " + std::to_string(i) + " is outside 0..10");
   return table[i];
+}
+
+PrefKey ranged(const char* name, KeyType type, float def, const char* meaning, float lo, float hi) {
+  return {name, type, def, meaning, true, lo, hi};
 }
 
 std::vector<PrefKey> buildTable() {
@@ -43,6 +49,8 @@ std::vector<PrefKey> buildTable() {
                {Rate, KeyType::Int, 0, "the player has submitted a rating (0 or 1)"},
                {Distance, KeyType::Float, kDistanceDefault, "starting zoom distance of the garage orbit camera"},
                {CameraView, KeyType::Int, 0, "in-level camera view: 0 chase, 1 top, 2 near; others read as 0"},
+               ranged(SteerSensitivity, KeyType::Float, 1, "steering sensitivity, a factor on the steer", 0.5f, 2),
+               ranged(ShowFps, KeyType::Int, 0, "frame-rate overlay on (0 or 1)", 0, 1),
            });
   return t;
 }
@@ -58,6 +66,24 @@ const PrefKey* findPrefKey(std::string_view name) {
   for (const PrefKey& k : prefKeyTable())
     if (name == k.name) return &k;
   return nullptr;
+}
+
+int readInt(const engine::Prefs& prefs, std::string_view name) {
+  const PrefKey* k = findPrefKey(name);
+  if (!k) return prefs.getInt(name);
+  const int def = static_cast<int>(k->defaultValue);
+  if (!prefs.hasKey(name)) return def;
+  const int v = prefs.getInt(name);
+  if (k->ranged && (static_cast<float>(v) < k->minValue || static_cast<float>(v) > k->maxValue)) return def;
+  return v;
+}
+
+float readFloat(const engine::Prefs& prefs, std::string_view name) {
+  const PrefKey* k = findPrefKey(name);
+  const float def = k ? k->defaultValue : 0.0f;
+  const float v = prefs.getFloat(name, def);
+  if (k && k->ranged && !(v >= k->minValue && v <= k->maxValue)) return def;  // NaN too
+  return v;
 }
 
 const char* paintKey(int i) { return garageKey(kPaintKeys, i, "paint"); }

@@ -5,6 +5,10 @@
 #include <string_view>
 #include <vector>
 
+namespace engine {
+class Prefs;
+}
+
 namespace level {
 
 enum class KeyType { Int, Float };
@@ -14,6 +18,10 @@ struct PrefKey {
   KeyType type;
   float defaultValue;  // what an absent key reads as
   const char* meaning;
+  // Keys of our own carry a range: a stored value outside it reads as the default. The design's
+  // keys have none and read as stored.
+  bool ranged = false;
+  float minValue = 0, maxValue = 0;
 };
 
 namespace keys {
@@ -34,6 +42,8 @@ inline constexpr const char* FirstTimeAds = "1st_TimeAds";
 inline constexpr const char* Rate = "rate";
 inline constexpr const char* Distance = "distance";      // the one float key
 inline constexpr const char* CameraView = "cameraView";  // in-level camera view, 0 chase .. 2 near
+inline constexpr const char* SteerSensitivity = "steerSensitivity";  // float 0.5..2
+inline constexpr const char* ShowFps = "showFps";
 }  // namespace keys
 
 // What the garage orbit camera starts at, since nothing in the game writes "distance".
@@ -47,6 +57,11 @@ const std::vector<PrefKey>& prefKeyTable();
 
 // The table entry for name, or nullptr when the game has no such key.
 const PrefKey* findPrefKey(std::string_view name);
+
+// A declared key read as the game reads it: absent, or outside the key's range, gives its
+// default. A name that is not in the table reads as the store has it (0 when absent).
+int readInt(const engine::Prefs& prefs, std::string_view name);
+float readFloat(const engine::Prefs& prefs, std::string_view name);
 
 // "C0".."C10" / "T0".."T10"; throws std::out_of_range outside 0..10.
 const char* paintKey(int i);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/Prefs.h"
 #include "level/PrefKeys.h"
 
 namespace {
@@ -28,6 +30,10 @@ TEST(PrefKeys, TheTableHoldsEveryKeyOnceWithItsTypeAndDefault) {
                                     "rate",
                                     "distance"};
   expected.insert("cameraView");  // the in-level camera view
+  // The settings of our own, with their types and defaults.
+  const std::map<std::string, std::pair<level::KeyType, float>> own = {
+      {"steerSensitivity", {level::KeyType::Float, 1}}, {"showFps", {level::KeyType::Int, 0}}};
+  for (auto& [name, td] : own) expected.insert(name);
   for (int i = 0; i <= 10; ++i) {
     expected.insert("C" + std::to_string(i));
     expected.insert("T" + std::to_string(i));
@@ -39,9 +45,14 @@ TEST(PrefKeys, TheTableHoldsEveryKeyOnceWithItsTypeAndDefault) {
     EXPECT_TRUE(seen.insert(k.name).second) << "declared twice";
     EXPECT_NE(std::string(k.meaning), "");
     EXPECT_EQ(level::findPrefKey(k.name), &k);
-    if (std::string(k.name) == "distance") {
+    const std::string name = k.name;
+    if (name == "distance") {
       EXPECT_EQ(k.type, level::KeyType::Float);
       EXPECT_EQ(k.defaultValue, 13.0f);
+    } else if (auto it = own.find(name); it != own.end()) {
+      EXPECT_EQ(k.type, it->second.first);
+      EXPECT_EQ(k.defaultValue, it->second.second);
+      EXPECT_TRUE(k.ranged);
     } else {
       EXPECT_EQ(k.type, level::KeyType::Int);
       EXPECT_EQ(k.defaultValue, 0.0f);
@@ -60,6 +71,36 @@ TEST(PrefKeys, GarageItemKeysAreBoundsChecked) {
     EXPECT_THROW(level::paintKey(bad), std::out_of_range);
     EXPECT_THROW(level::tyreKey(bad), std::out_of_range);
   }
+}
+
+// Our own keys read a stored value outside their range as the default; the design's keys read as
+// stored, however odd.
+TEST(PrefKeys, OutOfRangeValuesOfOurKeysReadAsTheDefault) {
+  const struct {
+    const char* key;
+    bool isFloat;
+    float stored;
+    float reads;
+  } cases[] = {{"steerSensitivity", true, 0.5f, 0.5f}, {"steerSensitivity", true, 2.0f, 2.0f},
+               {"steerSensitivity", true, 2.5f, 1},    {"steerSensitivity", true, 0.4f, 1},
+               {"showFps", false, 1, 1},               {"showFps", false, 2, 0},
+               {"showFps", false, -3, 0},              {"Cash", false, -50, -50},
+               {"type", false, 9, 9}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " stored " + std::to_string(c.stored));
+    engine::MemoryPrefs p;
+    if (c.isFloat) {
+      p.setFloat(c.key, c.stored);
+      EXPECT_EQ(level::readFloat(p, c.key), c.reads);
+    } else {
+      p.setInt(c.key, static_cast<int>(c.stored));
+      EXPECT_EQ(level::readInt(p, c.key), static_cast<int>(c.reads));
+    }
+  }
+  engine::MemoryPrefs fresh;
+  EXPECT_EQ(level::readInt(fresh, "showFps"), 0);
+  EXPECT_EQ(level::readFloat(fresh, "steerSensitivity"), 1.0f);
+  EXPECT_EQ(level::readFloat(fresh, "distance"), 13.0f);
 }
 
 TEST(PrefKeys, EachModeHasItsUnlockKeyAndNoOtherTypeHasOne) {
