@@ -42,7 +42,14 @@ inline constexpr const char* FirstTimeAds = "1st_TimeAds";
 inline constexpr const char* Rate = "rate";
 inline constexpr const char* Distance = "distance";      // the one float key
 inline constexpr const char* CameraView = "cameraView";  // in-level camera view, 0 chase .. 2 near
+inline constexpr const char* MusicVolume = "musicVolume";            // 0..100
+inline constexpr const char* SfxVolume = "sfxVolume";                // 0..100
 inline constexpr const char* SteerSensitivity = "steerSensitivity";  // float 0.5..2
+inline constexpr const char* SteerControl = "steerControl";          // 0 wheel, 1 buttons
+inline constexpr const char* TopViewUp = "topViewUp";                // 0 car up, 1 lot up
+inline constexpr const char* AidGuides = "aidGuides";
+inline constexpr const char* AidSensors = "aidSensors";
+inline constexpr const char* AidArrow = "aidArrow";
 inline constexpr const char* ShowFps = "showFps";
 }  // namespace keys
 
@@ -51,6 +58,11 @@ inline constexpr float kDistanceDefault = 13.0f;
 
 // Garage items: body paints "C0".."C10" and tyre textures "T0".."T10".
 inline constexpr int kGarageItemCount = 11;
+
+// Best stars (0..3) and best time in seconds (0 = none) of a level, "stars104" / "best104";
+// throw std::out_of_range outside 0..219.
+const char* starsKey(int index);
+const char* bestKey(int index);
 
 // The whole table, in a fixed order.
 const std::vector<PrefKey>& prefKeyTable();

@@ -29,7 +29,7 @@ struct NamedKey {
   Key key;
   std::string_view name;
 };
-constexpr NamedKey kKeys[kKeyCount] = {
+constexpr NamedKey kKeys[] = {
     {Key::Up, "Up"},     {Key::Down, "Down"}, {Key::Left, "Left"},     {Key::Right, "Right"},
     {Key::W, "W"},       {Key::A, "A"},       {Key::S, "S"},           {Key::D, "D"},
     {Key::Num1, "1"},    {Key::Num2, "2"},    {Key::Num3, "3"},        {Key::Num4, "4"},

@@ -15,12 +15,14 @@
 
 #include "app/drivers/DrivingHands.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Input.h"
 
 namespace app {
 
-// The keys of the window game, named as scripts name them ("Up" .. "F11"; Num1..Num4 are "1".."4").
-enum class Key { Up, Down, Left, Right, W, A, S, D, Num1, Num2, Num3, Num4, Escape, C, F3, F11 };
-constexpr int kKeyCount = static_cast<int>(Key::F11) + 1;
+// The engine's keys. Scripts name the ones the game plays with as "Up" .. "F11" (Num1..Num4 are
+// "1".."4"); the window also reads the number pad's digits as the gear keys.
+using engine::Key;
+using engine::kKeyCount;
 std::optional<Key> keyNamed(std::string_view name);
 // Every key name, for messages: "Up Down ... F11".
 const char* keyNames();

@@ -83,9 +83,13 @@ LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level
   p.panelGameCompleat = &shadedPanel(canvas, "panelGameCompleat");
   {
     GameObject& c = card(*p.panelGameCompleat, {520, 520});
-    label(c, "Title", "Level complete!", top, {0, -50}, {460, 60}, 44);
-    label(c, "Reward", "+400", top, {0, -120}, {300, 50}, 34);
-    p.Totalcash.push_back(&label(c, "Totalcash1", "0", top, {0, -175}, {300, 50}, 30));
+    label(c, "Title", "Level complete!", top, {0, -40}, {460, 60}, 44);
+    p.ResultStars = &label(c, "Stars", "", top, {-60, -95}, {220, 50}, 44);
+    p.ResultStars->color = kGold;
+    p.ResultTime = &label(c, "Time", "", top, {120, -95}, {160, 50}, 28);
+    p.NewBest = &label(c, "NewBest", "New best!", top, {0, -140}, {300, 40}, 28).gameObject();
+    label(c, "Reward", "+400", top, {-80, -185}, {160, 50}, 30);
+    p.Totalcash.push_back(&label(c, "Totalcash1", "0", top, {90, -185}, {200, 50}, 30));
     button(c, gm, "clickNext", "Next", centre, {0, -10}, {300, 70}, kGreen);
     button(c, gm, "clickReset", "Replay", centre, {0, -100}, {300, 70});
     button(c, gm, "clickHome", "Home", centre, {0, -190}, {300, 70}, kGrey);

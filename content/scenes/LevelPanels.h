@@ -37,6 +37,9 @@ struct LevelPanels {
   engine::Text* chancenum = nullptr;
   std::vector<engine::Text*> Totalcash;  // "Totalcash0" on the play panel, "Totalcash1" on the complete panel
   level::RatingWindow* rating = nullptr;
+  engine::Text* ResultStars = nullptr;     // on the complete panel
+  engine::Text* ResultTime = nullptr;
+  engine::GameObject* NewBest = nullptr;
   DrivingPanel driving;
 };
 

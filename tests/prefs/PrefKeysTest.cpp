@@ -30,10 +30,18 @@ TEST(PrefKeys, TheTableHoldsEveryKeyOnceWithItsTypeAndDefault) {
                                     "rate",
                                     "distance"};
   expected.insert("cameraView");  // the in-level camera view
-  // The settings of our own, with their types and defaults.
+  // The settings and per-level results of our own, with their types and defaults.
   const std::map<std::string, std::pair<level::KeyType, float>> own = {
-      {"steerSensitivity", {level::KeyType::Float, 1}}, {"showFps", {level::KeyType::Int, 0}}};
+      {"musicVolume", {level::KeyType::Int, 100}},   {"sfxVolume", {level::KeyType::Int, 100}},
+      {"steerSensitivity", {level::KeyType::Float, 1}}, {"steerControl", {level::KeyType::Int, 0}},
+      {"topViewUp", {level::KeyType::Int, 0}},       {"aidGuides", {level::KeyType::Int, 1}},
+      {"aidSensors", {level::KeyType::Int, 1}},      {"aidArrow", {level::KeyType::Int, 1}},
+      {"showFps", {level::KeyType::Int, 0}}};
   for (auto& [name, td] : own) expected.insert(name);
+  for (int i = 0; i < 220; ++i) {
+    expected.insert("stars" + std::to_string(i));
+    expected.insert("best" + std::to_string(i));
+  }
   for (int i = 0; i <= 10; ++i) {
     expected.insert("C" + std::to_string(i));
     expected.insert("T" + std::to_string(i));
@@ -53,6 +61,9 @@ TEST(PrefKeys, TheTableHoldsEveryKeyOnceWithItsTypeAndDefault) {
       EXPECT_EQ(k.type, it->second.first);
       EXPECT_EQ(k.defaultValue, it->second.second);
       EXPECT_TRUE(k.ranged);
+    } else if (name.rfind("best", 0) == 0) {
+      EXPECT_EQ(k.type, level::KeyType::Float);
+      EXPECT_EQ(k.defaultValue, 0.0f);
     } else {
       EXPECT_EQ(k.type, level::KeyType::Int);
       EXPECT_EQ(k.defaultValue, 0.0f);
@@ -81,11 +92,15 @@ TEST(PrefKeys, OutOfRangeValuesOfOurKeysReadAsTheDefault) {
     bool isFloat;
     float stored;
     float reads;
-  } cases[] = {{"steerSensitivity", true, 0.5f, 0.5f}, {"steerSensitivity", true, 2.0f, 2.0f},
-               {"steerSensitivity", true, 2.5f, 1},    {"steerSensitivity", true, 0.4f, 1},
-               {"showFps", false, 1, 1},               {"showFps", false, 2, 0},
-               {"showFps", false, -3, 0},              {"Cash", false, -50, -50},
-               {"type", false, 9, 9}};
+  } cases[] = {{"musicVolume", false, 40, 40},       {"musicVolume", false, 101, 100},
+               {"musicVolume", false, -1, 100},      {"sfxVolume", false, 0, 0},
+               {"steerSensitivity", true, 0.5f, 0.5f}, {"steerSensitivity", true, 2.5f, 1},
+               {"steerSensitivity", true, 0.4f, 1},  {"steerControl", false, 2, 0},
+               {"aidArrow", false, 0, 0},            {"aidArrow", false, 7, 1},
+               {"showFps", false, -3, 0},            {"cameraView", false, 3, 0},
+               {"stars104", false, 3, 3},            {"stars104", false, 4, 0},
+               {"best7", true, 12.5f, 12.5f},        {"best7", true, -2, 0},
+               {"Cash", false, -50, -50},            {"type", false, 9, 9}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " stored " + std::to_string(c.stored));
     engine::MemoryPrefs p;
@@ -98,9 +113,20 @@ TEST(PrefKeys, OutOfRangeValuesOfOurKeysReadAsTheDefault) {
     }
   }
   engine::MemoryPrefs fresh;
-  EXPECT_EQ(level::readInt(fresh, "showFps"), 0);
+  EXPECT_EQ(level::readInt(fresh, "musicVolume"), 100);
+  EXPECT_EQ(level::readInt(fresh, "aidGuides"), 1);
   EXPECT_EQ(level::readFloat(fresh, "steerSensitivity"), 1.0f);
   EXPECT_EQ(level::readFloat(fresh, "distance"), 13.0f);
+}
+
+TEST(PrefKeys, LevelResultKeysAreNamedByIndexAndBoundsChecked) {
+  EXPECT_STREQ(level::starsKey(104), "stars104");
+  EXPECT_STREQ(level::bestKey(0), "best0");
+  EXPECT_STREQ(level::bestKey(219), "best219");
+  for (int bad : {-1, 220}) {
+    EXPECT_THROW(level::starsKey(bad), std::out_of_range);
+    EXPECT_THROW(level::bestKey(bad), std::out_of_range);
+  }
 }
 
 TEST(PrefKeys, EachModeHasItsUnlockKeyAndNoOtherTypeHasOne) {
