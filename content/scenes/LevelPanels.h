@@ -14,6 +14,7 @@ class Text;
 }  // namespace engine
 namespace level {
 class FollowCamera;
+class FPSCounter;
 class Gamemanager;
 class RatingWindow;
 }  // namespace level
@@ -45,5 +46,9 @@ struct LevelPanels {
 // Creates the canvas and everything under it; the buttons call gm, the camera button camera.
 // All panels start inactive; the menu activates the play panel when a level starts.
 LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level::FollowCamera& camera);
+
+// The frame-rate overlay in the top-left corner under the level number, over every screen of the
+// canvas: built after the rest so that it draws on top.
+level::FPSCounter& buildFpsOverlay(engine::GameObject& canvas);
 
 }  // namespace content
