@@ -10,12 +10,14 @@
 namespace engine {
 class GameObject;
 class Scene;
+class RectTransform;
 class Text;
 }  // namespace engine
 namespace level {
 class FollowCamera;
 class Gamemanager;
 class RatingWindow;
+class ReplayPlayer;
 }  // namespace level
 
 namespace content {
@@ -39,11 +41,19 @@ struct LevelPanels {
   engine::Text* ResultStars = nullptr;     // on the complete panel
   engine::Text* ResultTime = nullptr;
   engine::GameObject* NewBest = nullptr;
+  engine::GameObject* ReplayPanel = nullptr;  // the replay's strip and timeline
+  engine::Text* ReplayTime = nullptr;
+  engine::RectTransform* ReplayProgress = nullptr;
+  engine::RectTransform* ReplayTouchMark = nullptr;
+  engine::GameObject* ReplayPlayButton = nullptr;
   DrivingPanel driving;
 };
 
 // Creates the canvas and everything under it; the buttons call gm, the camera button camera.
 // All panels start inactive; the menu activates the play panel when a level starts.
-LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level::FollowCamera& camera);
+inline constexpr float kReplayTimelineWidth = 900;
+
+LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level::FollowCamera& camera,
+                             level::ReplayPlayer& replay);
 
 }  // namespace content
