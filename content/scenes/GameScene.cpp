@@ -105,6 +105,7 @@ GameScene buildGameSceneParts(engine::Scene& scene) {
   game.level = buildLevelParts(scene);
   game.frontEnd = buildFrontEnd(scene, *game.level.panels.canvas, *game.level.panels.panelGamePlay, *game.level.world.gm);
   game.garage = buildGarage(scene);
+  buildFpsOverlay(*game.level.panels.canvas);
   return game;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "level/FPSCounter.h"
 #include "level/FollowCamera.h"
 #include "level/Gamemanager.h"
 #include "level/RatingWindow.h"
@@ -172,6 +173,19 @@ LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level
   widgets::button(*p.panelGamePlay, "CameraView", "VIEW", {1, 1}, {-90, -130}, {90, 70}, kGrey, &camera, "NextView",
                   -1, 28);
   return p;
+}
+
+level::FPSCounter& buildFpsOverlay(GameObject& canvas) {
+  // The holder stays active (the counter follows the saved key while hidden) and catches no
+  // pointer; only the label "FPSCounter" comes and goes.
+  GameObject& holder = rect(canvas, "FPSOverlay", {0, 1}, {20, -72}, {150, 34}, {0, 1});
+  auto& counter = holder.add<level::FPSCounter>();
+  GameObject& shown = fill(holder, "FPSCounter");
+  shown.add<engine::Image>(Color{0, 0, 0, 0.55f}).raycastTarget = false;
+  counter.display = &shown;
+  counter.label = &label(shown, "Text", "FPS :", {0.5f, 0.5f}, {0, 0}, {150, 34}, 22);
+  shown.setActive(false);
+  return counter;
 }
 
 }  // namespace content

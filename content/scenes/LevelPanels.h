@@ -15,6 +15,7 @@ class Text;
 }  // namespace engine
 namespace level {
 class FollowCamera;
+class FPSCounter;
 class Gamemanager;
 class RatingWindow;
 class ReplayPlayer;
@@ -55,5 +56,9 @@ inline constexpr float kReplayTimelineWidth = 900;
 
 LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level::FollowCamera& camera,
                              level::ReplayPlayer& replay);
+
+// The frame-rate overlay in the top-left corner under the level number, over every screen of the
+// canvas: built after the rest so that it draws on top.
+level::FPSCounter& buildFpsOverlay(engine::GameObject& canvas);
 
 }  // namespace content
