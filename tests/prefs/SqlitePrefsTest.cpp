@@ -444,7 +444,7 @@ INSTANTIATE_TEST_SUITE_P(
                  sqlite3_close(db);
                }},
         Damage{"DirectoryInItsPlace", [](const auto& d) { std::filesystem::create_directory(d / "prefs.db"); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 // Damage that leaves every row of the table readable (a store cut short by its last byte, one bit
 // flipped inside the key index) costs no value: the damaged file is kept aside and everything in
@@ -539,7 +539,7 @@ INSTANTIATE_TEST_SUITE_P(
                                         bytes[offset + size - 1] ^= 0x10;
                                         prefs_test::writeFile(file, bytes);
                                       }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 // A healthy store this process may not open is not damage: the file is left as it is, and the run
 // goes on from memory with the reason in the log.
@@ -601,7 +601,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Opening reads the journal's path first; a folder there fails the open for anyone.
         Barrier{"DirectoryAtTheJournalPath",
                 [](const auto& d) { std::filesystem::create_directory(d / "prefs.db-journal"); }, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 // Every way the store falls back from what the player had says so in the log.
 struct SilentReset {
@@ -673,6 +673,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ASSERT_EQ(status, 0);
                     },
                     "journal of an interrupted write", "Cash", 500}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace
