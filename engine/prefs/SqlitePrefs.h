@@ -44,6 +44,11 @@ class SqlitePrefs : public Prefs {
 
   static constexpr const char* kFileName = "prefs.db";
 
+  // Called after every write or group of writes that reached the file, before the call that
+  // made it returns: where the file lives on storage of its own (a browser's IndexedDB) the
+  // listener carries it there.
+  void setCommitListener(std::function<void()> listener) { commitListener_ = std::move(listener); }
+
  private:
   struct Value {
     bool isFloat = false;
@@ -81,6 +86,10 @@ class SqlitePrefs : public Prefs {
   ValueMap pending_;  // writes of the open transaction, not yet committed
   int depth_ = 0;     // nesting depth of transaction()
   bool groupFailed_ = false;
+  std::function<void()> commitListener_;
+  void committed() {
+    if (commitListener_) commitListener_();
+  }
 
   // The statements come after the connection so that they are finalized before it closes.
   Db db_;
