@@ -4,11 +4,14 @@
 #include <cstdio>
 #include <sstream>
 
+#include "app/AdOverlay.h"
 #include "app/DrivingHands.h"
 #include "app/ScriptDriver.h"
 #include "app/web/WebPlatform.h"
+#include "engine/adsdk/AdSdk.h"
 #include "engine/core/GameObject.h"
 #include "level/PrefKeys.h"
+#include "vehicle/SteerWheel.h"
 #include "vehicle/car.h"
 
 namespace app::web {
@@ -46,8 +49,23 @@ std::string Probe::state(const std::string& keys) const {
     o << number(car->currentSpeed());
   else
     o << "null";
+  engine::GameObject* wheel = engine_.find("SteerWheel");
+  auto* steer = wheel ? wheel->get<vehicle::SteerWheel>() : nullptr;
+  o << ",\"wheel\":";
+  if (steer)
+    o << number(steer->wheelAngle);
+  else
+    o << "null";
   o << ",\"saving\":" << (flush_.outstanding() ? "true" : "false") << ",\"flushes\":" << flush_.flushes()
-    << ",\"flushFailures\":" << flush_.failures() << ",\"keys\":{";
+    << ",\"flushFailures\":" << flush_.failures();
+  // The full-screen advert on screen, and the centre of its close button.
+  if (auto* sdk = engine_.system<engine::adsdk::AdSdk>()) {
+    ScreenRect close = AdOverlay::closeButton(engine_.screenSize());
+    o << ",\"fullscreen\":\"" << engine::adsdk::toString(sdk->fullScreen().kind) << "\",\"adClose\":{\"x\":"
+      << number((close.min.x + close.max.x) / 2) << ",\"y\":" << number((close.min.y + close.max.y) / 2) << "}";
+  }
+  engine::Vec2 screen = engine_.screenSize();
+  o << ",\"screenWidth\":" << number(screen.x) << ",\"screenHeight\":" << number(screen.y) << ",\"keys\":{";
   std::istringstream in(keys);
   std::string key;
   bool first = true;

@@ -35,9 +35,11 @@ class Probe {
   Probe(engine::Engine& engine, const SavedDataFlush& flush, const FrameClock& clock);
   ~Probe();
 
-  // {"scene":1,"frames":N,"frameMs":M,"speed":KMH|null,"saving":false,"flushes":N,
-  //  "flushFailures":N,"keys":{"Cash":400,...}}; keys is a comma-separated list of saved keys
-  // (integers; "distance" reads as a float).
+  // {"scene":1,"frames":N,"frameMs":M,"speed":KMH|null,"wheel":DEGREES|null,"saving":false,"flushes":N,
+  //  "flushFailures":N,"fullscreen":"none","adClose":{"x":X,"y":Y},"screenWidth":W,
+  //  "screenHeight":H,"keys":{"Cash":400,...}}; keys is a comma-separated list of saved keys
+  // (integers; "distance" reads as a float); adClose is the full-screen advert's close button in
+  // engine pixels (origin bottom left).
   std::string state(const std::string& keys) const;
   // {"found":true,"active":true,"x":X,"y":Y,"screenWidth":W,"screenHeight":H}: the centre of the
   // object at PATH (as the script driver names it) in engine pixels, origin bottom left.
