@@ -82,8 +82,11 @@ if [ ! -f "$prefix/.sqlite" ]; then
 fi
 
 echo "== the game for wasm"
+# Test binaries run under node; emscripten 3.1.6 would load their .wasm through node's fetch,
+# which takes no file paths.
 emcmake cmake -S . -B build/wasm -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCARPARK_WEB_PREFIX="$prefix" -DCARPARK_BENCH=OFF -DCARPARK_WEB_TESTS=$with_tests \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node);--no-experimental-fetch" \
   ${CMAKE_CXX_COMPILER_LAUNCHER:+-DCMAKE_CXX_COMPILER_LAUNCHER=$CMAKE_CXX_COMPILER_LAUNCHER} >/dev/null
 cmake --build build/wasm -j "$jobs"
 

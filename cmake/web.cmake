@@ -51,10 +51,8 @@ if(CARPARK_WEB_TESTS)
   # GoogleTest from Debian's source copy (libgtest-dev), built for wasm without threads.
   set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  # (It names its targets GTest::gtest, GTest::gtest_main and GTest::gmock itself.)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-  add_library(GTest::gtest ALIAS gtest)
-  add_library(GTest::gtest_main ALIAS gtest_main)
-  add_library(GTest::gmock ALIAS gmock)
   # Under node, the tests read the source tree and write scratch files on the real file system.
   add_link_options(-sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1)
 endif()

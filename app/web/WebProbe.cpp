@@ -46,9 +46,9 @@ std::string Probe::state(const std::string& keys) const {
   engine::GameObject* player = engine_.find("Player");
   auto* car = player ? player->get<vehicle::car>() : nullptr;
   if (car)
-    o << number(car->currentSpeed());
+    o << number(car->currentSpeed()) << ",\"pedal\":" << number(car->RaceInput);
   else
-    o << "null";
+    o << "null,\"pedal\":null";
   engine::GameObject* wheel = engine_.find("SteerWheel");
   auto* steer = wheel ? wheel->get<vehicle::SteerWheel>() : nullptr;
   o << ",\"wheel\":";

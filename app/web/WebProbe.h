@@ -35,7 +35,7 @@ class Probe {
   Probe(engine::Engine& engine, const SavedDataFlush& flush, const FrameClock& clock);
   ~Probe();
 
-  // {"scene":1,"frames":N,"frameMs":M,"speed":KMH|null,"wheel":DEGREES|null,"saving":false,"flushes":N,
+  // {"scene":1,"frames":N,"frameMs":M,"speed":KMH|null,"pedal":-1..1|null,"wheel":DEGREES|null,"saving":false,"flushes":N,
   //  "flushFailures":N,"fullscreen":"none","adClose":{"x":X,"y":Y},"screenWidth":W,
   //  "screenHeight":H,"keys":{"Cash":400,...}}; keys is a comma-separated list of saved keys
   // (integers; "distance" reads as a float); adClose is the full-screen advert's close button in

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ScriptDriver.h"
+#include "tests/support/WasmSkips.h"
 
 using namespace engine;
 using app::ScriptDriver;
@@ -87,6 +88,7 @@ TEST(ScriptDriver, SetupCommandsApplyBeforeTheGameStarts) {
 }
 
 TEST(ScriptDriver, AnAbsentFloatKeyReadsAsItsDeclaredDefault) {
+  CARPARK_SKIP_IN_WASM("gtest's capture of stderr");
   DriverFixture f;
   Outcome r = f.run("expect preff distance = 13\n");  // what the garage camera starts at
   EXPECT_EQ(r.code, 0) << r.err;
@@ -96,6 +98,7 @@ TEST(ScriptDriver, AnAbsentFloatKeyReadsAsItsDeclaredDefault) {
 }
 
 TEST(ScriptDriver, StopsOnceTheGameHasQuit) {
+  CARPARK_SKIP_IN_WASM("gtest's capture of stderr");
   // The game's exit (or a closed window) ends the script there: no later line runs, and the
   // script is not failed for the expectations it could no longer check.
   DriverFixture f;
@@ -113,6 +116,7 @@ TEST(ScriptDriver, StopsOnceTheGameHasQuit) {
 }
 
 TEST(ScriptDriver, BadInputFailsWithLineNumberAndReason) {
+  CARPARK_SKIP_IN_WASM("gtest's capture of stderr");
   struct Case {
     const char* script;
     const char* message;

@@ -11,6 +11,7 @@
 
 #include "engine/platform/SdlWindow.h"
 #include "tests/support/SystemLibraryLeaks.h"
+#include "tests/support/WasmSkips.h"
 
 using namespace engine;
 
@@ -41,6 +42,7 @@ void PrintTo(const Seen& s, std::ostream* os) {
 class SdlWindowEvents : public ::testing::Test {
  protected:
   void SetUp() override {
+    CARPARK_SKIP_IN_WASM("a window");
     std::string why;
     window = hiddenWindow(why);
     if (!window) GTEST_SKIP() << why;

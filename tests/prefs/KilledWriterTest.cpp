@@ -15,6 +15,7 @@
 
 #include "engine/prefs/SqlitePrefs.h"
 #include "tests/prefs/TestSupport.h"
+#include "tests/support/WasmSkips.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ int killCount() {
 }
 
 TEST(KilledWriter, NeverLosesAReportedWriteNorHalfAGroup) {
+  CARPARK_SKIP_IN_WASM("child processes");
   prefs_test::ScratchDir dir;
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));

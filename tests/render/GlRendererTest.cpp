@@ -20,6 +20,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "tests/support/SystemLibraryLeaks.h"
+#include "tests/support/WasmSkips.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -70,6 +71,7 @@ struct SharedContext {
 class RenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    CARPARK_SKIP_IN_WASM("a GL context");
     SharedContext& c = SharedContext::get();
     if (!c.error.empty()) GTEST_SKIP() << c.error;
     SDL_GL_MakeCurrent(c.window, c.context);

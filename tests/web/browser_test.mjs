@@ -163,6 +163,9 @@ async function firstRun(browser, url, log, figures) {
     return hud && hud.active && !(await locate(page, 'LoadingPanel')).active;
   }, 30);
   expectEqual('day level 1 chosen', (await keys(page, 'level')).level, 0);
+  // A player looks before touching: the controls have a few frames to come up.
+  const shown = (await probe(page)).frames;
+  await until(page, 'a few frames of the level', async () => (await probe(page)).frames > shown + 10, 20);
   const still = await probe(page);
   if (!(still.speed < 1)) fail('the car moves before the pedal is touched: ' + still.speed);
 
@@ -177,6 +180,7 @@ async function firstRun(browser, url, log, figures) {
     await steer.move(wheel.x + radius * Math.sin(a), wheel.y - radius * Math.cos(a));
     await new Promise((r) => setTimeout(r, 50));
   }
+  await until(page, 'the pedal held', async () => (await probe(page)).pedal === 1, 10);
   const moving = await until(page, 'the car to move', async () => {
     const s = await probe(page);
     return s.speed > 3 ? s : null;
@@ -184,7 +188,10 @@ async function firstRun(browser, url, log, figures) {
   console.log(`ok: the car moves at ${moving.speed.toFixed(1)} km/h with the wheel at ${moving.wheel} degrees`);
   if (!(Math.abs(moving.wheel) > 20)) fail('the wheel did not turn while the pedal was held: ' + moving.wheel);
   if (screenshotPath) {
-    await page.screenshot({ path: screenshotPath, type: 'png', captureBeyondViewport: false });
+    // Half the phone's device pixels keeps the picture modest.
+    const { width, height } = phone.viewport;
+    fs.mkdirSync(path.dirname(path.resolve(screenshotPath)), { recursive: true });
+    await page.screenshot({ path: screenshotPath, type: 'png', clip: { x: 0, y: 0, width, height, scale: 0.5 } });
     console.log('screenshot: ' + screenshotPath);
   }
   // The game's own time per frame, measured over a few seconds of driving.

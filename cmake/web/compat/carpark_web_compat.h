@@ -34,7 +34,8 @@ from_chars_result parseFloat(const char* first, const char* last, T& value, char
   long double v = strtold(text.c_str(), &stop);
   if (stop == text.c_str()) return {first, errc::invalid_argument};
   const char* ptr = first + (stop - text.c_str());
-  if (errno == ERANGE) return {ptr, errc::result_out_of_range};
+  // Too large for T (the page's long double is wider than double): out of range, value untouched.
+  if (errno == ERANGE || (__builtin_isinf(static_cast<T>(v)) && !__builtin_isinf(v))) return {ptr, errc::result_out_of_range};
   value = static_cast<T>(v);
   return {ptr, errc{}};
 }
