@@ -42,6 +42,8 @@ Probe::~Probe() = default;
 std::string Probe::state(const std::string& keys) const {
   std::ostringstream o;
   o << "{\"scene\":" << engine_.activeSceneIndex() << ",\"frames\":" << clock_.frames()
+    << ",\"gameFrames\":" << engine_.frameCount() << ",\"timeScale\":" << number(engine_.time().timeScale)
+    << ",\"paused\":" << (engine_.paused() ? "true" : "false")
     << ",\"frameMs\":" << number(clock_.meanMs()) << ",\"speed\":";
   engine::GameObject* player = engine_.find("Player");
   auto* car = player ? player->get<vehicle::car>() : nullptr;

@@ -35,11 +35,12 @@ class Probe {
   Probe(engine::Engine& engine, const SavedDataFlush& flush, const FrameClock& clock);
   ~Probe();
 
-  // {"scene":1,"frames":N,"frameMs":M,"speed":KMH|null,"pedal":-1..1|null,"wheel":DEGREES|null,"saving":false,"flushes":N,
+  // {"scene":1,"frames":N,"gameFrames":N,"timeScale":1,"paused":false,"frameMs":M,"speed":KMH|null,"pedal":-1..1|null,"wheel":DEGREES|null,"saving":false,"flushes":N,
   //  "flushFailures":N,"fullscreen":"none","adClose":{"x":X,"y":Y},"screenWidth":W,
   //  "screenHeight":H,"keys":{"Cash":400,...}}; keys is a comma-separated list of saved keys
   // (integers; "distance" reads as a float); adClose is the full-screen advert's close button in
-  // engine pixels (origin bottom left).
+  // engine pixels (origin bottom left). frames counts the page's frames, gameFrames the
+  // engine's (none run while a full-screen advert pauses the game).
   std::string state(const std::string& keys) const;
   // {"found":true,"active":true,"x":X,"y":Y,"screenWidth":W,"screenHeight":H}: the centre of the
   // object at PATH (as the script driver names it) in engine pixels, origin bottom left.

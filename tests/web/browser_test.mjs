@@ -153,6 +153,10 @@ async function firstRun(browser, url, log, figures) {
   expectEqual('the launch scene', (await probe(page)).scene, 0);
   await tap(page, 'StartPrivacy/Accept');
   expectEqual('consent stored', (await keys(page, 'pricacy')).pricacy, 1);
+  // The browser starts sound suspended; the first touch has resumed the game's audio context.
+  const audio = await page.evaluate(() => window.carpark.audioContexts.map((c) => c.state));
+  if (audio.length === 0) fail('the game opened no audio context');
+  expectEqual('audio contexts after the first touch', audio.every((st) => st === 'running'), true);
   await until(page, 'the game scene', async () => (await probe(page)).scene === 1, 20);
   await tap(page, 'Play1');
   await tap(page, 'CarSelectionPanel/Play2');
