@@ -17,28 +17,26 @@ cmake --build build/release -j "$jobs"
 run_ctest build/release
 
 echo "== fuzzing the level parser (bounded: 20 s)"
-clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
-  tests/fuzz/level_parser_fuzz.cpp content/LevelFormat.cpp content/LevelData.cpp -o build/level_fuzz
-rm -rf build/fuzz-corpus && mkdir -p build/fuzz-corpus && cp content/levels/*.lvl build/fuzz-corpus/
-./build/level_fuzz -max_total_time=20 build/fuzz-corpus 2>build/level_fuzz.log || { tail -40 build/level_fuzz.log; exit 1; }
+cmake -S tests/fuzz -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build build/fuzz -j "$jobs"
+rm -rf build/fuzz-corpus && mkdir -p build/fuzz-corpus && cp levels/layouts/*.lvl build/fuzz-corpus/
+./build/fuzz/level_fuzz -max_total_time=20 build/fuzz-corpus 2>build/level_fuzz.log || { tail -40 build/level_fuzz.log; exit 1; }
 tail -1 build/level_fuzz.log
 
 echo "== sanitizer build (address, undefined)"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCARPARK_SANITIZE=ON -DCARPARK_BENCH=OFF >/dev/null
 cmake --build build/asan -j "$jobs"
 # The 220-level playthrough and the generator check skip themselves here: too slow under the sanitizers.
-# The software GL driver renders on the calling thread (LP_NUM_THREADS=0): its worker threads, still
-# winding down when the leak checker stops the world at exit, once crashed the checker's own tracer
-# in a test that had passed. For the same reason a test whose process dies is run once more; the
-# release run above has no such second chance.
-LP_NUM_THREADS=0 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_ctest build/asan --repeat until-pass:2
-
+# Every test runs once: a process that dies fails the run. The tests that open a GL context keep the
+# software driver on the calling thread themselves (tests/support/SystemLibraryLeaks.h), which the
+# leak checker needs, and tell it about the system libraries' own allocations.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  run_ctest build/asan
 
 echo "== web build (wasm), its tests under node, the site in a phone-emulated browser"
 ./web.sh --tests
-# The same engine and game tests, built for wasm and run by node; those that need a window or
-# child processes say so and skip there. The 220-level playthrough runs here too.
+# The same engine and game tests, built for wasm and run by node; those that need a window, a GL
+# context or child processes say so and skip there. The 220-level playthrough runs here too.
 ctest --test-dir build/wasm --output-on-failure -j "$jobs"
 scripts/web-test-deps.sh
 node tests/web/browser_test.mjs build/web

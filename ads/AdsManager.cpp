@@ -28,25 +28,6 @@ std::string amountText(double amount) {
 AdsManager* AdsManager::instance = nullptr;
 bool AdsManager::isInitialized = false;
 
-CARPARK_OPERATIONS(AdsManager, op<&AdsManager::InitializeAds>("InitializeAds"), op<&AdsManager::AppopenAd>("AppopenAd"),
-                   op<&AdsManager::ShowBannerTop>("ShowBannerTop"),
-                   op<&AdsManager::ShowAdmobAdaptiveBannerTop>("ShowAdmobAdaptiveBannerTop"),
-                   op<&AdsManager::ShowBannerRectangle>("ShowBannerRectangle"),
-                   op<&AdsManager::HideAdmobBannerTop>("HideAdmobBannerTop"),
-                   op<&AdsManager::HideAdaptiveBannerTop>("HideAdaptiveBannerTop"),
-                   op<&AdsManager::HideAdmobBannerRectangle>("HideAdmobBannerRectangle"),
-                   op<&AdsManager::HideAllBannerAds>("HideAllBannerAds"),
-                   op<&AdsManager::DestroyAdmobBannerTop>("DestroyAdmobBannerTop"),
-                   op<&AdsManager::DestroyAdmobRectangle>("DestroyAdmobRectangle"),
-                   op<&AdsManager::ShowInterstitial>("ShowInterstitial"),
-                   op<&AdsManager::HideInterstitial>("HideInterstitial"),
-                   op<&AdsManager::DestroyInterstitial>("DestroyInterstitial"),
-                   op<&AdsManager::ShowRewardBasedVideo>("ShowRewardBasedVideo"),
-                   op<&AdsManager::CheckRewardedVideo>("CheckRewardedVideo"), op<&AdsManager::GiveReward>("GiveReward"),
-                   op<&AdsManager::ShowVexaAds>("ShowVexaAds"),
-                   op<&AdsManager::ShowVexaRewardedVideo>("ShowVexaRewardedVideo"),
-                   op<&AdsManager::LoadVexaAD>("LoadVexaAD"))
-
 AdsManager::~AdsManager() {
   if (instance == this) instance = nullptr;
 }

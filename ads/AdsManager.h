@@ -27,6 +27,11 @@ class AdsManager : public engine::Component,
                    public engine::adsdk::LoadListener,
                    public engine::adsdk::ShowListener {
   CARPARK_COMPONENT(AdsManager)
+  CARPARK_OPERATIONS(AdsManager, InitializeAds, AppopenAd, ShowBannerTop, ShowAdmobAdaptiveBannerTop,
+                     ShowBannerRectangle, HideAdmobBannerTop, HideAdaptiveBannerTop, HideAdmobBannerRectangle,
+                     HideAllBannerAds, DestroyAdmobBannerTop, DestroyAdmobRectangle, ShowInterstitial, HideInterstitial,
+                     DestroyInterstitial, ShowRewardBasedVideo, CheckRewardedVideo, GiveReward, ShowVexaAds,
+                     ShowVexaRewardedVideo, LoadVexaAD)
 
  public:
   AdsManager() = default;

@@ -6,8 +6,6 @@
 
 namespace ads {
 
-CARPARK_NO_OPERATIONS(InitializeAdsManager)
-
 void InitializeAdsManager::onStart() {
   AdsManager& ads = AdsManager::Instance(engine());
   AppopenManager& appOpen = AppopenManager::Instance(engine());

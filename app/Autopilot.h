@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/DrivingHands.h"
-#include "content/LevelFormat.h"
+#include "levels/LevelFormat.h"
 #include "engine/core/Engine.h"
 
 namespace engine {

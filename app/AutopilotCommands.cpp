@@ -5,7 +5,7 @@
 
 #include "app/Autopilot.h"
 #include "app/ScriptDriver.h"
-#include "content/LevelFormat.h"
+#include "levels/LevelFormat.h"
 #include "level/Gamemanager.h"
 
 namespace app {

@@ -86,8 +86,8 @@ void registerCoreCommands(ScriptDriver& d) {
   });
   d.addCommand("expect nolog", [](ScriptDriver& s, const auto& a) {
     ScriptDriver::needArgs(a, 1, 1, "expect nolog \"TEXT\"");
-    for (const auto& l : s.engine().log().lines())
-      if (l.text.find(a[0]) != std::string::npos) throw ScriptError("log line \"" + l.text + "\" contains it");
+    if (const std::string* line = s.engine().log().find(a[0]))
+      throw ScriptError("log line \"" + *line + "\" contains it");
   });
   d.addCommand("expect scene", [](ScriptDriver& s, const auto& a) {
     ScriptDriver::needArgs(a, 1, 1, "expect scene INDEX");

@@ -16,9 +16,11 @@
 #include "engine/adsdk/AdSdk.h"
 #include "engine/audio/OpenAlBackend.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/MessageBox.h"
 #include "engine/platform/NetworkInterfaces.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SdlWindow.h"
+#include "engine/prefs/SqlitePrefs.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/ui/UiPainter.h"
 
@@ -28,28 +30,45 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Up/W accelerate, Down/S brake, Left/A and Right/D steer, 1-4 gears, Escape pauses, C changes
-// the camera view; on a gamepad the left stick steers, the triggers are the pedals, A/B/X/Y the
-// gears, Start pauses, the right shoulder button changes the view.
+// The game's keys from the window's keyboard (the gear keys also on the keypad).
+KeyStates readKeys(const engine::SdlWindow& w) {
+  struct Binding {
+    Key key;
+    int scancode, alt;
+  };
+  static constexpr Binding kBindings[kKeyCount] = {
+      {Key::Up, SDL_SCANCODE_UP, -1},         {Key::Down, SDL_SCANCODE_DOWN, -1},
+      {Key::Left, SDL_SCANCODE_LEFT, -1},     {Key::Right, SDL_SCANCODE_RIGHT, -1},
+      {Key::W, SDL_SCANCODE_W, -1},           {Key::A, SDL_SCANCODE_A, -1},
+      {Key::S, SDL_SCANCODE_S, -1},           {Key::D, SDL_SCANCODE_D, -1},
+      {Key::Num1, SDL_SCANCODE_1, SDL_SCANCODE_KP_1}, {Key::Num2, SDL_SCANCODE_2, SDL_SCANCODE_KP_2},
+      {Key::Num3, SDL_SCANCODE_3, SDL_SCANCODE_KP_3}, {Key::Num4, SDL_SCANCODE_4, SDL_SCANCODE_KP_4},
+      {Key::Escape, SDL_SCANCODE_ESCAPE, -1}, {Key::C, SDL_SCANCODE_C, -1},
+      {Key::F3, SDL_SCANCODE_F3, -1},         {Key::F11, SDL_SCANCODE_F11, -1},
+  };
+  KeyStates s;
+  for (const Binding& b : kBindings) {
+    const auto i = static_cast<size_t>(b.key);
+    s.held[i] = w.keyHeld(b.scancode) || w.keyHeld(b.alt);
+    s.pressed[i] = w.keyPressed(b.scancode) || w.keyPressed(b.alt);
+  }
+  return s;
+}
+
+// The keys as the keyboard driver reads them, with a gamepad on top: the left stick steers, the
+// triggers are the pedals, A/B/X/Y the gears, Start is the back key, the right shoulder button
+// changes the view.
 DriveKeys readDriveKeys(const engine::SdlWindow& w) {
-  DriveKeys k;
-  k.accelerate = w.keyHeld(SDL_SCANCODE_UP) || w.keyHeld(SDL_SCANCODE_W);
-  k.brake = w.keyHeld(SDL_SCANCODE_DOWN) || w.keyHeld(SDL_SCANCODE_S);
-  k.left = w.keyHeld(SDL_SCANCODE_LEFT) || w.keyHeld(SDL_SCANCODE_A);
-  k.right = w.keyHeld(SDL_SCANCODE_RIGHT) || w.keyHeld(SDL_SCANCODE_D);
+  DriveKeys k = driveKeysOf(readKeys(w));
   k.steer = w.axis(SDL_CONTROLLER_AXIS_LEFTX);
   k.accelerator = w.axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
   k.brakePedal = w.axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT);
-  const int gearKeys[4][2] = {{SDL_SCANCODE_1, SDL_SCANCODE_KP_1},
-                              {SDL_SCANCODE_2, SDL_SCANCODE_KP_2},
-                              {SDL_SCANCODE_3, SDL_SCANCODE_KP_3},
-                              {SDL_SCANCODE_4, SDL_SCANCODE_KP_4}};
   const int gearButtons[4] = {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_X,
                               SDL_CONTROLLER_BUTTON_Y};
   for (int g = 0; g < 4; ++g)
-    if (w.keyPressed(gearKeys[g][0]) || w.keyPressed(gearKeys[g][1]) || w.buttonPressed(gearButtons[g])) k.gear = g;
-  k.pause = w.keyPressed(SDL_SCANCODE_ESCAPE) || w.buttonPressed(SDL_CONTROLLER_BUTTON_START);
-  k.view = w.keyPressed(SDL_SCANCODE_C) || w.buttonPressed(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+    if (w.buttonPressed(gearButtons[g])) k.gear = g;
+  k.back = k.back || w.buttonPressed(SDL_CONTROLLER_BUTTON_START);
+  k.view = k.view || w.buttonPressed(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
   return k;
 }
 
@@ -85,10 +104,22 @@ Desktop::Desktop(const DesktopOptions& o) {
   window_ = std::make_unique<engine::SdlWindow>();
   engine_ = std::make_unique<engine::Engine>();
   engine::Engine& e = *engine_;
+  // The terminal of the window game shows what went wrong; the log record keeps every line.
   e.log().setEcho(!o.quiet);
+  e.log().setEchoLevel(o.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
   // The screen size is known before anything is placed on it (banners take the width).
   e.setScreenSize(window_->drawableSize());
   content::setupEngine(e, options);
+  // Saved progress that cannot be kept is said on screen too, in the window's title for the whole
+  // run and in a message box at start: a player who started the game from the desktop sees no
+  // terminal.
+  if (auto* store = dynamic_cast<engine::SqlitePrefs*>(&e.prefs()); store && store->memoryOnly()) {
+    SDL_SetWindowTitle(window_->handle(), kMemoryOnlyNoticeTitle);
+    engine::showErrorMessageBox(kMemoryOnlyNoticeTitle,
+                                "The saved progress in\n" + store->file().string() + "\ncannot be used (" +
+                                    store->memoryOnlyReason() +
+                                    ").\n\nThe game will run, but nothing will be saved this time.");
+  }
 
   // Addresses and the clipboard go to the system; reachability comes from the interfaces.
   platformBackend_ = std::make_unique<engine::DesktopPlatformBackend>();
@@ -135,8 +166,8 @@ bool Desktop::frame(const std::string& screenshotPath) {
   Clock::time_point now = Clock::now();
   int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now - last_).count();
   last_ = now;
-  if (!e.paused())
-    keys_->step(readDriveKeys(*window_), static_cast<float>(std::min<int64_t>(ns, engine::Time::kMaxFrameNs)) * 1e-9f);
+  // Also while a full-screen advert pauses the game: the back key closes the advert.
+  keys_->step(readDriveKeys(*window_), static_cast<float>(std::min<int64_t>(ns, engine::Time::kMaxFrameNs)) * 1e-9f);
   if (overlay_) overlay_->paint(e.screenSize(), renderer_->overlay());
   int64_t framesBefore = e.frameCount();
   e.tick(ns);

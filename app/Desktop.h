@@ -19,13 +19,17 @@ namespace app {
 class AdOverlay;
 class KeyboardDriver;
 
+// Title of the window, and of the message box at start, while saved progress is not being kept.
+inline constexpr const char* kMemoryOnlyNoticeTitle = "carpark (saved progress is not being kept)";
+
 struct DesktopOptions {
   std::string dataDir;        // empty: the user's data folder
-  bool quiet = false;         // no log echo
+  bool quiet = false;         // no log echo (else warnings and errors only, unless verbose)
   int frames = 0;             // quit after this many frames; 0 runs until the player quits
   std::string screenshot;     // after the last frame, the picture as a PNG here
   bool freshInstall = false;  // saved progress in memory only: a first launch that leaves the player's alone
   bool startGame = true;      // load the launch scene at once (a watched script starts it itself)
+  bool verbose = false;       // echo every log line to the terminal, not only warnings and errors
 };
 
 class Desktop {

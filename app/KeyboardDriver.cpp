@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/adsdk/AdSdk.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/UiSystem.h"
 #include "vehicle/SteerWheel.h"
@@ -23,10 +24,45 @@ bool onTop(engine::Engine& e, engine::GameObject& obj, engine::Vec2 at) {
   return false;
 }
 
+struct NamedKey {
+  Key key;
+  std::string_view name;
+};
+constexpr NamedKey kKeys[kKeyCount] = {
+    {Key::Up, "Up"},     {Key::Down, "Down"}, {Key::Left, "Left"},     {Key::Right, "Right"},
+    {Key::W, "W"},       {Key::A, "A"},       {Key::S, "S"},           {Key::D, "D"},
+    {Key::Num1, "1"},    {Key::Num2, "2"},    {Key::Num3, "3"},        {Key::Num4, "4"},
+    {Key::Escape, "Escape"}, {Key::C, "C"},   {Key::F3, "F3"},         {Key::F11, "F11"},
+};
+
 }  // namespace
 
-bool KeyboardDriver::tap(const char* name, int finger) {
-  engine::GameObject* panel = engine_.find("panelGamePlay");
+std::optional<Key> keyNamed(std::string_view name) {
+  for (const NamedKey& k : kKeys)
+    if (k.name == name) return k.key;
+  return std::nullopt;
+}
+
+const char* keyNames() { return "Up Down Left Right W A S D 1 2 3 4 Escape C F3 F11"; }
+
+// Up/W accelerate, Down/S brake, Left/A and Right/D steer, 1-4 the gears D P N R, Escape is the
+// back key, C changes the camera view. F3 and F11 belong to the window, not to driving.
+DriveKeys driveKeysOf(const KeyStates& s) {
+  DriveKeys k;
+  k.accelerate = s.isHeld(Key::Up) || s.isHeld(Key::W);
+  k.brake = s.isHeld(Key::Down) || s.isHeld(Key::S);
+  k.left = s.isHeld(Key::Left) || s.isHeld(Key::A);
+  k.right = s.isHeld(Key::Right) || s.isHeld(Key::D);
+  const Key gears[4] = {Key::Num1, Key::Num2, Key::Num3, Key::Num4};
+  for (int g = 0; g < 4; ++g)
+    if (s.wentDown(gears[g])) k.gear = g;
+  k.back = s.wentDown(Key::Escape);
+  k.view = s.wentDown(Key::C);
+  return k;
+}
+
+bool KeyboardDriver::tap(const char* panelName, const char* name, int finger) {
+  engine::GameObject* panel = engine_.find(panelName);
   engine::GameObject* button = panel ? panel->findDescendant(name) : nullptr;
   if (!button || !button->activeInHierarchy()) return false;
   engine::Vec2 c = screenCentreOf(*button);
@@ -46,19 +82,28 @@ void KeyboardDriver::step(const DriveKeys& k, float dt) {
     tapFinger_ = -1;
     if (paused) return;
   }
+  // A full-screen advert is up: the game stands still behind it and the fingers stay as they
+  // are; the back key closes the advert, as its X button does.
+  if (auto* sdk = engine_.system<engine::adsdk::AdSdk>();
+      sdk && sdk->fullScreen().kind != engine::adsdk::FullScreenKind::None) {
+    if (k.back) sdk->closeFullScreen();
+    return;
+  }
   if (!hands_.findControls()) {
     hands_.releaseAll();
     gearWanted_ = -1;
     regripGas_ = false;
+    // The pause panel up: the back key resumes, as the phone's back button closes the panel.
+    if (k.back) tap("panelGamePaus", "clickResume", kPauseFinger);
     return;
   }
-  if (k.pause) {
+  if (k.back) {
     // Hands off first: a control that is hidden by the pause never hears of a later release.
     hands_.releaseAll();
-    tap("ClickPause", kPauseFinger);
+    tap("panelGamePlay", "ClickPause", kPauseFinger);
     return;
   }
-  if (k.view) tap("CameraView", kViewFinger);
+  if (k.view) tap("panelGamePlay", "CameraView", kViewFinger);
 
   if (k.gear >= 0 && k.gear < 4) gearWanted_ = k.gear;
   if (hands_.gearDragging()) {

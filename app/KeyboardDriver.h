@@ -3,11 +3,34 @@
 // would: held keys hold fingers on the pedals, turn the steering wheel (let go, it springs back
 // by itself), drag the gear selector and tap the pause and camera-view buttons. It never writes
 // the car's inputs.
-// Acts only while the driving panel is on screen; call step() once per frame before the tick.
+// The back key (Escape, a gamepad's Start) is the phone's back button: during play it taps the
+// pause button, with the pause panel up it taps Resume, and over a full-screen advert it closes
+// the advert as the advert's X does. Anywhere else it does nothing.
+// Drives only while the driving panel is on screen; call step() once per frame before the tick,
+// also while a full-screen advert pauses the game.
+#include <array>
+#include <optional>
+#include <string_view>
+
 #include "app/DrivingHands.h"
 #include "engine/core/Engine.h"
 
 namespace app {
+
+// The keys of the window game, named as scripts name them ("Up" .. "F11"; Num1..Num4 are "1".."4").
+enum class Key { Up, Down, Left, Right, W, A, S, D, Num1, Num2, Num3, Num4, Escape, C, F3, F11 };
+constexpr int kKeyCount = static_cast<int>(Key::F11) + 1;
+std::optional<Key> keyNamed(std::string_view name);
+// Every key name, for messages: "Up Down ... F11".
+const char* keyNames();
+
+// The keyboard as the window or a script holds it: which keys are down now, and which went down
+// since the last frame.
+struct KeyStates {
+  std::array<bool, kKeyCount> held{}, pressed{};
+  bool isHeld(Key k) const { return held[static_cast<size_t>(k)]; }
+  bool wentDown(Key k) const { return pressed[static_cast<size_t>(k)]; }
+};
 
 // What the player holds this frame, from whichever device (the desktop loop fills it in).
 struct DriveKeys {
@@ -16,9 +39,12 @@ struct DriveKeys {
   float accelerator = 0;  // triggers: 0 .. 1
   float brakePedal = 0;
   int gear = -1;       // a gear key went down this frame: 0 D, 1 P, 2 N, 3 R; -1 none
-  bool pause = false;  // the pause key went down this frame
+  bool back = false;   // the back key went down this frame
   bool view = false;   // the camera-view key went down this frame
 };
+
+// What the keyboard asks of the driver: the one reading of the keys, for the window and scripts.
+DriveKeys driveKeysOf(const KeyStates& keys);
 
 class KeyboardDriver {
  public:
@@ -37,9 +63,9 @@ class KeyboardDriver {
   void step(const DriveKeys& keys, float dt);
 
  private:
-  // Presses a button of the play panel with its own finger; the finger lifts at the next step.
+  // Presses a button of a panel with its own finger; the finger lifts at the next step.
   // False when the button is not on screen (or something covers it).
-  bool tap(const char* button, int finger);
+  bool tap(const char* panel, const char* button, int finger);
 
   engine::Engine& engine_;
   DrivingHands hands_;

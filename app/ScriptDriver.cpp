@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cfloat>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -22,6 +24,7 @@ ScriptDriver::ScriptDriver(engine::Engine& engine, std::function<void()> startGa
   registerAdsCommands(*this);
   registerFrontendCommands(*this);
   registerAutopilotCommands(*this);
+  registerKeyCommands(*this);
 }
 
 void ScriptDriver::addCommand(const std::string& name, CommandFn fn, bool setup) {
@@ -99,6 +102,8 @@ double ScriptDriver::parseNumber(const std::string& s, const char* what) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   if (ec != std::errc() || p != s.data() + s.size() || s.empty() || !std::isfinite(v))
     throw ScriptError(std::string(what) + " \"" + s + "\" is not a number");
+  // Script numbers end up in the game's floats, where a larger one would become infinity.
+  if (std::fabs(v) > FLT_MAX) throw ScriptError(std::string(what) + " \"" + s + "\" is out of range");
   return v;
 }
 
@@ -118,6 +123,7 @@ void ScriptDriver::needArgs(const std::vector<std::string>& args, size_t min, si
 void ScriptDriver::runFrames(int frames) {
   for (int i = 0; i < frames && !engine_.quitRequested(); ++i) {
     if (frameHook_ && !frameHook_()) frameHook_ = nullptr;
+    for (const auto& step : frameSteps_) step(1.0f / kFps);
     engine_.tick(frameNs(ticks_ + 1) - frameNs(ticks_));
     ++ticks_;
   }
@@ -154,14 +160,39 @@ engine::GameObject& ScriptDriver::resolvePath(const std::string& path) const {
 }
 
 bool ScriptDriver::readFile(const std::string& path, std::string& text) {
-  std::ifstream in(path);
-  if (!in) {
-    std::fprintf(stderr, "script: cannot open %s\n", path.c_str());
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status st = fs::status(path, ec);
+  const char* why = nullptr;
+  if (ec || !fs::exists(st))
+    why = "there is no such file";
+  else if (fs::is_directory(st))
+    why = "it is a folder, not a script file";
+  else if (!fs::is_regular_file(st))
+    why = "it is not a regular file";  // a device, a pipe, a socket
+  else if (fs::file_size(path, ec) > kMaxFileBytes || ec)
+    why = "it is larger than 1 MB";
+  std::ifstream in;
+  if (!why) {
+    in.open(path, std::ios::binary);
+    if (!in) why = "it cannot be opened";
+  }
+  if (why) {
+    std::fprintf(stderr, "script: cannot read %s: %s\n", path.c_str(), why);
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  text = ss.str();
+  // Read at most one byte past the limit: a file that grew since it was measured is refused too.
+  text.assign(kMaxFileBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (text.size() > kMaxFileBytes) {
+    std::fprintf(stderr, "script: cannot read %s: it is larger than 1 MB\n", path.c_str());
+    return false;
+  }
+  if (in.bad()) {
+    std::fprintf(stderr, "script: cannot read %s: a read error\n", path.c_str());
+    return false;
+  }
   return true;
 }
 

@@ -33,7 +33,9 @@ class ScriptDriver {
   // Returns 0 when every line ran and every expectation held; else prints the failing line,
   // its number and what was found to stderr and returns 1.
   int runFile(const std::string& path);
-  // A script file's text; false (the reason printed) when it cannot be read.
+  // A script file's text; false (the reason printed) when it cannot be read, or is not a regular
+  // file of at most kMaxFileBytes.
+  static constexpr size_t kMaxFileBytes = size_t{1} << 20;
   static bool readFile(const std::string& path, std::string& text);
   int runText(const std::string& text);
 
@@ -44,6 +46,9 @@ class ScriptDriver {
   void runSeconds(double seconds);
   // Called before each frame while set; returning false removes the hook.
   void setFrameHook(std::function<bool()> hook) { frameHook_ = std::move(hook); }
+  // Called before each frame from now on, with the frame's seconds (a driver of the game's own
+  // input, as the window loop calls its keyboard driver).
+  void addFrameStep(std::function<void(float)> step) { frameSteps_.push_back(std::move(step)); }
 
   // PATH: object names joined by '/'. The first is looked up among all objects of the loaded
   // scenes (an active one first), each later one among the descendants of the one before.
@@ -72,6 +77,7 @@ class ScriptDriver {
   std::function<void()> startGame_;
   std::vector<Command> commands_;
   std::function<bool()> frameHook_;
+  std::vector<std::function<void(float)>> frameSteps_;
   int64_t ticks_ = 0;
 };
 
@@ -81,5 +87,6 @@ void registerPointerCommands(ScriptDriver& d);
 void registerAdsCommands(ScriptDriver& d);
 void registerFrontendCommands(ScriptDriver& d);
 void registerAutopilotCommands(ScriptDriver& d);
+void registerKeyCommands(ScriptDriver& d);
 
 }  // namespace app

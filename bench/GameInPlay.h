@@ -6,7 +6,7 @@
 #include "ads/AdsManager.h"
 #include "ads/AppopenManager.h"
 #include "content/Game.h"
-#include "content/Scenes.h"
+#include "content/scenes/Scenes.h"
 #include "engine/core/Engine.h"
 #include "level/Gamemanager.h"
 #include "level/LevelRules.h"
@@ -30,6 +30,7 @@ inline std::unique_ptr<engine::Engine> freshGame(engine::Vec2 screen = {}) {
 
 struct SceneOptions {
   int type = 1;                  // the mode: 1 day, 2 night, 3 snow, 4 rain
+  int level = -1;                // the global level index to enter; -1: the mode's first
   bool play = true;              // enter its first level; false stays on the menu
   bool keepOtherLayouts = true;  // false destroys the 219 layouts not in play
   bool music = false;            // the level's music object on
@@ -39,7 +40,8 @@ struct SceneOptions {
 inline std::unique_ptr<engine::Engine> gameScene(const SceneOptions& o = {}) {
   auto e = freshGame(o.screen);
   e->prefs().setInt(level::keys::Type, o.type);
-  e->prefs().setInt(level::keys::Level, level::modeRange(o.type).value_or(level::ModeRange{0, 99}).first);
+  e->prefs().setInt(level::keys::Level,
+                    o.level >= 0 ? o.level : level::modeRange(o.type).value_or(level::ModeRange{0, 99}).first);
   e->loadSceneNow(content::kGameScene);
   e->tick(kFrame);
   if (!o.play) return e;

@@ -19,6 +19,7 @@ constexpr int64_t kFrame = 16'666'667;
 // A component with per-frame and per-step work, as game components have.
 class Spinner : public Component {
   CARPARK_COMPONENT(Spinner)
+  CARPARK_OPERATIONS(Spinner, Tick)
  public:
   void update() override { transform().rotate({0, 90.0f * time().deltaTime(), 0}); }
   void fixedUpdate() override { ++steps; }
@@ -26,13 +27,11 @@ class Spinner : public Component {
   Routine loop() {
     for (;;) {
       co_await WaitForSeconds(0.25f);
-      Invoke("Tick", 0.1f);
+      Invoke<&Spinner::Tick>(0.1f);
     }
   }
   long steps = 0, ticks = 0;
 };
-CARPARK_OPERATIONS(Spinner, op<&Spinner::Tick>("Tick"))
-
 void buildScene(Engine& e, int inactive, int active) {
   e.registerScene(0, "bench", [=](Scene& s) {
     GameObject& layouts = s.create("Layouts");

@@ -12,7 +12,7 @@
 
 #include "bench/AllocCounter.h"
 #include "bench/GameInPlay.h"
-#include "content/Scenes.h"
+#include "content/scenes/Scenes.h"
 #include "engine/core/Engine.h"
 #include "level/Gamemanager.h"
 

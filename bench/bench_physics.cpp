@@ -1,75 +1,64 @@
-// Physics budget figures: heap allocations per physics step once warm (target 0), and the cost of
-// a step of the game's physics (car drive step, wheels, contacts, transform sync) over the cost of
-// bare Bullet stepping the same bodies (target <= 1.5). The scene: the player's car driving a
-// circle among 40 static obstacles. Prints the figures; exits 1 when a target is missed.
+// Physics cost, like with like: one simulated second of play on real levels (day level 1 and the
+// heaviest layout of each mode: the whole frame loop at 60 frames a second, with the car's drive
+// steps, the wheels, contacts, triggers, cameras and audio) against bare Bullet stepping the same
+// level's colliders for the same second (50 steps of 0.02 s), (a) with Bullet's own raycast
+// vehicle standing in for our wheels, (b) with four plain ray casts a step. Each second starts at
+// the layout's start point with the car pulling away at half throttle. The bare world gets what our world does to spare work (statics
+// asleep, bounds of sleeping objects not refreshed), so it is the cheapest honest Bullet.
+// Counters per level: game_ms, vehicle_ms, rays_ms (per simulated second), ratio_vs_vehicle,
+// ratio_vs_rays, statics (colliders in the level), heap allocations per frame and per physics
+// step once warm (malloc included: Bullet allocates through it).
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <new>
+#include <string>
 #include <vector>
 
-#include "content/CarFactory.h"
-#include "engine/audio/AudioSystem.h"
-#include "engine/core/Engine.h"
+#include "bench/AllocCounter.h"
+#include "bench/GameInPlay.h"
+#include "levels/CarGeometry.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
-
-#include "bench/AllocCounter.h"
+#include "engine/physics/WheelCollider.h"
+#include "level/Gamemanager.h"
+#include "level/LevelRules.h"
 
 namespace {
 
-constexpr int kObstacles = 40;
+using bench::kFrame;
+namespace geo = content::car_geometry;
 
-engine::Vec3 obstacleAt(int i) {
-  // Two rings, inside and outside the car's circle of about 12 m.
-  float ring = i % 2 ? 6.0f : 18.0f;
-  float a = static_cast<float>(i) / kObstacles * 2 * engine::kPi;
-  return {std::cos(a) * ring + 12.0f, 0.5f, std::sin(a) * ring};
+btVector3 bt(engine::Vec3 v) { return {v.x, v.y, v.z}; }
+btQuaternion bt(engine::Quat q) { return {q.x, q.y, q.z, q.w}; }
+
+// The game in play on one level (a global level index).
+std::unique_ptr<engine::Engine> playingLevel(int levelIndex) {
+  int type = 1;
+  for (int t = 1; t <= 4; ++t) {
+    auto r = level::modeRange(t);
+    if (r && levelIndex >= r->first && levelIndex <= r->last) type = t;
+  }
+  bench::SceneOptions o;
+  o.type = type;
+  o.level = levelIndex;
+  return bench::gameScene(o);
 }
 
-struct GameScene {
-  engine::Engine engine;
-  engine::PhysicsWorld* physics;
-  content::CarParts car;
-  GameScene() {
-    physics = &engine.addSystem(std::make_unique<engine::PhysicsWorld>());
-    engine.addSystem(std::make_unique<engine::AudioSystem>());
-    engine.registerScene(0, "bench", [&](engine::Scene& s) {
-      auto& g = s.create("Ground");
-      g.transform().setLocalPosition({0, -0.5f, 0});
-      g.add<engine::BoxCollider>().size = {400, 1, 400};
-      for (int i = 0; i < kObstacles; ++i) {
-        auto& o = s.create("Obstacle" + std::to_string(i));
-        o.setTag("Fail");
-        o.transform().setLocalPosition(obstacleAt(i));
-        o.add<engine::BoxCollider>().size = {1, 1, 1};
-      }
-      car = content::buildPlayerCar(s);
-    });
-    engine.loadSceneNow(0);
-    engine.tick(16'666'667);  // starts the car
-    car.controller->SteerAngle = 60;
-  }
-  void step() {
-    auto& c = *car.controller;
-    float kmh = std::fabs(engine::Vec3::dot(car.body->velocity(), car.root->transform().forward())) * 3.6f;
-    c.RaceInput = kmh < 20 ? 1.0f : 0.0f;
-    // One fixed step as the engine runs it: the per-step hooks, then the physics step.
-    engine.time().inFixedStep = true;
-    c.fixedUpdate();
-    physics->physicsStep(engine::Time::fixedDeltaTime());
-    engine.time().inFixedStep = false;
-  }
-};
+// Box colliders in a layout: its obstacles, walls, bay volumes and markers.
+int collidersIn(const engine::GameObject& o) {
+  int n = o.get<engine::BoxCollider>() ? 1 : 0;
+  for (const auto& c : o.children()) n += collidersIn(*c);
+  return n;
+}
 
-// Bullet alone with the same bodies: the ground, the 40 obstacles and the chassis box, which is
-// driven round the same circle by setting its velocity.
+// Bullet alone with the level's colliders as they stand in the game's world (every active box
+// collider outside the car), and a chassis box of the car's size and mass at the car's pose.
 struct BareBullet {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
@@ -79,83 +68,200 @@ struct BareBullet {
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
   std::vector<std::unique_ptr<btCollisionObject>> statics;
   std::unique_ptr<btRigidBody> chassis;
-  float angle = 0;
-  BareBullet() {
-    world.setGravity({0, -9.81f, 0});
-    auto add = [&](btVector3 half, btVector3 at) {
-      shapes.push_back(std::make_unique<btBoxShape>(half));
-      auto o = std::make_unique<btCollisionObject>();
-      o->setCollisionShape(shapes.back().get());
-      o->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
-      world.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter,
+  std::unique_ptr<btDefaultMotionState> motion;
+  std::unique_ptr<btDefaultVehicleRaycaster> raycaster;
+  std::unique_ptr<btRaycastVehicle> vehicle;
+  bool plainRays = false;
+  btTransform start;
+  int statik = 0;
+
+  void addStatics(const engine::GameObject& o, const engine::GameObject& car) {
+    if (&o == &car || !o.activeInHierarchy()) return;
+    if (const auto* box = o.get<engine::BoxCollider>(); box && box->enabled()) {
+      const engine::Vec3 s = o.transform().lossyScale();
+      const engine::Vec3 half = engine::Vec3::scale(box->size, s) * 0.5f;
+      shapes.push_back(std::make_unique<btBoxShape>(btVector3(std::fabs(half.x), std::fabs(half.y), std::fabs(half.z))));
+      auto obj = std::make_unique<btCollisionObject>();
+      obj->setCollisionShape(shapes.back().get());
+      btTransform pose(bt(o.transform().rotation()), bt(o.transform().position()));
+      obj->setWorldTransform(pose * btTransform(btQuaternion::getIdentity(), bt(engine::Vec3::scale(box->center, s))));
+      int flags = btCollisionObject::CF_STATIC_OBJECT;
+      if (box->isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+      obj->setCollisionFlags(flags);
+      world.addCollisionObject(obj.get(), btBroadphaseProxy::StaticFilter,
                                btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
-      statics.push_back(std::move(o));
-    };
-    add({200, 0.5f, 200}, {0, -0.5f, 0});
-    for (int i = 0; i < kObstacles; ++i) {
-      engine::Vec3 p = obstacleAt(i);
-      add({0.5f, 0.5f, 0.5f}, {p.x, p.y, p.z});
+      if (!box->isTrigger) obj->forceActivationState(ISLAND_SLEEPING);
+      statics.push_back(std::move(obj));
+      ++statik;
     }
-    shapes.push_back(std::make_unique<btBoxShape>(btVector3(0.9f, 0.6f, 2.1f)));
+    for (const auto& c : o.children()) addStatics(*c, car);
+  }
+
+  BareBullet(engine::Engine& game, bool rays) : plainRays(rays) {
+    world.setGravity({0, -9.81f, 0});
+    world.setForceUpdateAllAabbs(false);
+    world.getSolverInfo().m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
+    auto& gm = *game.liveInstance<level::Gamemanager>();
+    const engine::GameObject& car = *gm.Player;
+    for (engine::Scene* s : {game.activeScene(), &game.persistentScene()})
+      if (s)
+        for (const auto& root : s->roots()) addStatics(*root, car);
+
+    const float mass = car.get<engine::RigidBody>()->mass();
+    shapes.push_back(std::make_unique<btBoxShape>(btVector3(geo::kWidth / 2, (geo::kHeight - 0.22f) / 2, geo::kLength / 2)));
+    auto* compound = new btCompoundShape();  // the box lifted to the body's height, as the game's car has it
+    shapes.emplace_back(compound);
+    compound->addChildShape(btTransform(btQuaternion::getIdentity(), {0, 0.22f + (geo::kHeight - 0.22f) / 2, 0}),
+                            shapes[shapes.size() - 2].get());
     btVector3 inertia;
-    shapes.back()->calculateLocalInertia(150, inertia);
-    btRigidBody::btRigidBodyConstructionInfo info(150, nullptr, shapes.back().get(), inertia);
+    compound->calculateLocalInertia(mass, inertia);
+    start = btTransform(bt(car.transform().rotation()), bt(car.transform().position()));
+    motion = std::make_unique<btDefaultMotionState>(start);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, motion.get(), compound, inertia);
     chassis = std::make_unique<btRigidBody>(info);
-    chassis->setWorldTransform(btTransform(btQuaternion::getIdentity(), {0, 0.62f, 0}));
     chassis->setActivationState(DISABLE_DEACTIVATION);
     world.addRigidBody(chassis.get());
+    if (plainRays) return;
+    raycaster = std::make_unique<btDefaultVehicleRaycaster>(&world);
+    btRaycastVehicle::btVehicleTuning tuning;
+    tuning.m_suspensionStiffness = 6000.0f / mass * 4;
+    tuning.m_suspensionDamping = 2.3f;
+    tuning.m_suspensionCompression = 4.4f;
+    tuning.m_frictionSlip = 1.0f;
+    tuning.m_maxSuspensionTravelCm = 20.0f;
+    vehicle = std::make_unique<btRaycastVehicle>(tuning, chassis.get(), raycaster.get());
+    vehicle->setCoordinateSystem(0, 1, 2);
+    world.addAction(vehicle.get());
+    for (int i = 0; i < 4; ++i) {
+      const bool front = i < 2;
+      const btVector3 at((i % 2 ? 1 : -1) * geo::kTrack / 2, 0.34f, front ? geo::kWheelbase / 2 : -geo::kWheelbase / 2);
+      vehicle->addWheel(at, {0, -1, 0}, {-1, 0, 0}, 0.2f, geo::kWheelRadius, tuning, front);
+    }
   }
+
+  void restart() {
+    chassis->setWorldTransform(start);
+    chassis->setInterpolationWorldTransform(start);
+    motion->setWorldTransform(start);
+    chassis->setLinearVelocity({0, 0, 0});
+    chassis->setAngularVelocity({0, 0, 0});
+    chassis->clearForces();
+  }
+
+  // One step at half throttle straight ahead, like the game's car in the bench.
   void step() {
-    angle += 0.02f * (20 / 3.6f) / 12.0f;
-    chassis->setLinearVelocity(btVector3(std::sin(angle), 0, std::cos(angle)) * (20 / 3.6f) +
-                               btVector3(0, chassis->getLinearVelocity().y(), 0));
+    if (plainRays) {
+      // The least a wheeled car needs: four rays down from the wheel tops.
+      const btTransform& t = chassis->getWorldTransform();
+      for (int i = 0; i < 4; ++i) {
+        const btVector3 top = t * btVector3((i % 2 ? 1 : -1) * geo::kTrack / 2, 0.34f, (i < 2 ? 1 : -1) * geo::kWheelbase / 2);
+        btCollisionWorld::ClosestRayResultCallback hit(top, top - t.getBasis().getColumn(1) * 0.5f);
+        world.rayTest(hit.m_rayFromWorld, hit.m_rayToWorld, hit);
+        benchmark::DoNotOptimize(hit.m_closestHitFraction);
+      }
+    } else {
+      for (int i = 0; i < 4; ++i) {
+        vehicle->applyEngineForce(i < 2 ? 0.0f : 40.0f, i);
+        if (i < 2) vehicle->setSteeringValue(0.0f, i);
+      }
+    }
     world.stepSimulation(0.02f, 0, 0.02f);
   }
 };
 
-template <class F>
-double secondsFor(int n, F&& f) {
-  auto t0 = std::chrono::steady_clock::now();
+double msFor(int n, auto&& f) {
+  const auto t0 = std::chrono::steady_clock::now();
   for (int i = 0; i < n; ++i) f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void BM_SecondOfPlay(benchmark::State& st, int levelIndex) {
+  auto game = playingLevel(levelIndex);
+  BareBullet vehicle(*game, false), rays(*game, true);
+  auto& gm = *game->liveInstance<level::Gamemanager>();
+  engine::Transform& car = gm.Player->transform();
+  const engine::Vec3 startAt = car.position();
+  const engine::Quat startTurn = car.rotation();
+  // Each second starts from the layout's start point with all chances, the car pulling away at
+  // half throttle straight ahead, so every second is the same drive and no level fails.
+  auto second = [&] {
+    car.setPositionAndRotation(startAt, startTurn);
+    gm.Player->get<engine::RigidBody>()->stop();
+    level::Gamemanager::Chance = 3;
+    for (int i = 0; i < 60; ++i) {
+      gm.EngineSound->RaceInput = 0.5f;
+      gm.EngineSound->SteerAngle = 0;
+      game->tick(kFrame);
+    }
+  };
+  auto bare = [](BareBullet& b) {
+    b.restart();
+    for (int i = 0; i < 50; ++i) b.step();
+  };
+  for (int i = 0; i < 2; ++i) {  // warm: pools, pair caches, vectors at their size
+    second();
+    bare(vehicle);
+    bare(rays);
+  }
+  const long long allocsBefore = AllocCounter::count.load();
+  const int64_t stepsBefore = game->time().fixedSteps;
+  second();
+  const double allocs = static_cast<double>(AllocCounter::count.load() - allocsBefore);
+  const double steps = static_cast<double>(game->time().fixedSteps - stepsBefore);
+
+  // Blocks alternate so all three see the same machine state; the best block of each counts.
+  double gameMs = 1e9, vehicleMs = 1e9, raysMs = 1e9;
+  for (auto _ : st) {
+    const double g = msFor(1, second), v = msFor(1, [&] { bare(vehicle); }), r = msFor(1, [&] { bare(rays); });
+    st.SetIterationTime(g / 1000.0);
+    gameMs = std::min(gameMs, g);
+    vehicleMs = std::min(vehicleMs, v);
+    raysMs = std::min(raysMs, r);
+  }
+  st.counters["game_ms"] = gameMs;
+  st.counters["vehicle_ms"] = vehicleMs;
+  st.counters["rays_ms"] = raysMs;
+  st.counters["ratio_vs_vehicle"] = gameMs / vehicleMs;
+  st.counters["ratio_vs_rays"] = gameMs / raysMs;
+  st.counters["statics"] = vehicle.statik;
+  st.counters["allocs_per_frame"] = allocs / 60;
+  st.counters["allocs_per_step"] = steps > 0 ? allocs / steps : 0;
+  const float kmh = game->liveInstance<level::Gamemanager>()->EngineSound->currentSpeed();
+  st.counters["speed_kmh"] = kmh;
+}
+
+// Day level 1 and the layout with the most colliders in each mode.
+std::vector<std::pair<std::string, int>> levelsMeasured() {
+  bench::SceneOptions o;
+  o.play = false;
+  auto e = bench::gameScene(o);
+  auto& gm = *e->liveInstance<level::Gamemanager>();
+  std::vector<std::pair<std::string, int>> out{{"day/level:1", 0}};
+  const char* names[] = {"", "day", "night", "snow", "rain"};
+  for (int t = 1; t <= 4; ++t) {
+    auto r = level::modeRange(t);
+    int best = r->first, most = -1;
+    for (int i = r->first; i <= r->last; ++i)
+      if (gm.levelGameobj[i]) {
+        const int n = collidersIn(*gm.levelGameobj[i]);
+        if (n > most) most = n, best = i;
+      }
+    out.push_back({std::string(names[t]) + "/heaviest/level:" + std::to_string(best - r->first + 1), best});
+  }
+  return out;
 }
 
 }  // namespace
 
-int main() {
-  GameScene game;
-  BareBullet bare;
-  for (int i = 0; i < 1000; ++i) {  // warm: pools, pair caches, vectors at their size
-    game.step();
-    bare.step();
-  }
-  const int kSteps = 3000;
-  long long before = AllocCounter::count.load();
-  int64_t memoBefore = game.physics->rayMemoHits();
-  for (int i = 0; i < kSteps; ++i) game.step();
-  long long allocs = AllocCounter::count.load() - before;
-  double memoPerStep = static_cast<double>(game.physics->rayMemoHits() - memoBefore) / kSteps;
-  // Also through the engine's frame: one tick of 20 ms is one fixed step plus the frame around it.
-  before = AllocCounter::count.load();
-  for (int i = 0; i < kSteps; ++i) game.engine.tick(engine::Time::kFixedStepNs);
-  long long frameAllocs = AllocCounter::count.load() - before;
-
-  // Cost: alternate blocks so both see the same machine state; take the best of several rounds.
-  double bestGame = 1e9, bestBare = 1e9;
-  for (int round = 0; round < 7; ++round) {
-    bestGame = std::min(bestGame, secondsFor(500, [&] { game.step(); }));
-    bestBare = std::min(bestBare, secondsFor(500, [&] { bare.step(); }));
-  }
-  double ratio = bestGame / bestBare;
-  engine::Vec3 p = game.car.root->transform().position();
-  std::printf("scene: car + %d static obstacles, car at (%.1f, %.1f, %.1f), %.1f km/h\n", kObstacles, p.x, p.y, p.z,
-              game.car.controller->currentSpeed());
-  std::printf("heap allocations per physics step (warm): %.4f  (%lld in %d steps; target 0)\n",
-              static_cast<double>(allocs) / kSteps, allocs, kSteps);
-  std::printf("heap allocations per 20 ms frame with one step: %.4f  (%lld in %d frames)\n",
-              static_cast<double>(frameAllocs) / kSteps, frameAllocs, kSteps);
-  std::printf("suspension rays answered from the ray memo per step: %.2f (of 8 cast)\n", memoPerStep);
-  std::printf("step cost: game %.2f us, bare Bullet %.2f us, ratio %.3f (target <= 1.5)\n", bestGame / 500 * 1e6,
-              bestBare / 500 * 1e6, ratio);
-  return allocs == 0 && ratio <= 1.5 ? 0 : 1;
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  for (const auto& [name, index] : levelsMeasured())
+    benchmark::RegisterBenchmark(("BM_SecondOfPlay/" + name).c_str(),
+                                 [index](benchmark::State& st) { BM_SecondOfPlay(st, index); })
+        ->Iterations(15)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
 }

@@ -1,12 +1,15 @@
-// Drawing cost of the game scene at 1280x720: level 1 of each weather (day, night, snow, rain)
-// with the car driving circles and the in-level HUD painted over it. Prints milliseconds per
-// picture (render plus glFinish, so the GPU's share is in it; under Xvfb that is Mesa llvmpipe)
-// with the sun's shadow and without it (pictures alternate between the two, so both see the same
-// drive and the same machine load), the difference (the shadow pass and its lookups), draw calls
-// (the shadow pass's among them, and on their own), triangles, uploads and heap allocations per
-// picture once warm, then the GPU copies still held across a run of scene loads.
-//   bench_render [--frames N] [--png DIR]   (DIR gets one screenshot per weather)
+// Drawing cost of a frame of play at 1280x720: level 1 of each mode (day, night, snow, rain) with
+// the car driving circles and the in-level HUD painted over it, with the sun's shadow and without.
+// Each picture is timed as render() plus glFinish (so the GL driver's share is in it; under Xvfb
+// that is Mesa llvmpipe). Every frame picture is followed by the floor picture of the same view:
+// drawn once, unlit, textured, no shadow pass (GlRenderer::floorPicture), so both see the same
+// drive and the same machine load. Counters: frame_ms (mean), p99_ms, floor_ms (mean), ratio
+// (frame / floor), draws, triangles, shadow_draws (casters in the shadow pass), shadow_lookups
+// (draws that read the shadow map), uploads once warm, and heap allocations per picture: every
+// malloc of every thread (the GL driver's included) and, on their own, the program's operator new. BM_SceneReloads counts the GPU copies held across scene loads.
+//   bench_render [--frames=N] [--png=DIR] [benchmark flags]   (DIR: one screenshot per mode)
 #include <SDL.h>
+#include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -19,7 +22,7 @@
 #include <vector>
 
 #include "content/Game.h"
-#include "content/Scenes.h"
+#include "content/scenes/Scenes.h"
 #include "engine/core/Engine.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/ui/UiPainter.h"
@@ -39,104 +42,138 @@ namespace {
 using bench::kFrame;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
+const char* const kModes[] = {"", "day", "night", "snow", "rain"};
 
-// The game scene built and started, level 1 of the weather entered as the menu enters it.
-std::unique_ptr<engine::Engine> playing(int weather) {
+SDL_Window* gWindow = nullptr;
+int gFrames = 200;
+std::string gPngDir;
+
+// The game scene built and started, level 1 of the mode entered as the menu enters it.
+std::unique_ptr<engine::Engine> playing(int mode) {
   bench::SceneOptions o;
-  o.type = weather;
+  o.type = mode;
   o.screen = {kWidth, kHeight};
   return bench::gameScene(o);
 }
 
-struct Figures {
-  double msPerPicture = 0;  // with shadows
-  double msNoShadows = 0;
-  double worstMs = 0;
-  engine::GlRenderer::Stats stats;
-  double allocsPerPicture = 0;
-  int uploadsWarm = 0;
-};
+double timedPicture(engine::GlRenderer& r) {
+  const auto t0 = std::chrono::steady_clock::now();
+  r.render();
+  glFinish();
+  const auto t1 = std::chrono::steady_clock::now();
+  return std::chrono::duration<double, std::milli>(t1 - t0).count();
+}
 
-Figures measure(int weather, bool withHud, int frames, SDL_Window* window, const char* pngDir) {
-  auto e = playing(weather);
+double mean(const std::vector<double>& v) {
+  double s = 0;
+  for (double x : v) s += x;
+  return v.empty() ? 0 : s / static_cast<double>(v.size());
+}
+
+double p99(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t i = std::min(v.size() - 1, static_cast<size_t>(static_cast<double>(v.size()) * 0.99));
+  return v[i];
+}
+
+void BM_InLevel(benchmark::State& st, int mode, bool shadows) {
+  auto e = playing(mode);
   // Not attached as a system: the loop calls render() itself so only drawing is timed.
   engine::GlRenderer renderer;
   renderer.onAttach(*e);
   engine::UiPainter painter;
-  if (withHud) renderer.setUiPainter([&](engine::DrawList2D& list) { painter.paint(*e, list); });
-  for (int i = 0; i < 60; ++i) {
+  renderer.setUiPainter([&](engine::DrawList2D& list) { painter.paint(*e, list); });
+  renderer.shadowSettings().enabled = shadows;
+  for (int i = 0; i < 60; ++i) {  // warm: uploads, atlases, pools at their size
     bench::driveCircles(*e);
     e->tick(kFrame);
+    renderer.floorPicture = i % 2 == 1;
     renderer.render();
-    SDL_GL_SwapWindow(window);
+    SDL_GL_SwapWindow(gWindow);
   }
-  Figures f;
-  double total[2] = {0, 0};  // without, with shadows
-  long long allocs = 0;
-  for (int i = 0; i < 2 * frames; ++i) {
-    const bool shadows = i % 2 == 1;
-    renderer.shadowSettings().enabled = shadows;
+  std::vector<double> frame, floor;
+  frame.reserve(static_cast<size_t>(gFrames));
+  floor.reserve(static_cast<size_t>(gFrames));
+  engine::GlRenderer::Stats stats;
+  long long allocs = 0, news = 0, uploads = 0;
+  for (auto _ : st) {
     bench::driveCircles(*e);
     e->tick(kFrame);
-    const long long before = AllocCounter::count.load();
-    const auto t0 = std::chrono::steady_clock::now();
-    renderer.render();
-    glFinish();
-    const auto t1 = std::chrono::steady_clock::now();
+    renderer.floorPicture = false;
+    const long long before = AllocCounter::count.load(), newsBefore = AllocCounter::news.load();
+    const double ms = timedPicture(renderer);
     allocs += AllocCounter::count.load() - before;
-    const double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
-    total[shadows] += ms;
-    if (shadows) {
-      f.worstMs = std::max(f.worstMs, ms);
-      f.stats = renderer.lastFrameStats();
-    }
-    f.uploadsWarm += renderer.lastFrameStats().meshUploads + renderer.lastFrameStats().textureUploads;
-    SDL_GL_SwapWindow(window);
+    news += AllocCounter::news.load() - newsBefore;
+    frame.push_back(ms);
+    st.SetIterationTime(ms / 1000.0);
+    stats = renderer.lastFrameStats();
+    uploads += stats.meshUploads + stats.textureUploads;
+    SDL_GL_SwapWindow(gWindow);
+    renderer.floorPicture = true;
+    floor.push_back(timedPicture(renderer));
+    SDL_GL_SwapWindow(gWindow);
   }
-  f.msPerPicture = total[1] / frames;
-  f.msNoShadows = total[0] / frames;
-  f.allocsPerPicture = static_cast<double>(allocs) / (2 * frames);
-  renderer.shadowSettings().enabled = true;
-  if (pngDir) {
+  const double f = mean(frame), fl = mean(floor);
+  st.counters["frame_ms"] = f;
+  st.counters["p99_ms"] = p99(frame);
+  st.counters["floor_ms"] = fl;
+  st.counters["ratio"] = fl > 0 ? f / fl : 0;
+  st.counters["draws"] = stats.drawCalls;
+  st.counters["triangles"] = stats.triangles;
+  st.counters["shadow_draws"] = stats.shadowDrawCalls;
+  st.counters["shadow_lookups"] = stats.shadowLookups;
+  st.counters["uploads_warm"] = static_cast<double>(uploads);
+  st.counters["allocs_per_frame"] = frame.empty() ? 0 : static_cast<double>(allocs) / static_cast<double>(frame.size());
+  st.counters["news_per_frame"] = frame.empty() ? 0 : static_cast<double>(news) / static_cast<double>(frame.size());
+  if (!gPngDir.empty()) {
+    renderer.floorPicture = false;
     renderer.render();
     auto px = renderer.readPixels(kWidth, kHeight);
     stbi_flip_vertically_on_write(1);
-    std::string path =
-        std::string(pngDir) + "/render_weather" + std::to_string(weather) + (withHud ? "" : "_nohud") + ".png";
+    const std::string path =
+        gPngDir + "/render_" + kModes[mode] + (shadows ? "_shadows" : "_noshadows") + ".png";
     stbi_write_png(path.c_str(), kWidth, kHeight, 4, px.data(), kWidth * 4);
   }
-  return f;
 }
 
 // GPU copies held after each of a run of game-scene loads: flat when nothing leaks.
-void reloads(int loads) {
+void BM_SceneReloads(benchmark::State& st) {
   auto e = playing(1);
   engine::GlRenderer renderer;
   renderer.onAttach(*e);
-  std::printf("resident GPU copies (meshes/textures) after scene loads:");
-  for (int i = 0; i <= loads; ++i) {
-    if (i > 0) {
-      e->loadScene(content::kGameScene);
-      e->tick(kFrame);
-    }
+  e->tick(kFrame);
+  renderer.render();
+  const int firstMeshes = renderer.lastFrameStats().meshesResident;
+  const int firstTextures = renderer.lastFrameStats().texturesResident;
+  for (auto _ : st) {
+    e->loadScene(content::kGameScene);
+    e->tick(kFrame);
     e->tick(kFrame);
     renderer.render();
-    std::printf(" %d/%d", renderer.lastFrameStats().meshesResident, renderer.lastFrameStats().texturesResident);
   }
-  std::printf("\n");
+  st.counters["meshes_first"] = firstMeshes;
+  st.counters["meshes_last"] = renderer.lastFrameStats().meshesResident;
+  st.counters["textures_first"] = firstTextures;
+  st.counters["textures_last"] = renderer.lastFrameStats().texturesResident;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int frames = 200;
-  const char* pngDir = nullptr;
+  // Our own flags first; the rest go to the benchmark library.
+  std::vector<char*> rest{argv[0]};
   for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
-      frames = std::max(1, std::atoi(argv[++i]));
-    else if (!std::strcmp(argv[i], "--png") && i + 1 < argc)
-      pngDir = argv[++i];
+    if (!std::strncmp(argv[i], "--frames=", 9))
+      gFrames = std::max(1, std::atoi(argv[i] + 9));
+    else if (!std::strncmp(argv[i], "--png=", 6))
+      gPngDir = argv[i] + 6;
+    else
+      rest.push_back(argv[i]);
   }
+  int restCount = static_cast<int>(rest.size());
+  benchmark::Initialize(&restCount, rest.data());
+
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "bench_render: no display (%s); run it under xvfb-run\n", SDL_GetError());
     return 1;
@@ -146,30 +183,32 @@ int main(int argc, char** argv) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_Window* window = SDL_CreateWindow("bench_render", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL);
-  SDL_GLContext ctx = window ? SDL_GL_CreateContext(window) : nullptr;
+  gWindow = SDL_CreateWindow("bench_render", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL);
+  SDL_GLContext ctx = gWindow ? SDL_GL_CreateContext(gWindow) : nullptr;
   if (!ctx) {
     std::fprintf(stderr, "bench_render: no GL 3.3 core context (%s)\n", SDL_GetError());
     return 1;
   }
   SDL_GL_SetSwapInterval(0);
   const engine::GlRenderer::ShadowSettings shadow;
-  std::printf("GL: %s / %s, %dx%d, %d pictures each, shadow map %d^2 over %.0f m\n", glGetString(GL_VERSION),
-              glGetString(GL_RENDERER), kWidth, kHeight, frames, shadow.mapSize, shadow.distance);
-  std::printf("%-16s %9s %9s %9s %9s %7s %8s %9s %13s %11s\n", "scene", "ms/pic", "no shadow", "shadow ms", "worst ms",
-              "draws", "shadow d", "triangles", "warm uploads", "allocs/pic");
-  const char* names[] = {"", "day", "night", "snow", "rain"};
-  auto row = [&](const std::string& name, const Figures& f) {
-    std::printf("%-16s %9.2f %9.2f %9.2f %9.2f %7d %8d %9d %13d %11.2f\n", name.c_str(), f.msPerPicture, f.msNoShadows,
-                f.msPerPicture - f.msNoShadows, f.worstMs, f.stats.drawCalls, f.stats.shadowDrawCalls,
-                f.stats.triangles, f.uploadsWarm, f.allocsPerPicture);
-  };
-  for (bool hud : {true, false})
-    for (int weather = 1; weather <= 4; ++weather)
-      row(std::string(names[weather]) + (hud ? "+hud" : ", 3D only"), measure(weather, hud, frames, window, pngDir));
-  reloads(5);
+  benchmark::AddCustomContext("gl", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  benchmark::AddCustomContext("screen", std::to_string(kWidth) + "x" + std::to_string(kHeight));
+  benchmark::AddCustomContext("shadow_map", std::to_string(shadow.mapSize));
+
+  for (int mode = 1; mode <= 4; ++mode)
+    for (bool shadows : {true, false})
+      benchmark::RegisterBenchmark(
+          (std::string("BM_InLevel/") + kModes[mode] + "/shadows:" + (shadows ? "1" : "0")).c_str(),
+          [mode, shadows](benchmark::State& st) { BM_InLevel(st, mode, shadows); })
+          ->Iterations(gFrames)
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_SceneReloads", BM_SceneReloads)->Iterations(5)->Unit(benchmark::kMillisecond);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+
   SDL_GL_DeleteContext(ctx);
-  SDL_DestroyWindow(window);
+  SDL_DestroyWindow(gWindow);
   SDL_Quit();
   return 0;
 }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "content/assets/Assets.h"
+#include "content/assets/CarShapes.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider.h"
@@ -25,22 +27,6 @@ constexpr float kBodyBottom = 0.22f;
 constexpr float kFrontAxle = car_geometry::kWheelbase / 2;
 constexpr float kRearAxle = -car_geometry::kWheelbase / 2;
 constexpr float kExtraAxle = kRearAxle + 0.7f;
-
-// A short buzzing loop: a sawtooth with a softer octave, for the engine and the idle.
-std::shared_ptr<const engine::AudioClip> engineClip(const char* name, float hz, float length) {
-  auto clip = std::make_shared<engine::AudioClip>();
-  clip->name = name;
-  clip->length = length;
-  clip->sampleRate = 22050;
-  const int n = static_cast<int>(length * clip->sampleRate);
-  clip->samples.resize(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    float t = static_cast<float>(i) / clip->sampleRate;
-    float saw = 2.0f * (t * hz - std::floor(t * hz + 0.5f));
-    clip->samples[static_cast<size_t>(i)] = 0.35f * saw + 0.15f * std::sin(2 * engine::kPi * hz * 0.5f * t);
-  }
-  return clip;
-}
 
 engine::WheelCollider& addWheel(engine::GameObject& root, const char* name, float x, float z) {
   engine::GameObject& o = root.createChild(name);
@@ -66,7 +52,8 @@ engine::GameObject& addWheelMesh(engine::GameObject& root, const char* name, flo
   return o;
 }
 
-engine::GameObject& addLights(engine::GameObject& root, const char* name, engine::Color color, bool visuals) {
+engine::GameObject& addLights(engine::GameObject& root, Assets& assets, const char* name, engine::Color color,
+                              bool visuals) {
   engine::GameObject& o = root.createChild(name);
   o.transform().setLocalPosition({0, 0.9f, -car_geometry::kLength / 2 - 0.02f});
   o.transform().setLocalEulerAngles({0, 180, 0});
@@ -77,45 +64,42 @@ engine::GameObject& addLights(engine::GameObject& root, const char* name, engine
     l.intensity = 1.5f;
     l.range = 6.0f;
     l.spotAngle = 70.0f;
-    auto lamp = std::make_shared<engine::Mesh>(engine::Mesh::box({1.4f, 0.12f, 0.04f}));
     auto mat = engine::Material::create("unlit", color);
     mat->emission = color;
-    o.add<engine::MeshRenderer>(lamp, mat);
+    o.add<engine::MeshRenderer>(assets.mesh("car_lamp_bar"), mat);
   }
   return o;
 }
 
-engine::MeshRenderer& meshPart(engine::GameObject& parent, const char* name, Vec3 size, Vec3 at,
-                               const std::shared_ptr<engine::Material>& mat) {
+engine::MeshRenderer& meshPart(engine::GameObject& parent, const char* name, const std::shared_ptr<engine::Mesh>& mesh,
+                               Vec3 at, const std::shared_ptr<engine::Material>& mat) {
   engine::GameObject& o = parent.createChild(name);
   o.transform().setLocalPosition(at);
-  return o.add<engine::MeshRenderer>(std::make_shared<engine::Mesh>(engine::Mesh::box(size)), mat);
+  return o.add<engine::MeshRenderer>(mesh, mat);
 }
 
 // What the player sees of the car (the collider stays one box): a painted lower body riding
 // over the upper half of the wheels, a painted cabin set back, a dark glass band round the
 // cabin, bumpers, and the headlamps, whose beams shine when the level is dark.
-void buildBodyLook(engine::GameObject& shell, engine::GameObject& root) {
+void buildBodyLook(engine::GameObject& shell, engine::GameObject& root, Assets& assets) {
+  using namespace car_look;
   auto paint = engine::Material::create("standard", engine::Color::white());
   paint->name = "CarPaint";
   auto glass = engine::Material::create("standard", engine::Color{0.08f, 0.1f, 0.13f, 1});
   glass->smoothness = 0.9f;
   auto trim = engine::Material::create("standard", engine::Color{0.1f, 0.1f, 0.11f, 1});
   const float w = car_geometry::kWidth, l = car_geometry::kLength;
-  const float sill = car_geometry::kWheelRadius + 0.02f, waist = 0.98f;
-  meshPart(shell, "CarBodyMesh", {w, waist - sill, l}, {0, (sill + waist) / 2, 0}, paint);
-  const float cabinLength = 2.1f, cabinZ = -0.25f, roof = car_geometry::kHeight;
-  meshPart(shell, "CarCabin", {w - 0.2f, roof - waist, cabinLength}, {0, (waist + roof) / 2, cabinZ}, paint);
-  meshPart(shell, "CarGlass", {w - 0.18f, (roof - waist) * 0.62f, cabinLength + 0.02f},
-           {0, waist + (roof - waist) * 0.45f, cabinZ}, glass);
-  meshPart(shell, "CarBumperFront", {w - 0.06f, 0.16f, 0.12f}, {0, sill + 0.1f, l / 2}, trim);
-  meshPart(shell, "CarBumperRear", {w - 0.06f, 0.16f, 0.12f}, {0, sill + 0.1f, -l / 2}, trim);
+  meshPart(shell, "CarBodyMesh", assets.mesh("car_body"), {0, (kSill + kWaist) / 2, 0}, paint);
+  meshPart(shell, "CarCabin", assets.mesh("car_cabin"), {0, (kWaist + kRoof) / 2, kCabinZ}, paint);
+  meshPart(shell, "CarGlass", assets.mesh("car_glass"), {0, kWaist + (kRoof - kWaist) * 0.45f, kCabinZ}, glass);
+  meshPart(shell, "CarBumperFront", assets.mesh("car_bumper"), {0, kSill + 0.1f, l / 2}, trim);
+  meshPart(shell, "CarBumperRear", assets.mesh("car_bumper"), {0, kSill + 0.1f, -l / 2}, trim);
 
   // Tail lamps: dim red glass at the rear corners (the brake light bar glows over them when braking).
   auto tailGlass = engine::Material::create("standard", engine::Color{0.55f, 0.04f, 0.04f, 1});
   tailGlass->emission = engine::Color{0.25f, 0.0f, 0.0f, 1};
   for (float side : {-1.0f, 1.0f})
-    meshPart(shell, side < 0 ? "CarTailLampLeft" : "CarTailLampRight", {0.32f, 0.14f, 0.03f},
+    meshPart(shell, side < 0 ? "CarTailLampLeft" : "CarTailLampRight", assets.mesh("car_tail_lamp"),
              {side * (w / 2 - 0.22f), 0.8f, -l / 2 - 0.01f}, tailGlass);
 
   auto lampGlass = engine::Material::create("unlit", engine::Color{1, 0.97f, 0.85f, 1});
@@ -125,7 +109,7 @@ void buildBodyLook(engine::GameObject& shell, engine::GameObject& root) {
     engine::GameObject& lamp = root.createChild(side < 0 ? "headlamp_left" : "headlamp_right");
     lamp.transform().setLocalPosition({side * (w / 2 - 0.3f), 0.78f, l / 2 + 0.01f});
     lamp.transform().setLocalEulerAngles({8, 0, 0});  // dipped a little toward the road
-    lamp.add<engine::MeshRenderer>(std::make_shared<engine::Mesh>(engine::Mesh::box({0.36f, 0.14f, 0.04f})), lampGlass);
+    lamp.add<engine::MeshRenderer>(assets.mesh("car_headlamp"), lampGlass);
     auto& beam = lamp.add<engine::Light>();
     beam.type = engine::Light::Type::Spot;
     beam.color = engine::Color{1, 0.96f, 0.85f, 1};
@@ -138,6 +122,7 @@ void buildBodyLook(engine::GameObject& shell, engine::GameObject& root) {
 }
 
 void build(engine::GameObject& root, const CarSpec& spec, CarParts& parts) {
+  Assets& assets = Assets::of(root.engine());
   parts.root = &root;
   auto& body = root.add<engine::RigidBody>();
   body.setMass(spec.mass);
@@ -176,9 +161,9 @@ void build(engine::GameObject& root, const CarSpec& spec, CarParts& parts) {
   std::shared_ptr<engine::Mesh> tyre;
   std::shared_ptr<engine::Material> rubber;
   if (spec.visuals) {
-    tyre = std::make_shared<engine::Mesh>(engine::Mesh::cylinder(car_geometry::kWheelRadius, 0.22f));
+    tyre = assets.mesh("car_tyre");
     rubber = engine::Material::create("standard", engine::Color{0.12f, 0.12f, 0.12f, 1});
-    buildBodyLook(shell, root);
+    buildBodyLook(shell, root, assets);
   }
 
   auto& c = root.add<vehicle::car>();
@@ -208,19 +193,19 @@ void build(engine::GameObject& root, const CarSpec& spec, CarParts& parts) {
 
   engine::GameObject& motorObj = root.createChild("motor");
   auto& motor = motorObj.add<engine::AudioSource>();
-  motor.clip = engineClip("engine", 110.0f, 0.5f);
+  motor.clip = assets.sound("engine");
   motor.loop = true;
   motor.volume = 0.0f;
   engine::GameObject& idleObj = root.createChild("idealsound");
   auto& idle = idleObj.add<engine::AudioSource>();
-  idle.clip = engineClip("idle", 55.0f, 0.5f);
+  idle.clip = assets.sound("idle");
   idle.loop = true;
   idle.volume = 0.4f;
   c.motor = parts.motor = &motor;
   c.idealsound = parts.idealsound = &idle;
 
-  c.far = &addLights(root, "far", engine::Color{1, 0.05f, 0.05f, 1}, spec.visuals);
-  c.backlight = &addLights(root, "backlight", engine::Color{1, 1, 0.95f, 1}, spec.visuals);
+  c.far = &addLights(root, assets, "far", engine::Color{1, 0.05f, 0.05f, 1}, spec.visuals);
+  c.backlight = &addLights(root, assets, "backlight", engine::Color{1, 1, 0.95f, 1}, spec.visuals);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 // collision watcher to the root.
 #include <memory>
 
-#include "content/CarGeometry.h"
+#include "levels/CarGeometry.h"
 #include "engine/core/Engine.h"
 #include "vehicle/car.h"
 

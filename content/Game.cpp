@@ -1,6 +1,7 @@
 #include "content/Game.h"
 
-#include "content/Scenes.h"
+#include "content/assets/Assets.h"
+#include "content/scenes/Scenes.h"
 #include "engine/adsdk/AdSdk.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -32,6 +33,8 @@ void setupEngine(engine::Engine& engine, const GameOptions& options) {
     engine.log().info(sound ? "Sound: the default output device" : "Sound: no output device, playing silently");
   engine.addSystem(std::make_unique<engine::AudioSystem>(sound ? std::move(sound)
                                                                : std::make_unique<engine::SilentAudioBackend>()));
+  // The game's meshes, textures and sounds belong to this engine and go with it.
+  engine.addSystem(std::make_unique<Assets>());
   engine.registerScene(kLaunchScene, "launch", [](engine::Scene& s) { buildLaunchScene(s); });
   engine.registerScene(kGameScene, "menue", [](engine::Scene& s) { buildGameScene(s); });
 }

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "content/LevelFormat.h"
+#include "levels/LevelFormat.h"
 
 namespace engine {
 class GameObject;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "content/assets/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Material.h"
@@ -21,20 +22,18 @@ namespace {
 
 using engine::Vec3;
 
-// Meshes are shared by every layout; materials of markings and obstacles are each their own,
-// since their colours change one object at a time.
+// Meshes are shared by every layout (from the engine's assets room); materials of markings and
+// obstacles are each their own, since their colours change one object at a time.
 struct Shared {
-  std::shared_ptr<engine::Mesh> line = std::make_shared<engine::Mesh>(engine::Mesh::box({0.12f, 0.02f, 1}));
-  std::shared_ptr<engine::Mesh> cone = std::make_shared<engine::Mesh>(engine::Mesh::cone(0.25f, 0.8f));
-  std::shared_ptr<engine::Mesh> wall = std::make_shared<engine::Mesh>(engine::Mesh::box({6, 1.2f, 0.4f}));
-  std::shared_ptr<engine::Mesh> bollard = std::make_shared<engine::Mesh>(engine::Mesh::box({0.3f, 1.0f, 0.3f}));
-  std::shared_ptr<engine::Material> bollardMat = engine::Material::create("standard", {0.3f, 0.3f, 0.35f, 1});
+  explicit Shared(Assets& a)
+      : line(a.mesh("test_line")),
+        cone(a.mesh("test_cone")),
+        wall(a.mesh("test_wall")),
+        bollard(a.mesh("test_bollard")),
+        bollardMat(a.material("test_bollard")) {}
+  std::shared_ptr<engine::Mesh> line, cone, wall, bollard;
+  std::shared_ptr<engine::Material> bollardMat;
 };
-
-const Shared& shared() {
-  static const Shared s;
-  return s;
-}
 
 engine::BoxCollider& box(engine::GameObject& o, Vec3 size, Vec3 center, bool trigger) {
   auto& c = o.add<engine::BoxCollider>();
@@ -52,12 +51,12 @@ void corner(engine::GameObject& bay, const char* name, Vec3 at, Vec3 size) {
   o.add<Marker>();
 }
 
-void marking(engine::GameObject& bay, int n, Vec3 at, float length, bool across) {
+void marking(const Shared& sh, engine::GameObject& bay, int n, Vec3 at, float length, bool across) {
   engine::GameObject& o = bay.createChild("Area_Finish_Model_" + std::to_string(n));
   o.transform().setLocalPosition(at);
   if (across) o.transform().setLocalEulerAngles({0, 90, 0});
   o.transform().setLocalScale({1, 1, length});
-  o.add<engine::MeshRenderer>(shared().line, engine::Material::create("unlit", level::Finish::kWaiting));
+  o.add<engine::MeshRenderer>(sh.line, engine::Material::create("unlit", level::Finish::kWaiting));
 }
 
 void obstacle(engine::GameObject& layout, const char* name, Vec3 at, const std::shared_ptr<engine::Mesh>& mesh,
@@ -73,6 +72,7 @@ void obstacle(engine::GameObject& layout, const char* name, Vec3 at, const std::
 
 engine::GameObject& buildTestLayout(engine::Scene& scene, int index) {
   using namespace test_layout;
+  const Shared sh(Assets::of(scene.engine()));
   engine::GameObject& layout = scene.create("levelGameobj" + std::to_string(index));
   layout.setActive(false);
 
@@ -97,20 +97,20 @@ engine::GameObject& buildTestLayout(engine::Scene& scene, int index) {
   corner<level::TriggerPoint_F>(bay, "TriggerPoint_F", {0, 0, 2.0f}, {1.2f, 1, 1.6f});
 
   const float hw = kBayWidth * 0.5f, hl = kBayLength * 0.5f;
-  marking(bay, 1, {-hw, 0.01f, 0}, kBayLength, false);
-  marking(bay, 2, {hw, 0.01f, 0}, kBayLength, false);
-  marking(bay, 3, {0, 0.01f, hl}, kBayWidth, true);
-  marking(bay, 4, {0, 0.01f, -hl}, kBayWidth, true);
+  marking(sh, bay, 1, {-hw, 0.01f, 0}, kBayLength, false);
+  marking(sh, bay, 2, {hw, 0.01f, 0}, kBayLength, false);
+  marking(sh, bay, 3, {0, 0.01f, hl}, kBayWidth, true);
+  marking(sh, bay, 4, {0, 0.01f, -hl}, kBayWidth, true);
 
-  obstacle(layout, "ConeLeft", kConeLeft, shared().cone, {0.5f, 0.8f, 0.5f}, {0, 0.4f, 0});
-  obstacle(layout, "ConeRight", kConeRight, shared().cone, {0.5f, 0.8f, 0.5f}, {0, 0.4f, 0});
+  obstacle(layout, "ConeLeft", kConeLeft, sh.cone, {0.5f, 0.8f, 0.5f}, {0, 0.4f, 0});
+  obstacle(layout, "ConeRight", kConeRight, sh.cone, {0.5f, 0.8f, 0.5f}, {0, 0.4f, 0});
   // The wall's box mesh is centred on its object, so the object stands 0.6 m up.
-  obstacle(layout, "Wall", kWall + Vec3{0, 0.6f, 0}, shared().wall, {6, 1.2f, 0.4f}, {});
+  obstacle(layout, "Wall", kWall + Vec3{0, 0.6f, 0}, sh.wall, {6, 1.2f, 0.4f}, {});
 
   engine::GameObject& bollard = layout.createChild("Bollard");
   bollard.transform().setLocalPosition(kBollard + Vec3{0, 0.5f, 0});
   box(bollard, {0.3f, 1, 0.3f}, {}, false);
-  bollard.add<engine::MeshRenderer>(shared().bollard, shared().bollardMat);
+  bollard.add<engine::MeshRenderer>(sh.bollard, sh.bollardMat);
   return layout;
 }
 

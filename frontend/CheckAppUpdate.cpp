@@ -5,8 +5,6 @@
 
 namespace frontend {
 
-CARPARK_NO_OPERATIONS(CheckAppUpdate)
-
 void CheckAppUpdate::onStart() {
   appUpdateManager = std::make_unique<engine::AppUpdateManager>(engine());
   StartCoroutine(CheckForUpdate());

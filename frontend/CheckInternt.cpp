@@ -6,8 +6,6 @@
 
 namespace frontend {
 
-CARPARK_NO_OPERATIONS(CheckInternt)
-
 void CheckInternt::onEnable() {
   auto* platform = engine().system<engine::Platform>();
   // Without a platform there is no way to tell; the object is left as it is.

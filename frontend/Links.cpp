@@ -5,9 +5,6 @@
 
 namespace frontend {
 
-CARPARK_OPERATIONS(Links, op<&Links::GameLinkB>("GameLinkB"), op<&Links::GameLinkC>("GameLinkC"),
-                   op<&Links::GameLinkD>("GameLinkD"))
-
 void openAddress(engine::Engine& engine, const std::string& url) {
   if (auto* p = engine.system<engine::Platform>()) {
     p->openURL(url);

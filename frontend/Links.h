@@ -7,6 +7,7 @@ namespace frontend {
 
 class Links : public engine::Component {
   CARPARK_COMPONENT(Links)
+  CARPARK_OPERATIONS(Links, GameLinkB, GameLinkC, GameLinkD)
 
  public:
   explicit Links(Addresses addresses) : addresses_(std::move(addresses)) {}

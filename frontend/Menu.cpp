@@ -19,20 +19,6 @@
 
 namespace frontend {
 
-CARPARK_OPERATIONS(Menu, op<&Menu::Play>("Play"), op<&Menu::Play2>("Play2"), op<&Menu::Back>("Back"),
-                   op<&Menu::checkLock>("checkLock"), op<&Menu::BuyNightmode>("BuyNightmode"),
-                   op<&Menu::BuySnowtmode>("BuySnowtmode"), op<&Menu::BuyRainmode>("BuyRainmode"),
-                   op<&Menu::LevelPLay>("LevelPLay"), op<&Menu::Exit>("Exit"), op<&Menu::closeLargeAd>("closeLargeAd"),
-                   op<&Menu::BodyColorclick>("BodyColorclick"), op<&Menu::BodyColorbtn>("BodyColorbtn"),
-                   op<&Menu::BodyDecalbtn>("BodyDecalbtn"), op<&Menu::TireColorclick>("TireColorclick"),
-                   op<&Menu::Customize>("Customize"), op<&Menu::Buy>("Buy"), op<&Menu::Buyads>("Buyads"),
-                   op<&Menu::BuyThroughAds>("BuyThroughAds"), op<&Menu::FreeCash>("FreeCash"),
-                   op<&Menu::BuyBodyColor>("BuyBodyColor"), op<&Menu::BuyTireColor>("BuyTireColor"),
-                   op<&Menu::BuyBodyColorThroughads>("BuyBodyColorThroughads"),
-                   op<&Menu::BuyTireColorthoughAds>("BuyTireColorthoughAds"), op<&Menu::yesRate>("yesRate"),
-                   op<&Menu::yesMore>("yesMore"), op<&Menu::yesprivacy>("yesprivacy"),
-                   op<&Menu::GameLinkA>("GameLinkA"), op<&Menu::GameLinkB>("GameLinkB"))
-
 namespace {
 
 // What each paid mode costs and which keys and objects belong to it; index type - 2.
@@ -76,6 +62,12 @@ const T* at(const std::vector<T>& v, int i) {
 
 void Menu::setActive(engine::GameObject* obj, bool on) const {
   if (obj) obj->setActive(on);
+}
+
+// One mode's panel on, the others off (all off for a type outside 1..4): a panel switched on
+// for an earlier choice of mode would otherwise lie under this one and take its taps.
+void Menu::showButtonPanel(int type) const {
+  for (int t = 1; t <= 4; ++t) setActive(buttonPanel(t), t == type);
 }
 
 void Menu::setEffect(int i, bool on) const { setActive(at(Effectui, i), on); }
@@ -188,7 +180,7 @@ void Menu::Play(int Leveltype) {
   setActive(CarSelectionPanel, true);
   setActive(Levelpanel, false);
   if (Leveltype >= 1 && Leveltype <= 4) {
-    setActive(buttonPanel(Leveltype), true);
+    showButtonPanel(Leveltype);
     setEffect(Leveltype - 1, false);
   }
   prefs().setInt(level::keys::Type, Leveltype);
@@ -201,7 +193,11 @@ void Menu::Play2() {
   setActive(Menupanel, false);
   setActive(CarSelectionPanel, false);
   setActive(Levelpanel, true);
-  setActive(buttonPanel(prefs().getInt(level::keys::Type)), true);
+  // Every way to the level selection comes through here (the garage's button, the end of a
+  // series), so the buttons show the unlock keys as they are now, whatever happened since the
+  // menu started, and only the stored mode's panel is on screen.
+  checkLock();
+  showButtonPanel(prefs().getInt(level::keys::Type));
   StartCoroutine(WaitBefore_Play2());
   ads::AdsManager::Instance(engine()).HideAdaptiveBannerTop();
 }

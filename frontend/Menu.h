@@ -29,8 +29,13 @@ namespace frontend {
 class Menu : public engine::Component,
              public level::MenuOrbitFlag,
              public level::ShortCashPanels,
+             public level::MenuLevelSelection,
              public ads::MenuRewardTarget {
   CARPARK_COMPONENT(Menu)
+  CARPARK_OPERATIONS(Menu, Play, Play2, Back, checkLock, BuyNightmode, BuySnowtmode, BuyRainmode, LevelPLay, Exit,
+                     closeLargeAd, BodyColorclick, BodyColorbtn, BodyDecalbtn, TireColorclick, Customize, Buy, Buyads,
+                     BuyThroughAds, FreeCash, BuyBodyColor, BuyTireColor, BuyBodyColorThroughads, BuyTireColorthoughAds,
+                     yesRate, yesMore, yesprivacy, GameLinkA, GameLinkB)
 
  public:
   static constexpr int kGarageItems = 11;
@@ -89,9 +94,9 @@ class Menu : public engine::Component,
 
   // Main menu and level selection.
   void Play(int Leveltype);
-  void Play2();
+  void Play2() override;
   void Back();
-  void checkLock();
+  void checkLock() override;
   void BuyNightmode();
   void BuySnowtmode();
   void BuyRainmode();
@@ -147,6 +152,7 @@ class Menu : public engine::Component,
   bool owned(const std::vector<std::string>& keys, int i) const;
   void setActive(engine::GameObject* obj, bool on) const;
   void setEffect(int i, bool on) const;
+  void showButtonPanel(int type) const;
   void openAddress(const std::string& url);
 
   Addresses addresses_;

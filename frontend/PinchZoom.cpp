@@ -6,8 +6,6 @@
 
 namespace frontend {
 
-CARPARK_NO_OPERATIONS(PinchZoom)
-
 void PinchZoom::update() {
   const auto& touches = engine().input().touches();
   if (touches.size() != 2) {

@@ -9,8 +9,6 @@
 
 namespace frontend {
 
-CARPARK_OPERATIONS(ShareMenu, op<&ShareMenu::shareImage>("shareImage"))
-
 void ShareMenu::shareImage() {
   if (!isProcessing) StartCoroutine(ShareScreenshot());
 }

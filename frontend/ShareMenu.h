@@ -10,6 +10,7 @@ namespace frontend {
 
 class ShareMenu : public engine::Component {
   CARPARK_COMPONENT(ShareMenu)
+  CARPARK_OPERATIONS(ShareMenu, shareImage)
 
  public:
   // appStoreAddress: the app's details page on the store.

@@ -8,18 +8,15 @@
 namespace frontend {
 
 // showad and waitaccept are private targets of delayed calls; the table names them all the same.
-CARPARK_OPERATIONS(Splash, op<&Splash::Accept>("Accept"), op<&Splash::yesprivacy>("yesprivacy"),
-                   op<&Splash::showad>("showad"), op<&Splash::waitaccept>("waitaccept"))
-
 void Splash::onStart() {
   if (prefs().getInt(level::keys::Pricacy) != 0) {
     if (StartPrivacy) StartPrivacy->setActive(false);
     if (LoadingPanel) LoadingPanel->setActive(true);
-    Invoke("showad", 6.0f);
-    Invoke("waitaccept", 7.0f);
+    Invoke<&Splash::showad>(6.0f);
+    Invoke<&Splash::waitaccept>(7.0f);
   } else {
     if (StartPrivacy) StartPrivacy->setActive(true);
-    Invoke("Accept", 22.0f);
+    Invoke<&Splash::Accept>(22.0f);
   }
   prefs().setInt(level::keys::Adspacage, 0);
 }
@@ -30,7 +27,7 @@ void Splash::Accept() {
   if (LoadingPanel) LoadingPanel->setActive(true);
   if (StartPrivacy) StartPrivacy->setActive(false);
   prefs().setInt(level::keys::Pricacy, 1);
-  Invoke("waitaccept", 2.0f);
+  Invoke<&Splash::waitaccept>(2.0f);
 }
 
 void Splash::yesprivacy() {

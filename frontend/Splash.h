@@ -10,6 +10,7 @@ namespace frontend {
 
 class Splash : public engine::Component {
   CARPARK_COMPONENT(Splash)
+  CARPARK_OPERATIONS(Splash, Accept, yesprivacy, showad, waitaccept)
 
  public:
   static constexpr int kGameScene = 1;

@@ -4,8 +4,6 @@
 
 namespace frontend {
 
-CARPARK_NO_OPERATIONS(UI_Drag)
-
 void UI_Drag::onDrag(const engine::PointerEvent& ev) {
   if (Cam) Cam->OnDrag(ev);
 }

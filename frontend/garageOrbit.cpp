@@ -9,9 +9,6 @@
 
 namespace frontend {
 
-CARPARK_OPERATIONS(garageOrbit, op<&garageOrbit::Resetposition>("Resetposition"),
-                   op<&garageOrbit::mobInput>("mobInput"))
-
 void garageOrbit::onStart() { tDistance = prefs().getFloat(level::keys::Distance, level::kDistanceDefault); }
 
 void garageOrbit::lateUpdate() {

@@ -21,6 +21,7 @@ class PinchZoom;
 
 class garageOrbit : public engine::Component, public level::OrbitReset {
   CARPARK_COMPONENT(garageOrbit)
+  CARPARK_OPERATIONS(garageOrbit, Resetposition, mobInput)
 
  public:
   engine::Camera* nGuiCam = nullptr;

@@ -11,8 +11,6 @@
 
 namespace level {
 
-CARPARK_OPERATIONS(CarPlay, op<&CarPlay::gamefail>("gamefail"), op<&CarPlay::Resetmaterial>("Resetmaterial"))
-
 namespace {
 
 void paint(engine::GameObject* o, engine::Color c) {
@@ -34,11 +32,11 @@ void CarPlay::onCollisionEnter(const engine::Collision& collision) {
   if (Gamemanager::Chance > 0)
     --Gamemanager::Chance;
   else
-    Invoke("gamefail", 0.5f, GameManager ? GameManager->attempt() : 0);
+    Invoke<&CarPlay::gamefail>(0.5f, GameManager ? GameManager->attempt() : 0);
   if (CrashSound) CrashSound->play();
   paint(&other, engine::Color::red());
   obj = &other;
-  Invoke("Resetmaterial", 0.5f);
+  Invoke<&CarPlay::Resetmaterial>(0.5f);
 }
 
 void CarPlay::gamefail(int attempt) {

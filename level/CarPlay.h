@@ -17,6 +17,7 @@ class Gamemanager;
 
 class CarPlay : public engine::Component, public vehicle::SfxSource {
   CARPARK_COMPONENT(CarPlay)
+  CARPARK_OPERATIONS(CarPlay, gamefail, Resetmaterial)
 
  private:
   Gamemanager* GameManager = nullptr;

@@ -16,8 +16,6 @@
 
 namespace level {
 
-CARPARK_NO_OPERATIONS(Finish)
-
 namespace {
 
 // The hint is shown up to index 218 but hidden on losing the bay only up to 199, as designed.

@@ -5,8 +5,6 @@
 
 namespace level {
 
-CARPARK_OPERATIONS(FollowCamera, op<&FollowCamera::Snap>("Snap"), op<&FollowCamera::NextView>("NextView"))
-
 engine::Vec3 FollowCamera::flatHeading() const {
   // The car's heading on the ground, so a tilted car does not tip the view.
   engine::Vec3 fwd = target->forward();

@@ -18,6 +18,7 @@ namespace level {
 
 class FollowCamera : public engine::Component {
   CARPARK_COMPONENT(FollowCamera)
+  CARPARK_OPERATIONS(FollowCamera, Snap, NextView)
 
  public:
   enum View { Chase = 0, Top = 1, Near = 2 };

@@ -1,7 +1,7 @@
 #pragma once
 // The level controller reaches a few front-end pieces that live in frontend/ (which depends on
-// level/): the menu's process-wide orbit flag, the orbit camera's reset and the menu's
-// short-cash panels. frontend/ implements these.
+// level/): the menu's process-wide orbit flag, the orbit camera's reset, the menu's short-cash
+// panels and its level selection. frontend/ implements these.
 namespace engine {
 class GameObject;
 }
@@ -26,6 +26,16 @@ class ShortCashPanels {
  public:
   virtual ~ShortCashPanels() = default;
   virtual engine::GameObject* enoughCashPanel(int i) const = 0;
+};
+
+// Implemented by `Menu`: the level-selection step that the end of a mode's series returns to,
+// the same two operations the menu's buttons call (the locks brought up to date, then the level
+// panel of the stored mode).
+class MenuLevelSelection {
+ public:
+  virtual ~MenuLevelSelection() = default;
+  virtual void checkLock() = 0;
+  virtual void Play2() = 0;
 };
 
 }  // namespace level

@@ -17,19 +17,6 @@
 
 namespace level {
 
-CARPARK_OPERATIONS(Gamemanager, op<&Gamemanager::StartUp>("StartUp"), op<&Gamemanager::OpenLevel>("OpenLevel"),
-                   op<&Gamemanager::CloseLevel>("CloseLevel"), op<&Gamemanager::ChangeWeather>("ChangeWeather"),
-                   op<&Gamemanager::CashUpdate>("CashUpdate"), op<&Gamemanager::Loading>("Loading"),
-                   op<&Gamemanager::GameCompleat>("GameCompleat"), op<&Gamemanager::OnComplete>("OnComplete"),
-                   op<&Gamemanager::LaterGameCompleat>("LaterGameCompleat"),
-                   op<&Gamemanager::ShowFullScreenAD>("ShowFullScreenAD"), op<&Gamemanager::Gamefail>("Gamefail"),
-                   op<&Gamemanager::GamefailWait>("GamefailWait"), op<&Gamemanager::ClickPause>("ClickPause"),
-                   op<&Gamemanager::Waitad>("Waitad"), op<&Gamemanager::clickResume>("clickResume"),
-                   op<&Gamemanager::clickReset>("clickReset"), op<&Gamemanager::Waitrestart>("Waitrestart"),
-                   op<&Gamemanager::clickNext>("clickNext"), op<&Gamemanager::clickHome>("clickHome"),
-                   op<&Gamemanager::Waithome>("Waithome"), op<&Gamemanager::Waitseries>("Waitseries"),
-                   op<&Gamemanager::skipLevel>("skipLevel"), op<&Gamemanager::Afterskip>("Afterskip"))
-
 namespace {
 
 void setActive(engine::GameObject* o, bool on) {
@@ -100,7 +87,11 @@ void Gamemanager::ChangeWeather() {
     // The alpha byte is 1 of 255, as the design's colour table has it.
     if (scene) scene->ambientLight = engine::Color::fromBytes(v, v, v, 1);
   };
-  switch (prefs().getInt(keys::Type)) {
+  // The mode's light and sky; a type outside 1..4 keeps the ones on now, as it keeps the ambient.
+  const int type = prefs().getInt(keys::Type);
+  if (type >= 1 && type <= 4)
+    for (int i = 0; i < 4; ++i) setActive(Lighting[static_cast<size_t>(i)], i == type - 1);
+  switch (type) {
     case 1:
       setActive(Weathers[0], true);
       ambient(255);
@@ -158,16 +149,26 @@ void Gamemanager::GameCompleat() {
   if (EngineSound) EngineSound->BreakInput = true;
   if (Steer) Steer->wheelAngle = 0.0f;
   setActive(panelGamePlay, false);
-  raiseUnlockProgress();
+  // The unlock and the reward land together: a game killed between two separate writes would
+  // leave the level done and its cash never paid.
+  auto reward = [&] {
+    raiseUnlockProgress();
+    prefs().setInt(keys::Cash, saturatingAdd(prefs().getInt(keys::Cash), kCompletionCash));
+  };
+  if (!prefs().transaction(reward)) {
+    // Nothing of the group was kept. A store that runs from memory still keeps single writes for
+    // the run, so the player gets the reward for this run at least; a refusing disk keeps neither.
+    log().error("The completion of level " + std::to_string(level + 1) + " was not saved");
+    reward();
+  }
   setActive(music, false);
-  prefs().setInt(keys::Cash, saturatingAdd(prefs().getInt(keys::Cash), kCompletionCash));
   CashUpdate();
   if (engine::GameObject* effect = completionEffect()) {
     effect->setActive(true);
     if (auto* ps = effect->get<engine::ParticleSystem>()) ps->maxParticles = Chance;
   }
-  Invoke("OnComplete", 3.5f);
-  Invoke("ShowFullScreenAD", 2.5f);
+  Invoke<&Gamemanager::OnComplete>(3.5f);
+  Invoke<&Gamemanager::ShowFullScreenAD>(2.5f);
   setActive(PleaseWaitpanel, true);
   ads::AdsManager::Instance(engine()).HideAdmobBannerTop();
 }
@@ -221,8 +222,8 @@ void Gamemanager::Gamefail() {
   setActive(panelGamePlay, false);
   setActive(music, false);
   setKinematic(Player, true);
-  Invoke("GamefailWait", 3.5f);
-  Invoke("ShowFullScreenAD", 2.5f);
+  Invoke<&Gamemanager::GamefailWait>(3.5f);
+  Invoke<&Gamemanager::ShowFullScreenAD>(2.5f);
   setActive(PleaseWaitpanel, true);
   ads::AdsManager::Instance(engine()).HideAdmobBannerTop();
 }
@@ -249,7 +250,7 @@ void Gamemanager::ClickPause() {
   setActive(Cutomads, true);
   ChangeWeather();
   time().timeScale = 0.0f;
-  Invoke("Waitad", 0.5f);
+  Invoke<&Gamemanager::Waitad>(0.5f);
   ads::AdsManager::Instance(engine()).HideAdmobBannerTop();
   ads::AdsManager::Instance(engine()).ShowInterstitial();
 }
@@ -296,7 +297,7 @@ void Gamemanager::clickReset() {
   leaveAttempt();
   MenuOrbitFlag::Orbit = false;
   if (Camreset) Camreset->Resetposition();
-  Invoke("Waitrestart", 3.0f);
+  Invoke<&Gamemanager::Waitrestart>(3.0f);
 }
 
 void Gamemanager::clickNext() {
@@ -309,7 +310,7 @@ void Gamemanager::clickNext() {
   MenuOrbitFlag::Orbit = false;
   if (Camreset) Camreset->Resetposition();
   if (EngineSound) EngineSound->BreakInput = false;
-  Invoke("Waitrestart", 3.0f);
+  Invoke<&Gamemanager::Waitrestart>(3.0f);
   prefs().setInt(keys::Level, level + 1);
   prefs().setInt(keys::FirstTimeAds, 1);
 }
@@ -325,7 +326,7 @@ void Gamemanager::Afterskip() {
   raiseUnlockProgress();
   prefs().setInt(keys::Level, level + 1);
   if (Camreset) Camreset->Resetposition();
-  Invoke("Waitrestart", 3.0f);
+  Invoke<&Gamemanager::Waitrestart>(3.0f);
 }
 
 void Gamemanager::goHome() {
@@ -338,7 +339,7 @@ void Gamemanager::goHome() {
 
 void Gamemanager::clickHome() {
   goHome();
-  Invoke("Waithome", 2.0f);
+  Invoke<&Gamemanager::Waithome>(2.0f);
 }
 
 // The last level of a mode has no next one: the player goes back to that mode's level selection,
@@ -346,7 +347,7 @@ void Gamemanager::clickHome() {
 void Gamemanager::endSeries() {
   log().info("last level of the mode " + std::to_string(level) + ": back to the level selection");
   goHome();
-  Invoke("Waitseries", 2.0f);
+  Invoke<&Gamemanager::Waitseries>(2.0f);
 }
 
 void Gamemanager::skipLevel() { ads::AdsManager::Instance(engine()).ShowRewardBasedVideo(1); }
@@ -387,11 +388,11 @@ void Gamemanager::Waithome() {
 
 void Gamemanager::Waitseries() {
   Waithome();
-  // The menu's own level-selection step, reached by operation name as its buttons reach it.
-  engine::Component* menu = engine().liveInstance("Menu");
-  if (!menu) return;
-  for (const char* name : {"checkLock", "Play2"})
-    if (const engine::OpEntry* e = menu->operations().find(name)) e->call(*menu, 0);
+  // The menu's own level-selection step, the one its buttons take; without a menu there is none.
+  if (auto* menu = engine().liveInstance<MenuLevelSelection>()) {
+    menu->checkLock();
+    menu->Play2();
+  }
 }
 
 }  // namespace level

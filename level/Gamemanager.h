@@ -26,6 +26,10 @@ class OrbitReset;
 
 class Gamemanager : public engine::Component, public ads::LevelRewardTarget {
   CARPARK_COMPONENT(Gamemanager)
+  CARPARK_OPERATIONS(Gamemanager, StartUp, OpenLevel, CloseLevel, ChangeWeather, CashUpdate, Loading, GameCompleat,
+                     OnComplete, LaterGameCompleat, ShowFullScreenAD, Gamefail, GamefailWait, ClickPause, Waitad,
+                     clickResume, clickReset, Waitrestart, clickNext, clickHome, Waithome, Waitseries, skipLevel,
+                     Afterskip)
 
  public:
   engine::GameObject* PleaseWaitpanel = nullptr;
@@ -58,6 +62,9 @@ class Gamemanager : public engine::Component, public ads::LevelRewardTarget {
   std::vector<engine::Text*> Totalcash;
   bool gamestart = false;
   std::array<engine::GameObject*, 4> Weathers{};
+  // The sun (or moon) and sky of each mode ("type" - 1), switched with the ambient light by
+  // ChangeWeather and left on when the weather effects go off.
+  std::array<engine::GameObject*, 4> Lighting{};
   OrbitReset* Camreset = nullptr;
   vehicle::car* EngineSound = nullptr;
   vehicle::SteerWheel* Steer = nullptr;

@@ -10,8 +10,6 @@
 
 namespace level {
 
-CARPARK_OPERATIONS(RatingWindow, op<&RatingWindow::Star>("Star"), op<&RatingWindow::Submit>("Submit"))
-
 void RatingWindow::onEnable() {
   rating_ = 0;
   show();

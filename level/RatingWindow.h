@@ -18,6 +18,7 @@ class Gamemanager;
 
 class RatingWindow : public engine::Component {
   CARPARK_COMPONENT(RatingWindow)
+  CARPARK_OPERATIONS(RatingWindow, Star, Submit)
 
  public:
   static constexpr engine::Color kLit{1.0f, 0.78f, 0.1f, 1.0f};

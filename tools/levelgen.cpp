@@ -1,9 +1,9 @@
-// Writes the game's 220 level layouts into content/levels/ (one file per mode) and their built-in
-// copy content/LevelData.cpp. Every layout comes from a designed scenario with fixed seeds; its
+// Writes the game's 220 level layouts into levels/layouts/ (one file per mode); the build makes
+// the game's built-in copy from those files. Every layout comes from a designed scenario with fixed seeds; its
 // reference drive is found by a hybrid-A* search over the car's bicycle model (forward and reverse
 // arcs, Dubins shots onto the bay's approach line) and checked with the game's own layout check.
 //
-//   levelgen [--out DIR] [--embed FILE] [--only INDEX] [--stats]
+//   levelgen [--out DIR] [--only INDEX] [--stats]
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -16,7 +16,7 @@
 #include <tuple>
 #include <vector>
 
-#include "content/LevelFormat.h"
+#include "levels/LevelFormat.h"
 
 using namespace content;
 
@@ -1094,39 +1094,16 @@ bool generate(int index, Result& out) {
   return false;
 }
 
-std::string embedText(const std::vector<std::string>& files) {
-  std::string s =
-      "// Written by tools/levelgen together with content/levels/*.lvl; do not edit by hand.\n"
-      "#include \"content/LevelFormat.h\"\n\nnamespace content {\n\nnamespace {\n";
-  for (size_t i = 0; i < files.size(); ++i) {
-    s += "constexpr const char kMode" + std::to_string(i) + "[] =\n";
-    // Raw string pieces of at most 60000 bytes keep every compiler happy.
-    const std::string& f = files[i];
-    for (size_t p = 0; p < f.size(); p += 60000) s += "    R\"lvl(" + f.substr(p, 60000) + ")lvl\"\n";
-    s += "    ;\n";
-  }
-  s += "}  // namespace\n\nconst std::array<std::string_view, 4>& embeddedLevelText() {\n"
-       "  // Sizes are given so no compile-time strlen runs over half a megabyte.\n"
-       "  static const std::array<std::string_view, 4> kText{\n"
-       "      std::string_view(kMode0, sizeof kMode0 - 1), std::string_view(kMode1, sizeof kMode1 - 1),\n"
-       "      std::string_view(kMode2, sizeof kMode2 - 1), std::string_view(kMode3, sizeof kMode3 - 1)};\n"
-       "  return kText;\n}\n\n}  // namespace content\n";
-  return s;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string out = std::string(CARPARK_SOURCE_DIR) + "/content/levels";
-  std::string embed = std::string(CARPARK_SOURCE_DIR) + "/content/LevelData.cpp";
+  std::string out = std::string(CARPARK_SOURCE_DIR) + "/levels/layouts";
   int only = -1;
   bool stats = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--out" && i + 1 < argc)
       out = argv[++i];
-    else if (a == "--embed" && i + 1 < argc)
-      embed = argv[++i];
     else if (a == "--only" && i + 1 < argc)
       only = std::atoi(argv[++i]);
     else if (a == "--stats")
@@ -1134,7 +1111,7 @@ int main(int argc, char** argv) {
     else if (a == "--verbose")
       gVerbose = true;
     else {
-      std::fprintf(stderr, "usage: levelgen [--out DIR] [--embed FILE|-] [--only INDEX] [--stats]\n");
+      std::fprintf(stderr, "usage: levelgen [--out DIR] [--only INDEX] [--stats]\n");
       return 2;
     }
   }
@@ -1167,10 +1144,6 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "cannot write %s/%s\n", out.c_str(), m.fileName);
       return 1;
     }
-  }
-  if (embed != "-" && !writeFile(embed, embedText(texts))) {
-    std::fprintf(stderr, "cannot write %s\n", embed.c_str());
-    return 1;
   }
   // Read back what was written: the files must parse and every drive must pass the check.
   ParseResult back = loadAllLevels(out);

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "content/LevelFormat.h"
+#include "levels/LevelFormat.h"
 
 using namespace content;
 
@@ -212,7 +212,7 @@ Canvas drawLayout(const LevelLayout& l, int size, bool label) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string dir = std::string(CARPARK_SOURCE_DIR) + "/content/levels";
+  std::string dir = std::string(CARPARK_SOURCE_DIR) + "/levels/layouts";
   std::string out, sheet, file;
   int level = -1, size = 0, columns = 10;
   for (int i = 1; i < argc; ++i) {

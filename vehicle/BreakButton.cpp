@@ -5,8 +5,6 @@
 
 namespace vehicle {
 
-CARPARK_NO_OPERATIONS(BreakButton)
-
 void BreakButton::onStart() {
   if (engine::GameObject* player = engine().find("Player")) Carcontroller = player->get<car>();
 }

@@ -7,8 +7,6 @@
 
 namespace vehicle {
 
-CARPARK_OPERATIONS(GearShift, op<&GearShift::OnClickGear>("OnClickGear"))
-
 void GearShift::onStart() {
   if (engine::GameObject* player = engine().find("Player")) Car = player->get<car>();
 }

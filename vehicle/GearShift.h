@@ -15,6 +15,7 @@ class car;
 
 class GearShift : public engine::Component {
   CARPARK_COMPONENT(GearShift)
+  CARPARK_OPERATIONS(GearShift, OnClickGear)
 
  public:
   engine::AudioSource* gearShiftSound = nullptr;

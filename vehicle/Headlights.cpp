@@ -7,8 +7,6 @@
 
 namespace vehicle {
 
-CARPARK_NO_OPERATIONS(Headlights)
-
 void Headlights::lateUpdate() {
   const engine::Scene* scene = gameObject().scene();
   bool dark = false;

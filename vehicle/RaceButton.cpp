@@ -7,8 +7,6 @@
 
 namespace vehicle {
 
-CARPARK_NO_OPERATIONS(RaceButton)
-
 void RaceButton::onStart() {
   if (engine::GameObject* player = engine().find("Player")) Carcontroller = player->get<car>();
 }

@@ -8,8 +8,6 @@
 
 namespace vehicle {
 
-CARPARK_OPERATIONS(SteerWheel, op<&SteerWheel::Resetwheelangle>("Resetwheelangle"))
-
 void SteerWheel::Resetwheelangle() { wheelAngle = 0.0f; }
 
 void SteerWheel::onStart() {

@@ -14,6 +14,7 @@ class car;
 
 class SteerWheel : public engine::Component {
   CARPARK_COMPONENT(SteerWheel)
+  CARPARK_OPERATIONS(SteerWheel, Resetwheelangle)
 
  public:
   // Degrees, positive = turned clockwise = steer right.

@@ -15,10 +15,6 @@ using engine::Quat;
 using engine::Vec3;
 using engine::WheelCollider;
 
-CARPARK_OPERATIONS(car, op<&car::resetCenter>("resetCenter"), op<&car::onfinish>("onfinish"),
-                   op<&car::HardBreak>("HardBreak"), op<&car::ResetCenterOfMass>("ResetCenterOfMass"),
-                   op<&car::OnSound>("OnSound"))
-
 namespace {
 // The drive step runs once per physics step of this length.
 constexpr float kStep = engine::Time::fixedDeltaTime();

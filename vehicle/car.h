@@ -25,6 +25,7 @@ enum class wheel_type : int32_t { vw = 0, hotroad = 1, truck = 2, wheel6 = 3 };
 
 class car : public engine::Component {
   CARPARK_COMPONENT(car)
+  CARPARK_OPERATIONS(car, resetCenter, onfinish, HardBreak, ResetCenterOfMass, OnSound)
 
  public:
   // Wheel meshes (scene).

@@ -6,8 +6,6 @@
 
 namespace engine {
 
-CARPARK_OPERATIONS(AudioSource, op<&AudioSource::play>("Play"), op<&AudioSource::stop>("Stop"))
-
 AudioSource::~AudioSource() {
   if (system_) system_->remove(*this);
 }

@@ -13,6 +13,7 @@ class AudioSystem;
 
 class AudioSource : public Component {
   CARPARK_COMPONENT(AudioSource)
+  CARPARK_OPERATIONS(AudioSource, (play, "Play"), (stop, "Stop"))
 
  public:
   ~AudioSource() override;

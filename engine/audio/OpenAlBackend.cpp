@@ -3,10 +3,13 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -25,6 +28,58 @@ struct ContextDestroyer {
     alcDestroyContext(c);
   }
 };
+
+// While opening the device, the sound libraries (ALSA, OpenAL Soft) write their own complaints
+// straight to stderr, about ten lines when there is no sound card. They go to a scratch file
+// instead: on success they are passed on as they were, on failure only the last one is kept, to
+// say why in the game's own single line.
+class DriverChatter {
+ public:
+  DriverChatter() {
+    scratch_ = std::tmpfile();
+    if (!scratch_) return;
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    if (saved_ < 0 || dup2(fileno(scratch_), STDERR_FILENO) < 0) restore();
+  }
+  ~DriverChatter() {
+    restore();
+    if (scratch_) std::fclose(scratch_);
+  }
+  DriverChatter(const DriverChatter&) = delete;
+  DriverChatter& operator=(const DriverChatter&) = delete;
+
+  // Everything written while held, and stderr back as it was.
+  std::string release() {
+    restore();
+    std::string text;
+    if (!scratch_) return text;
+    std::rewind(scratch_);
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, scratch_)) > 0 && text.size() < 65536) text.append(buf, n);
+    return text;
+  }
+
+ private:
+  void restore() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+    saved_ = -1;
+  }
+  std::FILE* scratch_ = nullptr;
+  int saved_ = -1;
+};
+
+std::string lastLine(const std::string& text) {
+  size_t end = text.find_last_not_of(" \t\r\n");
+  if (end == std::string::npos) return {};
+  size_t begin = text.find_last_of('\n', end);
+  begin = begin == std::string::npos ? 0 : begin + 1;
+  return text.substr(begin, end + 1 - begin);
+}
 
 // Tells one upload of a clip from another that later took the same address or changed its samples.
 uint64_t fingerprint(const AudioClip& clip) {
@@ -126,17 +181,25 @@ OpenAlBackend::OpenAlBackend() : impl_(std::make_unique<Impl>()) {}
 OpenAlBackend::~OpenAlBackend() = default;
 
 std::unique_ptr<AudioBackend> OpenAlBackend::openDefault() {
+  DriverChatter chatter;
   std::unique_ptr<ALCdevice, DeviceCloser> device(alcOpenDevice(nullptr));
   if (!device) {
-    std::fprintf(stderr, "OpenAL: no output device could be opened, sound is off\n");
+    std::string why = lastLine(chatter.release());
+    std::fprintf(stderr, "OpenAL: no output device could be opened, sound is off%s%s%s\n", why.empty() ? "" : " (",
+                 why.c_str(), why.empty() ? "" : ")");
     return nullptr;
   }
   std::unique_ptr<ALCcontext, ContextDestroyer> context(alcCreateContext(device.get(), nullptr));
   if (!context || !alcMakeContextCurrent(context.get())) {
-    std::fprintf(stderr, "OpenAL: the output device gave no context (ALC error 0x%x), sound is off\n",
-                 alcGetError(device.get()));
+    const ALCenum error = alcGetError(device.get());
+    context.reset();
+    device.reset();
+    chatter.release();
+    std::fprintf(stderr, "OpenAL: the output device gave no context (ALC error 0x%x), sound is off\n", error);
     return nullptr;
   }
+  const std::string said = chatter.release();
+  if (!said.empty()) std::fwrite(said.data(), 1, said.size(), stderr);
   std::unique_ptr<OpenAlBackend> backend(new OpenAlBackend());
   backend->impl_->device = std::move(device);
   backend->impl_->context = std::move(context);

@@ -21,11 +21,18 @@ void Component::setEnabled(bool on) {
   }
 }
 
+const OpTable& Component::operationTable() {
+  static const OpTable none{"", {}};
+  return none;
+}
+
 void Component::Invoke(std::string_view name, float delay, int arg) {
   const OpEntry* e = operations().find(name);
   if (!e) throw UnknownOperation(std::string(className()) + " has no operation \"" + std::string(name) + "\"");
-  engine().scheduleInvoke(*this, *e, arg, delay);
+  schedule(*e, delay, arg);
 }
+
+void Component::schedule(const OpEntry& op, float delay, int arg) { engine().scheduleInvoke(*this, op, arg, delay); }
 
 void Component::StartCoroutine(Routine routine) { engine().startRoutine(*this, std::move(routine)); }
 

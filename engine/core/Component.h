@@ -2,7 +2,9 @@
 // The base of every component: optional hooks the engine calls on the main thread, delayed
 // calls by operation name, and routines owned by the component.
 #include <coroutine>
+#include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -23,7 +25,13 @@ class Component {
   virtual ~Component() = default;
 
   virtual const char* className() const = 0;
-  virtual const OpTable& operations() const = 0;
+  // The class's operations by name (empty unless the class lists some with CARPARK_OPERATIONS).
+  virtual const OpTable& operations() const { return operationTable(); }
+  static const OpTable& operationTable();
+  template <auto M>
+  static consteval int operationIndex() {
+    return -1;
+  }
 
   // Hooks. created: when its object is first active; enabled/disabled: each time it becomes
   // active or inactive in the hierarchy; started: once before its first step or frame.
@@ -61,6 +69,19 @@ class Component {
   // Calls operation `name` of this component after `delay` seconds of scaled time. Throws
   // UnknownOperation when the class has no such operation.
   void Invoke(std::string_view name, float delay, int arg = 0);
+  // The same for an operation named by its member, `Invoke<&Gamemanager::OnComplete>(3.5f)`: a
+  // member that is not in its class's operation list does not compile, and an operation taking
+  // an int needs one. The call is recorded under the operation's name, as a by-name call is.
+  template <auto M>
+    requires std::is_same_v<decltype(M), void (detail::MemberOf<decltype(M)>::type::*)()>
+  void Invoke(float delay) {
+    invokeListed<M>(delay, 0);
+  }
+  template <auto M>
+    requires std::is_same_v<decltype(M), void (detail::MemberOf<decltype(M)>::type::*)(int)>
+  void Invoke(float delay, int arg) {
+    invokeListed<M>(delay, arg);
+  }
   // Starts a routine: it runs at once up to its first wait.
   void StartCoroutine(Routine routine);
   void StopAllCoroutines();
@@ -72,6 +93,16 @@ class Component {
  private:
   friend class Engine;
   friend class GameObject;
+  friend class InstanceIndex;
+  template <auto M>
+  void invokeListed(float delay, int arg) {
+    using C = typename detail::MemberOf<decltype(M)>::type;
+    constexpr int index = C::template operationIndex<M>();
+    static_assert(index >= 0, "Invoke<&Class::Member>: Member is not in Class's CARPARK_OPERATIONS list");
+    if (!dynamic_cast<C*>(this)) throw UnknownOperation(std::string(className()) + " is not a " + C::kClassName);
+    schedule(C::operationTable().entries[index], delay, arg);
+  }
+  void schedule(const OpEntry& op, float delay, int arg);
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;
   bool created_ = false;
@@ -79,6 +110,7 @@ class Component {
   bool started_ = false;
   bool startQueued_ = false;
   int liveIndex_ = -1;
+  int instanceIndex_ = -1;  // place in its class's list of instances (InstanceIndex)
   std::vector<Routine::Handle> routines_;
 };
 

@@ -49,6 +49,7 @@ Engine::~Engine() {
   }
   for (auto& r : persistent_->roots_) teardown(*r);
   persistent_->roots_.clear();
+  systemSlots_.clear();
   systems_.clear();
 }
 
@@ -196,6 +197,7 @@ void Engine::componentLeftLive(Component& c) {
 }
 
 void Engine::componentDestroyed(Component& c) {
+  instances_.remove(c);
   for (Delayed& d : delayed_)
     if (d.target == &c) d.target = nullptr;
   for (Component*& p : pendingStart_)
@@ -502,17 +504,12 @@ void Engine::findAllWithTag(std::string_view tag, std::vector<GameObject*>& out)
   });
 }
 
-Component* Engine::liveInstance(std::string_view className) const {
-  Component* found = nullptr;
-  forEachObject([&](GameObject& o) {
-    if (o.destroyed()) return true;
-    for (auto& c : o.components())
-      if (className == c->className()) {
-        found = c.get();
-        return false;
-      }
-    return true;
-  });
+void* Engine::findSystem(size_t slot, void* (*cast)(EngineSystem&)) const {
+  void* found = nullptr;
+  for (auto& s : systems_)
+    if ((found = cast(*s))) break;
+  if (systemSlots_.size() <= slot) systemSlots_.resize(slot + 1);
+  systemSlots_[slot] = {true, found};
   return found;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
+#include "engine/core/InstanceIndex.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/System.h"
@@ -64,14 +65,17 @@ class Engine {
   T& addSystem(std::unique_ptr<T> s) {
     T& ref = *s;
     systems_.push_back(std::move(s));
+    systemSlots_.clear();  // a type asked about before may have its system now
     ref.onAttach(*this);
     return ref;
   }
+  // The first system that is a T, or null; after the first call a type's answer is kept in its
+  // slot until the next system is added.
   template <class T>
   T* system() const {
-    for (auto& s : systems_)
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
-    return nullptr;
+    size_t slot = detail::typeSlot<T>();
+    if (slot < systemSlots_.size() && systemSlots_[slot].known) return static_cast<T*>(systemSlots_[slot].system);
+    return static_cast<T*>(findSystem(slot, [](EngineSystem& s) -> void* { return dynamic_cast<T*>(&s); }));
   }
 
   // Scenes by index. The builder creates the scene's objects; their hooks run once it returns.
@@ -105,15 +109,13 @@ class Engine {
   GameObject* findAny(std::string_view name) const;         // active first, then inactive
   GameObject* findWithTag(std::string_view tag) const;      // first active object with the tag
   void findAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
-  Component* liveInstance(std::string_view className) const;  // whatever its active state
+  // The one alive component of a class, whatever its active state, on an object not being
+  // destroyed (with several, the oldest). Constant time: the engine keeps a list per class.
+  Component* liveInstance(std::string_view className) const { return instances_.first(className); }
   template <class T>
   T* liveInstance() const {
-    T* found = nullptr;
-    forEachObject([&](GameObject& o) {
-      if (!found && !o.destroyed()) found = o.get<T>();
-      return found == nullptr;
-    });
-    return found;
+    return static_cast<T*>(
+        instances_.first(detail::typeSlot<T>(), [](Component& c) -> void* { return dynamic_cast<T*>(&c); }));
   }
   // Visits every object of the loaded scenes, depth first; stop by returning false.
   void forEachObject(const std::function<bool(GameObject&)>& fn) const;
@@ -124,6 +126,7 @@ class Engine {
   void startRoutine(Component& owner, Routine routine);
 
   // Called by objects and components as their state changes.
+  void componentAdded(Component& c) { instances_.add(c); }
   void componentBecameLive(Component& c);
   void componentLeftLive(Component& c);
   void componentDestroyed(Component& c);
@@ -149,6 +152,7 @@ class Engine {
   void teardown(GameObject& obj);
   template <class F>
   void guarded(Component& c, const char* hook, F&& f);
+  void* findSystem(size_t slot, void* (*cast)(EngineSystem&)) const;
 
   struct SceneEntry {
     int index;
@@ -169,6 +173,12 @@ class Engine {
   std::unique_ptr<Prefs> prefs_;
   Vec2 screen_{1280, 720};
   std::vector<std::unique_ptr<EngineSystem>> systems_;
+  struct SystemSlot {
+    bool known = false;
+    void* system = nullptr;  // the system as the slot's type
+  };
+  mutable std::vector<SystemSlot> systemSlots_;  // by type slot
+  mutable InstanceIndex instances_;
   std::vector<SceneEntry> sceneEntries_;
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;

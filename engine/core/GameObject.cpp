@@ -107,6 +107,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
   Component& ref = *c;
   ref.gameObject_ = this;
   components_.push_back(std::move(c));
+  engine_.componentAdded(ref);
   if (engine_.building() || !activeInHierarchy_ || destroyPending_) return;
   ref.created_ = true;
   ref.onCreate();

@@ -6,8 +6,6 @@
 
 namespace engine {
 
-CARPARK_NO_OPERATIONS(BoxCollider)
-
 std::unique_ptr<btCollisionShape> BoxCollider::createShape(Vec3 scale, bool) const {
   Vec3 half = Vec3::scale(size, scale) * 0.5f;
   auto shape = std::make_unique<btBoxShape>(btVector3(std::fabs(half.x), std::fabs(half.y), std::fabs(half.z)));

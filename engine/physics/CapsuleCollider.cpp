@@ -7,8 +7,6 @@
 
 namespace engine {
 
-CARPARK_NO_OPERATIONS(CapsuleCollider)
-
 std::unique_ptr<btCollisionShape> CapsuleCollider::createShape(Vec3 scale, bool) const {
   float axes[3] = {std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)};
   int dir = std::clamp(direction, 0, 2);

@@ -4,8 +4,6 @@
 
 namespace engine {
 
-CARPARK_NO_OPERATIONS(MeshCollider)
-
 namespace {
 // Owns the triangle data together with the shape that reads it.
 struct OwningMeshShape : btBvhTriangleMeshShape {

@@ -385,7 +385,13 @@ void PhysicsWorld::joinCollider(Collider& c) {
   int flags = owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
   if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   o.setCollisionFlags(flags);
-  o.setActivationState(DISABLE_DEACTIVATION);
+  // Solid static geometry sleeps: Bullet then leaves its bounds alone each step (syncBeforeStep
+  // updates them when the game moves it) and bodies still collide with it. Triggers, and the
+  // colliders carried by a body, stay awake, so a body asleep in a trigger still stays in it.
+  if (owner || c.isTrigger)
+    o.setActivationState(DISABLE_DEACTIVATION);
+  else
+    o.forceActivationState(ISLAND_SLEEPING);
   o.setWorldTransform(worldPose(c.transform()) * btTransform(btQuaternion::getIdentity(), toBt(Vec3::scale(c.center, scale))));
   c.poseSig_ = poseSignature(c.gameObject());
   if (owner) {
@@ -595,6 +601,12 @@ void PhysicsWorld::syncBeforeStep() {
                                   btTransform(btQuaternion::getIdentity(), toBt(Vec3::scale(c->center, s))));
     bt_->world.updateSingleAabb(c->object_.get());
   }
+}
+
+size_t PhysicsWorld::awakeStaticSolids() const {
+  size_t n = 0;
+  for (const Collider* c : standalone_) n += !c->isTrigger && c->object_->isActive();
+  return n;
 }
 
 void PhysicsWorld::syncAfterStep() {

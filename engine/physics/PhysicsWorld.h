@@ -52,6 +52,9 @@ class PhysicsWorld : public EngineSystem {
   int64_t rayMemoHits() const { return rayMemoHits_; }
   size_t bodyCount() const { return bodies_.size(); }
   size_t staticCount() const { return standalone_.size(); }
+  // Solid static colliders Bullet treats as awake (their bounds recomputed every step): none once
+  // placed, as static geometry sleeps.
+  size_t awakeStaticSolids() const;
   btDiscreteDynamicsWorld& bullet();
 
   // Called by the components as they become active or inactive.

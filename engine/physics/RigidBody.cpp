@@ -14,8 +14,6 @@ namespace engine {
 
 using namespace physics_detail;
 
-CARPARK_NO_OPERATIONS(RigidBody)
-
 RigidBody::RigidBody() : compound_(std::make_unique<btCompoundShape>()) {
   btRigidBody::btRigidBodyConstructionInfo info(mass_, nullptr, compound_.get(), btVector3(1, 1, 1));
   body_ = std::make_unique<btRigidBody>(info);

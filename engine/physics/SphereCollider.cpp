@@ -7,8 +7,6 @@
 
 namespace engine {
 
-CARPARK_NO_OPERATIONS(SphereCollider)
-
 std::unique_ptr<btCollisionShape> SphereCollider::createShape(Vec3 scale, bool) const {
   float s = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
   return std::make_unique<btSphereShape>(radius * s);

@@ -14,8 +14,6 @@ namespace engine {
 
 using namespace physics_detail;
 
-CARPARK_NO_OPERATIONS(WheelCollider)
-
 namespace {
 // Below this contact speed a braked wheel holds its contact instead of slipping.
 constexpr float kHoldSpeed = 0.2f;

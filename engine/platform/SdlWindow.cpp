@@ -1,6 +1,7 @@
 #include "engine/platform/SdlWindow.h"
 
 #include <SDL.h>
+#include <SDL_opengl.h>
 
 #include <algorithm>
 #include <cctype>
@@ -90,6 +91,7 @@ SdlWindow::SdlWindow(const Options& options) {
     SDL_GL_MakeCurrent(window_, context_);
     SDL_GL_SetSwapInterval(1);
   }
+  limitSize();
   // Controllers plugged in before start arrive as device-added events on the first pump.
 }
 
@@ -100,10 +102,38 @@ SdlWindow::~SdlWindow() {
   if (ownsSdl_) SDL_QuitSubSystem(kSubsystems);
 }
 
+void SdlWindow::limitSize() {
+  SDL_SetWindowMinimumSize(window_, kMinimumWidth, kMinimumHeight);
+  if (!context_) return;
+  // A larger drawable than the GL can render into makes the driver fail (or crash) on the first
+  // frame at that size, so the window is held within the driver's limits.
+  using GetIntegerv = void(APIENTRY*)(GLenum, GLint*);
+  auto getIntegerv = reinterpret_cast<GetIntegerv>(SDL_GL_GetProcAddress("glGetIntegerv"));
+  if (!getIntegerv) return;
+  GLint viewport[2] = {0, 0}, renderbuffer = 0;
+  getIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+  getIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+  const int maxW = std::min(viewport[0], renderbuffer), maxH = std::min(viewport[1], renderbuffer);
+  if (maxW < kMinimumWidth || maxH < kMinimumHeight) return;  // a driver that answers nothing useful
+  maxDrawable_ = {static_cast<float>(maxW), static_cast<float>(maxH)};
+  // The limits are in pixels, the window's size in points: on a high-density display a point
+  // covers more than one pixel.
+  int pw = 0, ph = 0, ww = 0, wh = 0;
+  SDL_GL_GetDrawableSize(window_, &pw, &ph);
+  SDL_GetWindowSize(window_, &ww, &wh);
+  const int sx = ww > 0 && pw > ww ? (pw + ww - 1) / ww : 1, sy = wh > 0 && ph > wh ? (ph + wh - 1) / wh : 1;
+  SDL_SetWindowMaximumSize(window_, maxW / sx, maxH / sy);
+}
+
 Vec2 SdlWindow::drawableSize() const {
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window_, &w, &h);
   if (w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
+  // Fullscreen on a display larger than the GL's limits: the game draws within the limits.
+  if (maxDrawable_.x > 0) {
+    w = std::min(w, static_cast<int>(maxDrawable_.x));
+    h = std::min(h, static_cast<int>(maxDrawable_.y));
+  }
   return {static_cast<float>(w), static_cast<float>(h)};
 }
 

@@ -34,6 +34,9 @@ class SdlWindow {
     bool glContext = true;  // the event tests need no context
   };
 
+  // The window is never made smaller than this (in window points).
+  static constexpr int kMinimumWidth = 320, kMinimumHeight = 180;
+
   explicit SdlWindow(const Options& options);
   SdlWindow() : SdlWindow(Options{}) {}
   ~SdlWindow();
@@ -53,8 +56,11 @@ class SdlWindow {
   // window it was; the new size reaches the engine at a later pump. False when the system refused.
   bool setFullscreen(bool on);
   bool fullscreen() const;
-  // The window's size in drawable pixels (what GL draws into).
+  // The window's size in drawable pixels (what GL draws into), at most maximumDrawable().
   Vec2 drawableSize() const;
+  // The largest drawable the GL can render into (its maximum viewport and renderbuffer sizes,
+  // asked once the context exists); the window is held within it. Zero without a context.
+  Vec2 maximumDrawable() const { return maxDrawable_; }
   SDL_Window* handle() const { return window_; }
 
   // Returns true when the event is taken (it then never reaches the engine): the advert overlay
@@ -85,6 +91,8 @@ class SdlWindow {
   int fingerPointer(int64_t fingerId, bool allocate);
   void releaseFinger(int64_t fingerId);
   void updateScreenSize(Engine& engine);
+  // Sets the window's minimum size, and its maximum from the GL's limits.
+  void limitSize();
   // The window lost the keyboard and the pointer: every held key, the mouse button and every
   // finger are let go (their releases would go to another window), so nothing stays pressed.
   void letGoOfEverything(Engine& engine);
@@ -96,6 +104,7 @@ class SdlWindow {
   bool ownsSdl_ = false;
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
+  Vec2 maxDrawable_{};
   std::vector<std::pair<int32_t, _SDL_GameController*>> controllers_;
   bool quit_ = false;
   bool mouseDown_ = false;

@@ -1,10 +1,17 @@
 #include "engine/prefs/SqlitePrefs.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <optional>
 #include <system_error>
 
 namespace engine {
@@ -40,9 +47,13 @@ std::string timestamp() {
   return buf;
 }
 
-// The file's content is at fault (rather than the folder, a lock or the disk), so a fresh file in
-// its place has a chance to work.
-bool isDamage(int rc, bool fileExists) {
+// Smallest file that can hold a store: SQLite's header alone is 100 bytes.
+constexpr std::uintmax_t kHeaderSize = 100;
+
+// The file's content is at fault (rather than the folder, permissions, a lock or the disk), so a
+// fresh file in its place has a chance to work. inTheWay: something that is not a regular file
+// stands at the store's path.
+bool isDamage(int rc, bool inTheWay) {
   switch (rc & 0xff) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
@@ -52,11 +63,28 @@ bool isDamage(int rc, bool fileExists) {
     case SQLITE_MISMATCH:
     case SQLITE_CONSTRAINT:
       return true;
-    case SQLITE_CANTOPEN:  // something that is not a database file is in the way
-      return fileExists;
+    case SQLITE_CANTOPEN:
+      // A regular file that cannot be opened is kept out by permissions or the disk, which a
+      // fresh file would not mend; a directory or a device in its place is never a store.
+      return inTheWay;
     default:
       return false;
   }
+}
+
+// A path as an SQLite URI file name: the characters URIs give a meaning of their own are escaped.
+std::string uriPath(const std::string& path) {
+  std::string out = "file:";
+  for (unsigned char c : path) {
+    if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -89,30 +117,76 @@ void SqlitePrefs::open() {
   if (r == OpenResult::Damaged) {
     std::string asideName;
     if (setAside(asideName)) {
+      // What still reads back from the damaged file goes into the fresh one; only the rest falls
+      // back to defaults.
+      const Salvage saved = salvage(file_.parent_path() / asideName);
       log_.error("prefs: " + file_.string() + " is damaged (" + reason + "); set aside as " + asideName +
-                 "; starting with defaults");
+                 (saved.values.empty() ? "; starting with defaults" : "; starting with what could be read from it"));
       r = tryOpen(reason);
-      if (r == OpenResult::Ok) return;
+      if (r == OpenResult::Ok) {
+        if (saved.values.empty() && saved.lost == 0) return;
+        bool stored = transaction([&] {
+          for (const auto& [k, v] : saved.values) write(k, v);
+        });
+        std::string line = "prefs: kept " + std::to_string(saved.values.size()) + " values of the damaged store, lost " +
+                           std::to_string(saved.lost);
+        if (saved.unreadableRest) line += " and whatever was beyond the damage";
+        if (stored) {
+          log_.warning(line);
+        } else {
+          values_ = saved.values;  // the run goes on with them, though they could not be saved
+          log_.error(line + "; they could not be written to the fresh store");
+        }
+        return;
+      }
       closeDb();
       values_.clear();
     } else {
       reason += "; could not set it aside: " + asideName;
     }
   }
+  memoryOnlyReason_ = reason;
   log_.error("prefs: cannot use " + file_.string() + " (" + reason +
              "); keeping preferences in memory only, nothing will be saved");
 }
 
 SqlitePrefs::OpenResult SqlitePrefs::tryOpen(std::string& reason) {
+  namespace fs = std::filesystem;
   std::error_code ec;
-  const bool existed = std::filesystem::exists(std::filesystem::symlink_status(file_, ec));
+  const fs::file_status status = fs::status(file_, ec);
+  const bool existed = fs::exists(status);
+  const bool inTheWay = existed && !fs::is_regular_file(status);
+  if (existed && !inTheWay) {
+    // SQLite takes a file too short for its header as a new, empty store and writes over it.
+    const std::uintmax_t size = fs::file_size(file_, ec);
+    if (!ec && size == 0) {
+      log_.warning("prefs: " + file_.string() + " is empty (0 bytes); starting with defaults");
+    } else if (!ec && size < kHeaderSize) {
+      reason = std::to_string(size) + (size == 1 ? " byte" : " bytes") + ", too short to be a store";
+      return OpenResult::Damaged;
+    }
+    // Only a write cut short leaves a journal behind (each commit deletes its own): opening the
+    // store plays it back, undoing that unfinished write.
+    const fs::path journal = file_.string() + "-journal";
+    if (fs::is_regular_file(journal, ec) && fs::file_size(journal, ec) > 0 && !ec)
+      log_.warning("prefs: found the journal of an interrupted write beside " + file_.string() +
+                   "; rolling that write back");
+  }
 
   sqlite3* raw = nullptr;
   int rc = sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   db_.reset(raw);  // a handle comes back even when opening failed, and must be closed
   auto fail = [&](int code) {
     reason = db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(code);
-    return isDamage(code, existed) ? OpenResult::Damaged : OpenResult::Unavailable;
+    if ((code & 0xff) == SQLITE_CANTOPEN && existed && !inTheWay) {
+      // Name what kept the file (or its journal) out, as the system tells it.
+      int fd = ::open(file_.c_str(), O_RDWR | O_CLOEXEC);
+      if (fd < 0)
+        reason += std::string(": ") + std::strerror(errno);
+      else
+        ::close(fd);
+    }
+    return isDamage(code, inTheWay) ? OpenResult::Damaged : OpenResult::Unavailable;
   };
   if (rc != SQLITE_OK) return fail(rc);
   sqlite3_extended_result_codes(db_.get(), 1);
@@ -159,38 +233,81 @@ SqlitePrefs::OpenResult SqlitePrefs::tryOpen(std::string& reason) {
   return OpenResult::Ok;
 }
 
+// A row of the prefs table as the store wrote it, or nothing when it holds something else: a
+// value of another type than its row declares, an integer beyond int, an unknown type.
+std::optional<std::pair<std::string, SqlitePrefs::Value>> SqlitePrefs::readRow(sqlite3_stmt* row) {
+  const char* k = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+  std::string key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(row, 0)));
+  const char* t = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
+  const std::string_view type = t ? t : "";
+  if (k != nullptr && type == "int" && sqlite3_column_type(row, 2) == SQLITE_INTEGER) {
+    sqlite3_int64 v = sqlite3_column_int64(row, 2);
+    if (v >= INT_MIN && v <= INT_MAX) return std::pair{std::move(key), Value{false, static_cast<int>(v), 0}};
+  } else if (k != nullptr && type == "float" && sqlite3_column_type(row, 3) == SQLITE_FLOAT) {
+    return std::pair{std::move(key), Value{true, 0, static_cast<float>(sqlite3_column_double(row, 3))}};
+  }
+  return std::nullopt;
+}
+
+constexpr const char* kSelectAll = "SELECT key, type, int_value, float_value FROM prefs";
+
 bool SqlitePrefs::loadValues(std::string& reason) {
   values_.clear();
   sqlite3_stmt* raw = nullptr;
-  int rc = sqlite3_prepare_v2(db_.get(), "SELECT key, type, int_value, float_value FROM prefs", -1, &raw, nullptr);
+  int rc = sqlite3_prepare_v2(db_.get(), kSelectAll, -1, &raw, nullptr);
   if (rc != SQLITE_OK) {
     reason = sqlite3_errmsg(db_.get());
     return false;
   }
   Stmt select(raw);
   while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-    const char* k = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
-    const std::string_view key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(raw, 0)));
-    const char* t = reinterpret_cast<const char*>(sqlite3_column_text(raw, 1));
-    const std::string_view type = t ? t : "";
-    if (type == "int" && sqlite3_column_type(raw, 2) == SQLITE_INTEGER) {
-      sqlite3_int64 v = sqlite3_column_int64(raw, 2);
-      if (v >= INT_MIN && v <= INT_MAX) {
-        values_.emplace(std::string(key), Value{false, static_cast<int>(v), 0});
-        continue;
-      }
-    } else if (type == "float" && sqlite3_column_type(raw, 3) == SQLITE_FLOAT) {
-      values_.emplace(std::string(key), Value{true, 0, static_cast<float>(sqlite3_column_double(raw, 3))});
+    if (auto row = readRow(raw)) {
+      values_.emplace(std::move(row->first), row->second);
       continue;
     }
     // Not something this store writes; the key reads as absent rather than as a made-up value.
-    log_.warning("prefs: ignoring unreadable value of " + quoted(key) + " in " + file_.string());
+    const char* k = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+    log_.warning("prefs: ignoring unreadable value of " + quoted(k ? k : "") + " in " + file_.string() +
+                 "; it reads as its default");
   }
   if (rc != SQLITE_DONE) {
     reason = sqlite3_errmsg(db_.get());
     return false;
   }
   return true;
+}
+
+SqlitePrefs::Salvage SqlitePrefs::salvage(const std::filesystem::path& damaged) {
+  Salvage out;
+  // Immutable and read-only: the damaged file is kept exactly as it was found.
+  sqlite3* raw = nullptr;
+  int rc = sqlite3_open_v2((uriPath(damaged.string()) + "?mode=ro&immutable=1").c_str(), &raw,
+                           SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  Db db(raw);
+  if (rc != SQLITE_OK) return out;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db.get(), kSelectAll, -1, &st, nullptr) != SQLITE_OK) return out;
+  Stmt select(st);
+  // A plain scan walks the table's own pages, so damage confined to the key index costs nothing.
+  size_t seen = 0;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    ++seen;
+    if (auto row = readRow(st))
+      out.values.insert_or_assign(std::move(row->first), row->second);
+    else
+      ++out.lost;
+  }
+  out.unreadableRest = rc != SQLITE_DONE;
+  select.reset();
+  // The key index counts the rows too; where it knows of more than the scan reached, those are lost.
+  if (sqlite3_prepare_v2(db.get(), "SELECT count(*) FROM prefs", -1, &st, nullptr) == SQLITE_OK) {
+    Stmt count(st);
+    if (sqlite3_step(st) == SQLITE_ROW) {
+      const sqlite3_int64 n = sqlite3_column_int64(st, 0);
+      if (n > static_cast<sqlite3_int64>(seen)) out.lost += static_cast<size_t>(n) - seen;
+    }
+  }
+  return out;
 }
 
 bool SqlitePrefs::setAside(std::string& newName) {
@@ -254,14 +371,32 @@ void SqlitePrefs::put(ValueMap& map, std::string_view key, const Value& v) {
     map.emplace(std::string(key), v);
 }
 
+void SqlitePrefs::reportMistyped(std::string_view key, bool heldFloat) const {
+  // Once a key a run: a reader may ask every frame.
+  if (mistyped_.find(key) != mistyped_.end()) return;
+  mistyped_.emplace(key);
+  log_.warning("prefs: " + quoted(key) + (heldFloat ? " holds a float where an integer is read; it reads as 0"
+                                                    : " holds an integer where a float is read; it reads as the default"));
+}
+
 int SqlitePrefs::getInt(std::string_view key) const {
   const Value* v = find(key);
-  return v == nullptr || v->isFloat ? 0 : v->i;
+  if (v == nullptr) return 0;
+  if (v->isFloat) {
+    reportMistyped(key, true);
+    return 0;
+  }
+  return v->i;
 }
 
 float SqlitePrefs::getFloat(std::string_view key, float defaultValue) const {
   const Value* v = find(key);
-  return v == nullptr || !v->isFloat ? defaultValue : v->f;
+  if (v == nullptr) return defaultValue;
+  if (!v->isFloat) {
+    reportMistyped(key, false);
+    return defaultValue;
+  }
+  return v->f;
 }
 
 bool SqlitePrefs::hasKey(std::string_view key) const { return find(key) != nullptr; }

@@ -4,12 +4,16 @@
 // Every write is committed (journal mode DELETE, synchronous EXTRA) before the call returns, so a
 // crash or a killed process never loses a write that was reported done. Reads are served from an
 // in-memory copy that changes only after the file did. A damaged file is set aside with its journal
-// and the game starts over with defaults; a folder where no file can be kept leaves the store
-// running from memory only, and every write then reports false.
+// and the game starts over with every value that could still be read from it (the rest at their
+// defaults). A folder where no file can be kept, or a healthy file this process may not open,
+// leaves the store running from memory only (the file untouched), and every write then reports
+// false.
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -41,6 +45,8 @@ class SqlitePrefs : public Prefs {
   const std::filesystem::path& file() const { return file_; }
   // True when no file could be opened: values last for this run only and writes report false.
   bool memoryOnly() const { return db_ == nullptr; }
+  // Why the file could not be used, when memoryOnly().
+  const std::string& memoryOnlyReason() const { return memoryOnlyReason_; }
 
   static constexpr const char* kFileName = "prefs.db";
 
@@ -69,15 +75,26 @@ class SqlitePrefs : public Prefs {
   // Outcome of trying to open the file.
   enum class OpenResult { Ok, Damaged, Unavailable };
 
+  // What could be read back from a damaged file.
+  struct Salvage {
+    ValueMap values;
+    size_t lost = 0;              // rows found that hold no readable value
+    bool unreadableRest = false;  // the scan stopped at damage, so more may have been lost
+  };
+
   void open();
   OpenResult tryOpen(std::string& reason);
   bool loadValues(std::string& reason);
+  Salvage salvage(const std::filesystem::path& damaged);
+  static std::optional<std::pair<std::string, Value>> readRow(sqlite3_stmt* row);
   bool setAside(std::string& newName);
   void closeDb();
   bool exec(sqlite3_stmt* s);
   bool write(std::string_view key, const Value& v);
   void rollback();
   const Value* find(std::string_view key) const;
+  // Logs, once a key, a read that finds a value of the other type than it asks for.
+  void reportMistyped(std::string_view key, bool heldFloat) const;
   static void put(ValueMap& map, std::string_view key, const Value& v);
 
   std::filesystem::path file_;
@@ -86,6 +103,8 @@ class SqlitePrefs : public Prefs {
   ValueMap pending_;  // writes of the open transaction, not yet committed
   int depth_ = 0;     // nesting depth of transaction()
   bool groupFailed_ = false;
+  std::string memoryOnlyReason_;
+  mutable std::set<std::string, std::less<>> mistyped_;  // keys whose wrong-type read was logged
   std::function<void()> commitListener_;
   void committed() {
     if (commitListener_) commitListener_();

@@ -6,8 +6,6 @@
 
 namespace engine {
 
-CARPARK_NO_OPERATIONS(Camera)
-
 Vec2 Camera::pixelSize() const { return engine().screenSize(); }
 
 float Camera::aspect() const {

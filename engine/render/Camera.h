@@ -20,6 +20,9 @@ class Camera : public Component {
   ClearFlags clearFlags = ClearFlags::Skybox;
   float depth = 0.0f;
   int cullingMask = ~0;  // layers drawn, one bit per layer
+  // The object of the screen this camera belongs to (a world or panel the game switches on and
+  // off), or null: while it is set and not active in the hierarchy the camera draws nothing.
+  const GameObject* screen = nullptr;
 
   // Screen size in pixels (the engine's) and its aspect ratio.
   Vec2 pixelSize() const;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -104,14 +105,19 @@ struct SortEntry {
   int index;  // into items, or -1 - i for particle system i
 };
 
+// One variant of the mesh programs (unlit, or lit with its light counts and with or without the
+// shadow lookup); a uniform the variant does not have is -1, which GL ignores.
 struct MeshProgram {
   gl::Program program;
+  bool shadow = false;
   GLint viewProj = -1, model = -1, normalMatrix = -1, uvTransform = -1, texture = -1, color = -1, emission = -1,
-        lit = -1, smoothness = -1, ambient = -1, cameraPos = -1, directionalCount = -1, directionalToLight = -1,
-        directionalColor = -1, localCount = -1, localPosition = -1, localColor = -1, localRange = -1, localSpot = -1,
-        shadowMatrix = -1, shadowToLight = -1, shadowNormalOffset = -1, shadowMap = -1, shadow = -1, shadowLight = -1,
-        shadowTexel = -1, shadowFade = -1;
+        shininess = -1, specular = -1, ambient = -1, cameraPos = -1, directionalToLight = -1, directionalColor = -1,
+        localPosition = -1, localColor = -1, localRange = -1, localSpot = -1, shadowMatrix = -1, shadowToLight = -1,
+        shadowNormalOffset = -1, shadowMap = -1, shadowLight = -1, shadowTexel = -1, shadowFade = -1;
+  int64_t cameraStamp = -1;  // the camera whose uniforms it holds
 };
+
+constexpr int kLitVariants = 2 * (gl::kMaxDirectionalLights + 1) * (gl::kMaxLocalLights + 1);
 
 struct ShadowProgram {
   gl::Program program;
@@ -140,7 +146,9 @@ Color scaled(Color c, float s) { return {c.r * s, c.g * s, c.b * s, c.a}; }
 }  // namespace
 
 struct GlRenderer::Impl {
-  MeshProgram mesh;
+  MeshProgram unlit;
+  // Lit variants by shadow, directional count and local count, each linked on first use.
+  std::array<std::unique_ptr<MeshProgram>, kLitVariants> lit;
   ShadowProgram shadow;
   SkyProgram sky;
   SpriteProgram sprite;
@@ -190,6 +198,13 @@ struct GlRenderer::Impl {
 
   Stats* stats = nullptr;
   const ShadowSettings* shadowSettings = nullptr;
+  bool floor = false;  // this picture is the floor: unlit, no shadow pass
+  // The camera being drawn, for the programs' per-camera uniforms.
+  int64_t cameraStamp = 0;
+  Mat4 viewProj;
+  Vec3 cameraPos;
+  Color ambient;
+  GLuint boundProgram = 0;
 
   Impl();
   void gather(Engine& engine);
@@ -202,6 +217,8 @@ struct GlRenderer::Impl {
   void drawShadow(const Camera& cam);
   void drawSky(const Camera& cam, Color ambient);
   void drawItem(const DrawItem& it);
+  MeshProgram& litProgram(bool shadowed, int directionalCount, int localCount);
+  void use(MeshProgram& p);
   void drawParticles(const ParticleSystem& ps, const Camera& cam, const Mat4& viewProj);
   void drawScreen(const DrawList2D& a, const DrawList2D& b, Vec2 screen);
   void uploadSprites(size_t quads);
@@ -209,38 +226,16 @@ struct GlRenderer::Impl {
 };
 
 GlRenderer::Impl::Impl()
-    : mesh{gl::linkProgram("mesh", gl::kMeshVertex, gl::kMeshFragment)},
+    : unlit{gl::linkProgram("unlit", gl::kMeshUnlitVertex, gl::kMeshUnlitFragment)},
       shadow{gl::linkProgram("shadow", gl::kShadowVertex, gl::kShadowFragment)},
       sky{gl::linkProgram("sky", gl::kSkyVertex, gl::kSkyFragment)},
       sprite{gl::linkProgram("sprite", gl::kSpriteVertex, gl::kSpriteFragment)} {
-  const gl::Program& m = mesh.program;
-  mesh.viewProj = loc(m, "uViewProj");
-  mesh.model = loc(m, "uModel");
-  mesh.normalMatrix = loc(m, "uNormalMatrix");
-  mesh.uvTransform = loc(m, "uUvTransform");
-  mesh.texture = loc(m, "uTexture");
-  mesh.color = loc(m, "uColor");
-  mesh.emission = loc(m, "uEmission");
-  mesh.lit = loc(m, "uLit");
-  mesh.smoothness = loc(m, "uSmoothness");
-  mesh.ambient = loc(m, "uAmbient");
-  mesh.cameraPos = loc(m, "uCameraPos");
-  mesh.directionalCount = loc(m, "uDirectionalCount");
-  mesh.directionalToLight = loc(m, "uDirectionalToLight");
-  mesh.directionalColor = loc(m, "uDirectionalColor");
-  mesh.localCount = loc(m, "uLocalCount");
-  mesh.localPosition = loc(m, "uLocalPosition");
-  mesh.localColor = loc(m, "uLocalColor");
-  mesh.localRange = loc(m, "uLocalRange");
-  mesh.localSpot = loc(m, "uLocalSpot");
-  mesh.shadowMatrix = loc(m, "uShadowMatrix");
-  mesh.shadowToLight = loc(m, "uShadowToLight");
-  mesh.shadowNormalOffset = loc(m, "uShadowNormalOffset");
-  mesh.shadowMap = loc(m, "uShadowMap");
-  mesh.shadow = loc(m, "uShadow");
-  mesh.shadowLight = loc(m, "uShadowLight");
-  mesh.shadowTexel = loc(m, "uShadowTexel");
-  mesh.shadowFade = loc(m, "uShadowFade");
+  unlit.viewProj = loc(unlit.program, "uViewProj");
+  unlit.model = loc(unlit.program, "uModel");
+  unlit.uvTransform = loc(unlit.program, "uUvTransform");
+  unlit.texture = loc(unlit.program, "uTexture");
+  unlit.color = loc(unlit.program, "uColor");
+  unlit.emission = loc(unlit.program, "uEmission");
   shadow.matrix = loc(shadow.program, "uMatrix");
   sky.right = loc(sky.program, "uRight");
   sky.up = loc(sky.program, "uUp");
@@ -252,11 +247,8 @@ GlRenderer::Impl::Impl()
   sprite.texture = loc(sprite.program, "uTexture");
   sprite.round = loc(sprite.program, "uRound");
 
-  glUseProgram(mesh.program.id());
-  glUniform1i(mesh.texture, 0);
-  glUniform1i(mesh.shadowMap, 1);  // unit 1 holds the shadow map, with no sampler object
-  glUniform1i(mesh.shadow, 0);
-  glUniform1i(mesh.shadowLight, -1);
+  glUseProgram(unlit.program.id());
+  glUniform1i(unlit.texture, 0);
   glUseProgram(sprite.program.id());
   glUniform1i(sprite.texture, 0);
   glUseProgram(0);
@@ -437,7 +429,8 @@ void GlRenderer::Impl::visit(GameObject& o) {
       it.receives = mr->receiveShadows && it.look == Look::Standard;
       items.push_back(it);
     } else if (auto* cam = dynamic_cast<Camera*>(comp)) {
-      cameras.push_back(cam);
+      // A camera of a screen that is not up shows nothing.
+      if (!cam->screen || (cam->screen->activeInHierarchy() && !cam->screen->destroyed())) cameras.push_back(cam);
     } else if (auto* light = dynamic_cast<Light*>(comp)) {
       if (light->intensity <= 0) continue;
       if (light->type == Light::Type::Directional) {
@@ -497,26 +490,106 @@ void GlRenderer::Impl::drawSky(const Camera& cam, Color ambient) {
   ++stats->triangles;
 }
 
+MeshProgram& GlRenderer::Impl::litProgram(bool shadowed, int directionalCount, int localCount) {
+  const int index = (shadowed ? 1 : 0) * (gl::kMaxDirectionalLights + 1) * (gl::kMaxLocalLights + 1) +
+                    directionalCount * (gl::kMaxLocalLights + 1) + localCount;
+  std::unique_ptr<MeshProgram>& slot = lit[static_cast<size_t>(index)];
+  if (slot) return *slot;
+  char defines[96];
+  std::snprintf(defines, sizeof defines, "#define SHADOW %d\n#define DIRECTIONAL %d\n#define LOCAL %d\n",
+                shadowed ? 1 : 0, directionalCount, localCount);
+  slot = std::make_unique<MeshProgram>();
+  MeshProgram& p = *slot;
+  p.program = gl::linkProgram("lit", gl::kMeshVertex, gl::kMeshFragment, defines);
+  p.shadow = shadowed;
+  const gl::Program& m = p.program;
+  p.viewProj = loc(m, "uViewProj");
+  p.model = loc(m, "uModel");
+  p.normalMatrix = loc(m, "uNormalMatrix");
+  p.uvTransform = loc(m, "uUvTransform");
+  p.texture = loc(m, "uTexture");
+  p.color = loc(m, "uColor");
+  p.emission = loc(m, "uEmission");
+  p.shininess = loc(m, "uShininess");
+  p.specular = loc(m, "uSpecular");
+  p.ambient = loc(m, "uAmbient");
+  p.cameraPos = loc(m, "uCameraPos");
+  p.directionalToLight = loc(m, "uDirectionalToLight");
+  p.directionalColor = loc(m, "uDirectionalColor");
+  p.localPosition = loc(m, "uLocalPosition");
+  p.localColor = loc(m, "uLocalColor");
+  p.localRange = loc(m, "uLocalRange");
+  p.localSpot = loc(m, "uLocalSpot");
+  p.shadowMatrix = loc(m, "uShadowMatrix");
+  p.shadowToLight = loc(m, "uShadowToLight");
+  p.shadowNormalOffset = loc(m, "uShadowNormalOffset");
+  p.shadowMap = loc(m, "uShadowMap");
+  p.shadowLight = loc(m, "uShadowLight");
+  p.shadowTexel = loc(m, "uShadowTexel");
+  p.shadowFade = loc(m, "uShadowFade");
+  glUseProgram(m.id());
+  glUniform1i(p.texture, 0);
+  glUniform1i(p.shadowMap, 1);  // unit 1 holds the shadow map, with no sampler object
+  boundProgram = m.id();
+  return p;
+}
+
+// Binds a mesh program and, the first time it serves this camera, gives it the camera's view,
+// ambient light, directional lights and shadow.
+void GlRenderer::Impl::use(MeshProgram& p) {
+  if (boundProgram != p.program.id()) {
+    glUseProgram(p.program.id());
+    boundProgram = p.program.id();
+  }
+  if (p.cameraStamp == cameraStamp) return;
+  p.cameraStamp = cameraStamp;
+  glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, viewProj.m);
+  if (&p == &unlit) return;
+  glUniform3f(p.cameraPos, cameraPos.x, cameraPos.y, cameraPos.z);
+  glUniform3f(p.ambient, ambient.r, ambient.g, ambient.b);
+  float dir[3 * gl::kMaxDirectionalLights], col[3 * gl::kMaxDirectionalLights];
+  const int n = static_cast<int>(std::min<size_t>(directional.size(), gl::kMaxDirectionalLights));
+  for (int i = 0; i < n; ++i) {
+    const Vec3 toLight = -directional[i]->direction();
+    const Color c = scaled(directional[i]->color, directional[i]->intensity);
+    dir[3 * i] = toLight.x, dir[3 * i + 1] = toLight.y, dir[3 * i + 2] = toLight.z;
+    col[3 * i] = c.r, col[3 * i + 1] = c.g, col[3 * i + 2] = c.b;
+  }
+  if (n > 0) {
+    glUniform3fv(p.directionalToLight, n, dir);
+    glUniform3fv(p.directionalColor, n, col);
+  }
+  if (p.shadow) {
+    glUniform1i(p.shadowLight, shadowLight);
+    glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, shadowMatrix.m);
+    glUniform3f(p.shadowToLight, shadowToLight.x, shadowToLight.y, shadowToLight.z);
+    glUniform1f(p.shadowNormalOffset, shadowTexelMetres * kShadowNormalTexels);
+    glUniform1f(p.shadowTexel, 1.0f / static_cast<float>(shadowSize));
+    glUniform2f(p.shadowFade, shadowFadeEnd * 0.8f, shadowFadeEnd);
+  }
+}
+
 void GlRenderer::Impl::drawItem(const DrawItem& it) {
   const Material& mat = *it.material;
-  glUniformMatrix4fv(mesh.model, 1, GL_FALSE, it.model.m);
-  glUniformMatrix3fv(mesh.normalMatrix, 1, GL_FALSE, it.normalMatrix.data());
-  glUniform4f(mesh.uvTransform, mat.mainTextureScale.x, mat.mainTextureScale.y, mat.mainTextureOffset.x,
-              mat.mainTextureOffset.y);
-  glUniform4f(mesh.color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
-  glUniform3f(mesh.emission, mat.emission.r, mat.emission.g, mat.emission.b);
-  const bool lit = it.look == Look::Standard || it.look == Look::Transparent;
-  glUniform1i(mesh.lit, lit ? 1 : 0);
-  if (lit) {
-    glUniform1i(mesh.shadow, shadowActive && it.receives ? 1 : 0);
-    glUniform1f(mesh.smoothness, clamp01(mat.smoothness));
-    // The nearest local lights whose reach touches the object's bounding sphere.
+  const bool lighted = !floor && (it.look == Look::Standard || it.look == Look::Transparent);
+  MeshProgram* program = &unlit;
+  if (lighted) {
+    // The nearest local lights that reach the object: its bounding sphere is within a light's
+    // range and, for a spot, not wholly outside its cone.
     std::array<const LocalLight*, gl::kMaxLocalLights> near{};
     std::array<float, gl::kMaxLocalLights> nearDist{};
     int count = 0;
     for (const LocalLight& l : locals) {
-      const float d = Vec3::distance(l.position, it.center) - it.radius;
+      const Vec3 toObject = it.center - l.position;
+      const float centreDist = toObject.magnitude();
+      const float d = centreDist - it.radius;
       if (d >= l.range) continue;
+      if (l.cosHalf > 0 && centreDist > it.radius) {
+        const float along = Vec3::dot(toObject, l.direction);
+        const float across = std::sqrt(std::max(0.0f, centreDist * centreDist - along * along));
+        const float sinHalf = std::sqrt(std::max(0.0f, 1.0f - l.cosHalf * l.cosHalf));
+        if (across * l.cosHalf - along * sinHalf > it.radius) continue;  // the sphere is outside the cone
+      }
       int slot = count < gl::kMaxLocalLights ? count++ : gl::kMaxLocalLights;
       if (slot == gl::kMaxLocalLights) {
         if (d >= nearDist[gl::kMaxLocalLights - 1]) continue;
@@ -529,8 +602,20 @@ void GlRenderer::Impl::drawItem(const DrawItem& it) {
       near[slot] = &l;
       nearDist[slot] = d;
     }
-    float pos[3 * gl::kMaxLocalLights], col[3 * gl::kMaxLocalLights], range[gl::kMaxLocalLights],
-        spot[4 * gl::kMaxLocalLights];
+    const int directionalCount = static_cast<int>(std::min<size_t>(directional.size(), gl::kMaxDirectionalLights));
+    // Local lights take the variant with all their slots, the unused ones empty (no range): one
+    // variant for any number of them keeps the driver's compiles (and hitches) few.
+    const int slots = count > 0 ? gl::kMaxLocalLights : 0;
+    program = &litProgram(shadowActive && it.receives, directionalCount, slots);
+    use(*program);
+    if (program->shadow) ++stats->shadowLookups;
+    // The material's smoothness as a Blinn-Phong exponent and highlight strength.
+    const float smooth = clamp01(mat.smoothness);
+    glUniform1f(program->shininess, std::exp2(1.0f + 10.0f * smooth));
+    glUniform1f(program->specular, smooth * smooth);
+    glUniformMatrix3fv(program->normalMatrix, 1, GL_FALSE, it.normalMatrix.data());
+    float pos[3 * gl::kMaxLocalLights] = {}, col[3 * gl::kMaxLocalLights] = {}, range[gl::kMaxLocalLights] = {},
+          spot[4 * gl::kMaxLocalLights] = {};
     for (int i = 0; i < count; ++i) {
       const LocalLight& l = *near[i];
       pos[3 * i] = l.position.x, pos[3 * i + 1] = l.position.y, pos[3 * i + 2] = l.position.z;
@@ -539,14 +624,21 @@ void GlRenderer::Impl::drawItem(const DrawItem& it) {
       spot[4 * i] = l.direction.x, spot[4 * i + 1] = l.direction.y, spot[4 * i + 2] = l.direction.z;
       spot[4 * i + 3] = l.cosHalf;
     }
-    glUniform1i(mesh.localCount, count);
-    if (count > 0) {
-      glUniform3fv(mesh.localPosition, count, pos);
-      glUniform3fv(mesh.localColor, count, col);
-      glUniform1fv(mesh.localRange, count, range);
-      glUniform4fv(mesh.localSpot, count, spot);
+    if (slots > 0) {
+      glUniform3fv(program->localPosition, slots, pos);
+      glUniform3fv(program->localColor, slots, col);
+      glUniform1fv(program->localRange, slots, range);
+      glUniform4fv(program->localSpot, slots, spot);
     }
+  } else {
+    use(unlit);
   }
+  const MeshProgram& p = *program;
+  glUniformMatrix4fv(p.model, 1, GL_FALSE, it.model.m);
+  glUniform4f(p.uvTransform, mat.mainTextureScale.x, mat.mainTextureScale.y, mat.mainTextureOffset.x,
+              mat.mainTextureOffset.y);
+  glUniform4f(p.color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+  glUniform3f(p.emission, mat.emission.r, mat.emission.g, mat.emission.b);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, textureFor(mat.mainTexture.get(), it.texture));
   glFrontFace(it.mirrored ? GL_CCW : GL_CW);
@@ -812,7 +904,10 @@ void GlRenderer::Impl::drawCamera(Engine& engine, const Camera& cam) {
     return a.depth != b.depth ? a.depth > b.depth : a.index < b.index;
   });
 
-  drawShadow(cam);
+  if (floor)
+    shadowActive = false;
+  else
+    drawShadow(cam);
 
   glDepthMask(GL_TRUE);
   switch (cam.clearFlags) {
@@ -830,31 +925,14 @@ void GlRenderer::Impl::drawCamera(Engine& engine, const Camera& cam) {
       break;
   }
 
-  auto useMeshProgram = [&] {
-    glUseProgram(mesh.program.id());
-    glUniformMatrix4fv(mesh.viewProj, 1, GL_FALSE, viewProj.m);
-    glUniform3f(mesh.cameraPos, camPos.x, camPos.y, camPos.z);
-    glUniform3f(mesh.ambient, ambient.r, ambient.g, ambient.b);
-    float dir[3 * gl::kMaxDirectionalLights], col[3 * gl::kMaxDirectionalLights];
-    const int n = static_cast<int>(std::min<size_t>(directional.size(), gl::kMaxDirectionalLights));
-    for (int i = 0; i < n; ++i) {
-      const Vec3 toLight = -directional[i]->direction();
-      const Color c = scaled(directional[i]->color, directional[i]->intensity);
-      dir[3 * i] = toLight.x, dir[3 * i + 1] = toLight.y, dir[3 * i + 2] = toLight.z;
-      col[3 * i] = c.r, col[3 * i + 1] = c.g, col[3 * i + 2] = c.b;
-    }
-    glUniform1i(mesh.directionalCount, n);
-    if (n > 0) {
-      glUniform3fv(mesh.directionalToLight, n, dir);
-      glUniform3fv(mesh.directionalColor, n, col);
-    }
-    glUniform1i(mesh.shadowLight, shadowActive ? shadowLight : -1);
+  // What every mesh program takes from this camera, given to each when it first draws for it.
+  ++cameraStamp;
+  this->viewProj = viewProj;
+  cameraPos = camPos;
+  this->ambient = ambient;
+  boundProgram = 0;
+  auto meshState = [&] {
     if (shadowActive) {
-      glUniformMatrix4fv(mesh.shadowMatrix, 1, GL_FALSE, shadowMatrix.m);
-      glUniform3f(mesh.shadowToLight, shadowToLight.x, shadowToLight.y, shadowToLight.z);
-      glUniform1f(mesh.shadowNormalOffset, shadowTexelMetres * kShadowNormalTexels);
-      glUniform1f(mesh.shadowTexel, 1.0f / static_cast<float>(shadowSize));
-      glUniform2f(mesh.shadowFade, shadowFadeEnd * 0.8f, shadowFadeEnd);
       glActiveTexture(GL_TEXTURE1);
       glBindTexture(GL_TEXTURE_2D, shadowMap.id());
       glActiveTexture(GL_TEXTURE0);
@@ -867,10 +945,13 @@ void GlRenderer::Impl::drawCamera(Engine& engine, const Camera& cam) {
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  useMeshProgram();
+  meshState();
   for (const SortEntry& e : opaque) drawItem(items[e.index]);
 
-  if (cam.clearFlags == Camera::ClearFlags::Skybox) drawSky(cam, ambient);
+  if (cam.clearFlags == Camera::ClearFlags::Skybox) {
+    drawSky(cam, ambient);
+    boundProgram = 0;
+  }
 
   if (transparent.empty()) return;
   glEnable(GL_BLEND);
@@ -879,11 +960,12 @@ void GlRenderer::Impl::drawCamera(Engine& engine, const Camera& cam) {
   bool meshProgram = false;
   for (const SortEntry& e : transparent) {
     if (e.index >= 0) {
-      if (!meshProgram) useMeshProgram();
+      if (!meshProgram) meshState();
       meshProgram = true;
       drawItem(items[e.index]);
     } else {
       drawParticles(*particles[-1 - e.index], cam, viewProj);
+      boundProgram = 0;
       meshProgram = false;
     }
   }
@@ -954,6 +1036,7 @@ void GlRenderer::Impl::sweep() {
     it = gone ? textures.erase(it) : std::next(it);
   }
   stats->meshesResident = static_cast<int>(meshes.size());
+  stats->litPrograms = static_cast<int>(std::count_if(lit.begin(), lit.end(), [](const auto& p) { return p != nullptr; }));
   stats->texturesResident = static_cast<int>(textures.size());
   ++frame;
 }
@@ -993,7 +1076,15 @@ void GlRenderer::render() {
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &d.target);
   d.screen = screen;
   d.gather(*engine_);
-  for (const Camera* cam : d.cameras) d.drawCamera(*engine_, *cam);
+  d.floor = floorPicture;
+  // A camera whose clear overwrites every pixel (the sky or a solid colour over the whole
+  // screen) hides all that the cameras before it drew: those do not draw at all.
+  size_t first = 0;
+  for (size_t i = 0; i < d.cameras.size(); ++i)
+    if (d.cameras[i]->clearFlags == Camera::ClearFlags::Skybox ||
+        d.cameras[i]->clearFlags == Camera::ClearFlags::SolidColor)
+      first = i;
+  for (size_t i = first; i < d.cameras.size(); ++i) d.drawCamera(*engine_, *d.cameras[i]);
   ui_.clear();
   if (uiPainter_) uiPainter_(ui_);
   d.drawScreen(ui_, overlay_, screen);

@@ -1,6 +1,7 @@
 #pragma once
-// Draws the engine's scenes with OpenGL 3.3 core (shaders inside the GLES 3.0 subset): every
-// enabled camera in order of depth, the meshes, lights, particles, ambient light and the sun's
+// Draws the engine's scenes with OpenGL 3.3 core (shaders inside the GLES 3.0 subset): the
+// enabled cameras in order of depth (from the last one whose clear covers the whole screen; a
+// camera whose screen object is inactive draws nothing), the meshes, lights, particles, ambient light and the sun's
 // shadow of the loaded scenes, then the screen-space layer (the canvases through the UI painter, then the
 // overlay). Needs a current GL context when constructed and whenever it draws; owns every GL
 // object it creates.
@@ -42,7 +43,7 @@ class GlRenderer : public EngineSystem {
   // light, fitted to the camera's view out to the distance; a new size takes effect next picture.
   struct ShadowSettings {
     bool enabled = true;
-    int mapSize = 2048;      // texels along each side of the depth map
+    int mapSize = 1024;      // texels along each side of the depth map
     float distance = 60.0f;  // metres of each camera's view the map covers; fades out before it
   };
   ShadowSettings& shadowSettings() { return shadowSettings_; }
@@ -52,6 +53,8 @@ class GlRenderer : public EngineSystem {
     int triangles = 0;
     int shadowDrawCalls = 0;  // casters drawn into shadow maps
     int shadowTriangles = 0;
+    int shadowLookups = 0;  // draws that look the shadow map up (shadowed receivers)
+    int litPrograms = 0;    // lit program variants linked so far
     int textureUploads = 0;
     int meshUploads = 0;
     // GL copies held after the frame: one per mesh or texture still alive and drawn.
@@ -59,6 +62,11 @@ class GlRenderer : public EngineSystem {
     int texturesResident = 0;
   };
   const Stats& lastFrameStats() const { return stats_; }
+
+  // The lower bound benchmarks measure a picture against: the same view drawn once (from the last
+  // camera whose clear overwrites every pixel), every surface unlit (its colour times its
+  // texture), no shadow pass. Not a look the game uses.
+  bool floorPicture = false;
 
  private:
   struct Impl;

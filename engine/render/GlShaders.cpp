@@ -31,9 +31,9 @@ std::string shaderLog(GLuint shader) {
   return log;
 }
 
-void compile(const Shader& s, const char* name, const char* stage, const char* body) {
-  const char* parts[] = {versionLine(), body};
-  glShaderSource(s.id(), 2, parts, nullptr);
+void compile(const Shader& s, const char* name, const char* stage, const char* defines, const char* body) {
+  const char* parts[] = {versionLine(), defines, body};
+  glShaderSource(s.id(), 3, parts, nullptr);
   glCompileShader(s.id());
   GLint ok = GL_FALSE;
   glGetShaderiv(s.id(), GL_COMPILE_STATUS, &ok);
@@ -43,10 +43,10 @@ void compile(const Shader& s, const char* name, const char* stage, const char* b
 
 }  // namespace
 
-Program linkProgram(const char* name, const char* vertexBody, const char* fragmentBody) {
+Program linkProgram(const char* name, const char* vertexBody, const char* fragmentBody, const char* defines) {
   Shader vs(GL_VERTEX_SHADER), fs(GL_FRAGMENT_SHADER);
-  compile(vs, name, "vertex", vertexBody);
-  compile(fs, name, "fragment", fragmentBody);
+  compile(vs, name, "vertex", defines, vertexBody);
+  compile(fs, name, "fragment", defines, fragmentBody);
   Program p = Program::make();
   glAttachShader(p.id(), vs.id());
   glAttachShader(p.id(), fs.id());
@@ -65,9 +65,11 @@ Program linkProgram(const char* name, const char* vertexBody, const char* fragme
   return p;
 }
 
-// Meshes: world-space lighting. uLit 0 draws the colour as it is (unlit), 1 adds ambient,
-// diffuse and a Blinn-Phong highlight from the directional and the nearest local lights; one
-// directional light may be shadowed through the shadow map.
+// Lit meshes: world-space lighting, compiled once per variant with the defines SHADOW (0 or 1:
+// directional light uShadowLight may be blocked, looked up in the shadow map), DIRECTIONAL (the
+// number of directional lights, 0..kMaxDirectionalLights) and LOCAL (the number of local light
+// slots, 0..kMaxLocalLights; a slot with no range adds nothing), so each draw runs only the loops
+// and lookups it needs: ambient, then diffuse and a Blinn-Phong highlight from each light.
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -76,74 +78,81 @@ uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform vec4 uUvTransform;  // xy scale, zw offset
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+#if SHADOW
 // World to shadow-map space (xy texture coordinates, z depth, both 0..1).
 uniform mat4 uShadowMatrix;
 uniform vec3 uShadowToLight;
 // Metres the point looked up moves out along its normal: most at grazing light, none facing it.
 uniform float uShadowNormalOffset;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
 out vec3 vShadow;
+#endif
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
   vNormal = uNormalMatrix * aNormal;
   vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+#if SHADOW
   float len = length(vNormal);
   vec3 n = len > 0.0 ? vNormal / len : vec3(0.0);
   float c = clamp(dot(n, uShadowToLight), 0.0, 1.0);
   vShadow = (uShadowMatrix * vec4(world.xyz + n * (uShadowNormalOffset * sqrt(1.0 - c * c)), 1.0)).xyz;
+#endif
   gl_Position = uViewProj * world;
 }
 )";
 
 const char* const kMeshFragment = R"(
 precision highp float;
-const int kMaxDirectional = 4;
-const int kMaxLocal = 4;
 uniform sampler2D uTexture;
 uniform vec4 uColor;
 uniform vec3 uEmission;
-uniform int uLit;
-uniform float uSmoothness;
+uniform float uShininess;  // Blinn-Phong exponent
+uniform float uSpecular;   // highlight strength
 uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
-uniform int uDirectionalCount;
-uniform vec3 uDirectionalToLight[kMaxDirectional];
-uniform vec3 uDirectionalColor[kMaxDirectional];
-uniform int uLocalCount;
-uniform vec3 uLocalPosition[kMaxLocal];
-uniform vec3 uLocalColor[kMaxLocal];
-uniform float uLocalRange[kMaxLocal];
+#if DIRECTIONAL > 0
+uniform vec3 uDirectionalToLight[DIRECTIONAL];
+uniform vec3 uDirectionalColor[DIRECTIONAL];
+#endif
+#if LOCAL > 0
+uniform vec3 uLocalPosition[LOCAL];
+uniform vec3 uLocalColor[LOCAL];
+uniform float uLocalRange[LOCAL];
 // xyz: the direction a spot shines; w: cosine of half its cone (below -1 for point lights).
-uniform vec4 uLocalSpot[kMaxLocal];
-// uShadow 1: directional light uShadowLight is blocked where the shadow map holds something
-// nearer the light. uShadowFade: camera distances where the shadow starts to fade and is gone.
-uniform highp sampler2DShadow uShadowMap;
-uniform int uShadow;
-uniform int uShadowLight;
-uniform float uShadowTexel;
-uniform vec2 uShadowFade;
+uniform vec4 uLocalSpot[LOCAL];
+#endif
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
-in vec3 vShadow;
 layout(location = 0) out vec4 fragColor;
 
-// How much of the shadowing light reaches this point, 0..1: nine filtered compares (each
-// already blends 2x2 texels) soften the edge over about four texels.
+#if SHADOW
+// Directional light uShadowLight is blocked where the shadow map holds something nearer the
+// light. uShadowFade: camera distances where the shadow starts to fade and is gone.
+uniform highp sampler2DShadow uShadowMap;
+uniform int uShadowLight;
+uniform float uShadowTexel;
+uniform vec2 uShadowFade;
+in vec3 vShadow;
+
+// How much of the shadowing light reaches this point, 0..1: four filtered compares (each
+// already blends 2x2 texels) half a texel out on the diagonals together weigh the 3x3 texels
+// round the point, softening the edge over about three texels.
 float sunlight() {
   vec3 s = vShadow;
   if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
-  float lit = 0.0;
-  for (int y = -1; y <= 1; ++y)
-    for (int x = -1; x <= 1; ++x)
-      lit += texture(uShadowMap, vec3(s.xy + vec2(float(x), float(y)) * uShadowTexel, s.z));
-  lit /= 9.0;
   float fade = smoothstep(uShadowFade.x, uShadowFade.y, distance(vWorld, uCameraPos));
+  if (fade >= 1.0) return 1.0;  // past the shadow's distance: no lookups
+  float t = 0.5 * uShadowTexel;
+  float lit = texture(uShadowMap, vec3(s.xy + vec2(-t, -t), s.z)) + texture(uShadowMap, vec3(s.xy + vec2(t, -t), s.z)) +
+              texture(uShadowMap, vec3(s.xy + vec2(-t, t), s.z)) + texture(uShadowMap, vec3(s.xy + vec2(t, t), s.z));
+  lit *= 0.25;
   return mix(lit, 1.0, fade);
 }
+#endif
 
 void addLight(vec3 n, vec3 v, vec3 toLight, vec3 radiance, float shininess, float specular,
               inout vec3 diffuse, inout vec3 highlight) {
@@ -156,24 +165,26 @@ void addLight(vec3 n, vec3 v, vec3 toLight, vec3 radiance, float shininess, floa
 
 void main() {
   vec4 albedo = uColor * texture(uTexture, vUv);
-  if (uLit == 0) {
-    fragColor = vec4(albedo.rgb + uEmission, albedo.a);
-    return;
-  }
   vec3 n = normalize(vNormal);
   vec3 v = normalize(uCameraPos - vWorld);
-  float shininess = exp2(1.0 + 10.0 * uSmoothness);
-  float specular = uSmoothness * uSmoothness;
+  float shininess = uShininess;
+  float specular = uSpecular;
   vec3 diffuse = uAmbient;
   vec3 highlight = vec3(0.0);
-  float shade = uShadow != 0 ? sunlight() : 1.0;
-  for (int i = 0; i < kMaxDirectional; ++i) {
-    if (i >= uDirectionalCount) break;
-    vec3 radiance = uDirectionalColor[i] * (i == uShadowLight ? shade : 1.0);
+#if SHADOW
+  float shade = sunlight();
+#endif
+#if DIRECTIONAL > 0
+  for (int i = 0; i < DIRECTIONAL; ++i) {
+    vec3 radiance = uDirectionalColor[i];
+#if SHADOW
+    if (i == uShadowLight) radiance *= shade;
+#endif
     addLight(n, v, uDirectionalToLight[i], radiance, shininess, specular, diffuse, highlight);
   }
-  for (int i = 0; i < kMaxLocal; ++i) {
-    if (i >= uLocalCount) break;
+#endif
+#if LOCAL > 0
+  for (int i = 0; i < LOCAL; ++i) {
     vec3 d = uLocalPosition[i] - vWorld;
     float dist = length(d);
     if (dist >= uLocalRange[i] || dist < 1e-6) continue;
@@ -188,7 +199,35 @@ void main() {
     }
     addLight(n, v, toLight, uLocalColor[i] * a, shininess, specular, diffuse, highlight);
   }
+#endif
   fragColor = vec4(albedo.rgb * diffuse + highlight + uEmission, albedo.a);
+}
+)";
+
+// Unlit meshes: the colour times the texture plus emission, nothing else per fragment.
+const char* const kMeshUnlitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+uniform vec4 uUvTransform;  // xy scale, zw offset
+out vec2 vUv;
+void main() {
+  vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+  gl_Position = uViewProj * (uModel * vec4(aPosition, 1.0));
+}
+)";
+
+const char* const kMeshUnlitFragment = R"(
+precision highp float;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+in vec2 vUv;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  vec4 albedo = uColor * texture(uTexture, vUv);
+  fragColor = vec4(albedo.rgb + uEmission, albedo.a);
 }
 )";
 

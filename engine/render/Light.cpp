@@ -4,8 +4,6 @@
 
 namespace engine {
 
-CARPARK_NO_OPERATIONS(Light)
-
 float Light::attenuationAt(Vec3 world) const {
   if (type == Type::Directional) return 1.0f;
   Vec3 d = world - transform().position();

@@ -2,8 +2,6 @@
 
 namespace engine {
 
-CARPARK_NO_OPERATIONS(MeshRenderer)
-
 Material& MeshRenderer::ownMaterial() {
   if (!owned_) {
     material_ = material_ ? material_->clone() : std::make_shared<Material>();

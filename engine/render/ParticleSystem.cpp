@@ -6,9 +6,6 @@
 
 namespace engine {
 
-CARPARK_OPERATIONS(ParticleSystem, op<&ParticleSystem::Play>("Play"), op<&ParticleSystem::Stop>("Stop"),
-                   op<&ParticleSystem::Clear>("Clear"))
-
 void ParticleSystem::onEnable() {
   if (!awoken_) {
     awoken_ = true;

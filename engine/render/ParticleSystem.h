@@ -23,6 +23,7 @@ struct Particle {
 
 class ParticleSystem : public Component {
   CARPARK_COMPONENT(ParticleSystem)
+  CARPARK_OPERATIONS(ParticleSystem, Play, Stop, Clear)
 
  public:
   int maxParticles = 1000;

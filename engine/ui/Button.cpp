@@ -5,8 +5,6 @@
 
 namespace engine {
 
-CARPARK_NO_OPERATIONS(Button)
-
 void Button::onPointerUp(const PointerEvent& ev) {
   bool wasPressed = isPressed();
   Selectable::onPointerUp(ev);

@@ -7,8 +7,6 @@
 
 namespace engine {
 
-CARPARK_NO_OPERATIONS(Canvas)
-
 float Canvas::scaleFactor() const {
   Vec2 s = engine().screenSize();
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || s.x <= 0 || s.y <= 0) return 1.0f;

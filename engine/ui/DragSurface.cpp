@@ -2,8 +2,6 @@
 
 namespace engine {
 
-CARPARK_NO_OPERATIONS(DragSurface)
-
 void DragSurface::onPointerDown(const PointerEvent& ev) {
   dragging_ = true;
   lastDelta_ = {};

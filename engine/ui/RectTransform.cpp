@@ -7,8 +7,6 @@
 
 namespace engine {
 
-CARPARK_NO_OPERATIONS(RectTransform)
-
 namespace {
 
 // Z rotation of a transform's local rotation, degrees.

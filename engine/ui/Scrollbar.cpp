@@ -7,8 +7,6 @@
 
 namespace engine {
 
-CARPARK_NO_OPERATIONS(Scrollbar)
-
 float Scrollbar::snap(float v) const {
   if (std::isnan(v)) v = 0.0f;
   v = clamp01(v);

@@ -8,8 +8,6 @@
 
 namespace engine {
 
-CARPARK_NO_OPERATIONS(Text)
-
 void decodeUtf8(const std::string& s, std::vector<uint32_t>& out) {
   out.clear();
   for (size_t i = 0; i < s.size();) {

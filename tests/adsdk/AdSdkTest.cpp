@@ -23,7 +23,6 @@ class FrameCounter : public Component {
   int frames = 0;
   void update() override { ++frames; }
 };
-CARPARK_NO_OPERATIONS(FrameCounter)
 
 struct Rig {
   Engine engine;

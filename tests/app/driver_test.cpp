@@ -1,5 +1,10 @@
 // The script driver over a bare engine: commands, expectations, and clear errors for bad input.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "app/ScriptDriver.h"
 #include "tests/support/WasmSkips.h"
@@ -11,13 +16,12 @@ namespace {
 
 class Counter : public Component {
   CARPARK_COMPONENT(Counter)
+  CARPARK_OPERATIONS(Counter, Add, Bump)
  public:
   void Add(int n) { total += n; }
   void Bump() { ++total; }
   int total = 0;
 };
-CARPARK_OPERATIONS(Counter, op<&Counter::Add>("Add"), op<&Counter::Bump>("Bump"))
-
 struct Outcome {
   int code;
   std::string err;
@@ -144,6 +148,17 @@ TEST(ScriptDriver, BadInputFailsWithLineNumberAndReason) {
       {"call Counter Bump 3\n", "takes no argument"},
       {"call Counter Add 3000000000\n", "out of range"},
       {"expect scene 1\n", "scene is 0, expected 1"},
+      {"key tap Enter\n", "unknown key \"Enter\" (use Up Down Left Right W A S D 1 2 3 4 Escape C F3 F11)"},
+      {"key press W\n", "unknown key action \"press\""},
+      {"key tap\n", "usage: key down|up|tap NAME"},
+      {"key up W\n", "key W is not held"},
+      {"key down W\nkey down W\n", "line 2 failed: key W is already held"},
+      // Beyond the float range: refused, never carried on as infinity.
+      {"pref setf distance 1e39\n", "value \"1e39\" is out of range"},
+      {"pref setf distance -3.5e38\n", "value \"-3.5e38\" is out of range"},
+      {"expect preff distance = 1e39\n", "value \"1e39\" is out of range"},
+      {"expect timescale < 1e39\n", "time scale \"1e39\" is out of range"},
+      {"pointer down 1e39 5\n", "X \"1e39\" is out of range"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -160,4 +175,88 @@ TEST(ScriptDriver, TokenizerHandlesQuotesAndComments) {
   EXPECT_EQ(w[3], "Level No:1\n\"x\"");
   EXPECT_TRUE(ScriptDriver::tokenize("   # only a comment").empty());
   EXPECT_EQ(ScriptDriver::tokenize("say \"#not a comment\"")[1], "#not a comment");
+}
+
+TEST(ScriptDriver, TheLargestFloatIsStillANumber) {
+  DriverFixture f;
+  Outcome r = f.run("pref setf distance 3.4e38\nexpect preff distance > 3e38\nexpect timescale < 3.4e38\n");
+  EXPECT_EQ(r.code, 0) << r.err;
+}
+
+// A script is a regular file of at most 1 MB: a folder, a device that never ends, a file too
+// large or one that is not there is refused with the reason, before anything runs.
+TEST(ScriptDriver, AScriptFileMustBeARegularFileOfAtMostOneMegabyte) {
+  CARPARK_SKIP_IN_WASM("gtest's capture of stderr");
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("carpark-script-files-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "folder.cps");
+  auto write = [&](const char* name, size_t bytes) {
+    std::ofstream out(dir / name, std::ios::binary);
+    std::string line = "run 0.1 # padding\n";
+    for (size_t n = 0; n + line.size() <= bytes; n += line.size()) out << line;
+    out << std::string(bytes % line.size(), '#');
+    return (dir / name).string();
+  };
+  const std::string atLimit = write("at-limit.cps", ScriptDriver::kMaxFileBytes);
+  const std::string tooBig = write("too-big.cps", ScriptDriver::kMaxFileBytes + 1);
+  ASSERT_EQ(fs::file_size(atLimit), ScriptDriver::kMaxFileBytes);
+  struct Case {
+    std::string path;
+    bool ok;
+    const char* reason;
+  } cases[] = {
+      {(dir / "folder.cps").string(), false, "it is a folder, not a script file"},
+      {"/dev/zero", false, "it is not a regular file"},
+      {tooBig, false, "it is larger than 1 MB"},
+      {(dir / "absent.cps").string(), false, "there is no such file"},
+      {atLimit, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string text = "untouched";
+    testing::internal::CaptureStderr();
+    bool ok = ScriptDriver::readFile(c.path, text);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ok, c.ok) << err;
+    if (c.ok) {
+      EXPECT_EQ(text.size(), ScriptDriver::kMaxFileBytes);
+      EXPECT_EQ(err, "");
+    } else {
+      EXPECT_NE(err.find("script: cannot read " + c.path + ": " + c.reason), std::string::npos) << err;
+      DriverFixture f;
+      testing::internal::CaptureStderr();
+      ScriptDriver d(f.engine, [&] { f.started = true; });
+      EXPECT_EQ(d.runFile(c.path), 1);
+      testing::internal::GetCapturedStderr();
+      EXPECT_FALSE(f.started) << "nothing runs";
+    }
+  }
+  fs::remove_all(dir);
+}
+
+// The log record keeps only the newest lines, yet a script still finds a line the game wrote
+// long before them: expect log holds and expect nolog fails on it.
+TEST(ScriptDriver, ExpectLogFindsALineFromLongAgoInALongRun) {
+  CARPARK_SKIP_IN_WASM("gtest's capture of stderr");
+  struct Case {
+    const char* script;
+    int code;
+    const char* message;
+  } cases[] = {
+      {"expect log \"Vexa Ads initialization complete.\"\n", 0, ""},
+      {"expect log \"unlocker 99999\"\n", 0, ""},
+      {"expect nolog \"Vexa Ads initialization\"\n", 1, "log line \"Vexa Ads initialization complete.\" contains it"},
+      {"expect nolog \"never said\"\n", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    DriverFixture f;
+    f.engine.log().info("Vexa Ads initialization complete.");
+    for (int i = 0; i < 100'000; ++i) f.engine.log().info("level man menue unlocker " + std::to_string(i));
+    ASSERT_FALSE(f.engine.log().lines().front().text.starts_with("Vexa")) << "the line is no longer among the newest";
+    Outcome r = f.run(c.script);
+    EXPECT_EQ(r.code, c.code) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
 }

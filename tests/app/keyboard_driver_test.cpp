@@ -134,14 +134,33 @@ TEST_F(DayLevelOne, EscapeTapsThePauseButtonAndTheFingersLiftWithThePanel) {
   k.right = true;
   hold(k, 0.3);
   ASSERT_TRUE(wheel->isHeld());
-  k.pause = true;
+  k.back = true;
   hold(k, 1.0 / 60);
-  k.pause = false;
+  k.back = false;
   hold(k, 0.5);
   EXPECT_FALSE(engine.find("panelGamePlay"));
   EXPECT_TRUE(engine.find("panelGamePaus"));
   EXPECT_FALSE(wheel->isHeld());
   EXPECT_EQ(car->RaceInput, 0.0f);
+}
+
+// The back key again, with the pause panel up, taps Resume: the level plays on and the keys
+// drive again.
+TEST_F(DayLevelOne, EscapeWithThePausePanelUpResumes) {
+  DriveKeys back;
+  back.back = true;
+  hold(back, 1.0 / 60);
+  hold({}, 0.5);
+  ASSERT_TRUE(engine.find("panelGamePaus"));
+  hold(back, 1.0 / 60);
+  hold({}, 0.2);
+  EXPECT_FALSE(engine.find("panelGamePaus"));
+  EXPECT_TRUE(engine.find("panelGamePlay"));
+  EXPECT_EQ(engine.time().timeScale, 1.0f);
+  DriveKeys up;
+  up.accelerate = true;
+  hold(up, 0.3);
+  EXPECT_EQ(car->RaceInput, 1.0f);
 }
 
 TEST_F(DayLevelOne, TheViewKeyTapsTheViewButtonWithoutLiftingTheOtherFingers) {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <memory>
 
-#include "content/DrivingPanel.h"
+#include "content/scenes/DrivingPanel.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"

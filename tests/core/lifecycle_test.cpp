@@ -18,6 +18,7 @@ std::vector<std::string>* gRecord = nullptr;
 
 class Probe : public Component {
   CARPARK_COMPONENT(Probe)
+  CARPARK_OPERATIONS(Probe, Ping, PingArg)
  public:
   explicit Probe(std::string id = "p") : id_(std::move(id)) {}
   std::function<void(Probe&)> onStartDo, onUpdateDo;
@@ -70,8 +71,6 @@ class Probe : public Component {
   }
   std::string id_;
 };
-CARPARK_OPERATIONS(Probe, op<&Probe::Ping>("Ping"), op<&Probe::PingArg>("PingArg"))
-
 struct Fixture {
   Engine engine;
   std::vector<std::string> record;

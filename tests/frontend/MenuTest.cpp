@@ -405,6 +405,58 @@ TEST_F(MenuTest, BackStepsFromLevelsToGarageToMenu) {
   EXPECT_FALSE(active("CarSelectionPanel"));
 }
 
+// Day, Back, Night, on to the levels: the day panel chosen first must not stay on under the
+// night panel, where a tap between two night buttons would press a day button and start a
+// night level that is still locked.
+TEST_F(MenuTest, AModeChosenAfterAnotherShowsOnlyItsOwnButtonPanel) {
+  prefs().setInt("NightModeOn", 1);
+  prefs().setInt("UnlockedLevel", 30);  // the day buttons under the night panel are open
+  bootToMenu();
+  tap("Play1");
+  run(3.1);
+  tap("CarSelectionPanel/Back");
+  ASSERT_TRUE(active("Menupanel"));
+  tap("Menupanel/Play2");
+  run(3.1);
+  tap("CarSelectionPanel/Play2");
+  run(3.1);
+  EXPECT_TRUE(active("levelBtnPanelnight"));
+  for (const char* other : {"levelBtnPanelday", "levelBtnPanelsnow", "levelBtnPanelrain"})
+    EXPECT_FALSE(obj(other).activeSelf()) << other;
+
+  engine::Vec2 one = obj("levelBtnPanelnight/1").get<engine::RectTransform>()->screenCenter();
+  engine::Vec2 two = obj("levelBtnPanelnight/2").get<engine::RectTransform>()->screenCenter();
+  engine::Vec2 gap = (one + two) * 0.5f;
+  engine::GameObject* under = E().system<engine::UiSystem>()->handlerAt(gap);
+  EXPECT_TRUE(under == nullptr || under->parent() != &obj("levelBtnPanelday"))
+      << "a day button lies between night buttons 1 and 2: " << (under ? under->name() : "");
+  const int levelBefore = prefs().getInt("level");
+  E().input().push(engine::PointerEvent::Type::Down, 1, gap);
+  frames(1);
+  E().input().push(engine::PointerEvent::Type::Up, 1, gap);
+  frames(1);
+  EXPECT_EQ(prefs().getInt("level"), levelBefore);
+  EXPECT_FALSE(active("LoadingPanel"));
+  EXPECT_TRUE(active("levelBtnPanelnight"));
+}
+
+// The unlock keys are read each time the level selection is shown, not only at menu start.
+TEST_F(MenuTest, TheLevelSelectionRefreshesTheButtonsFromTheKeysAsTheyAreNow) {
+  bootToMenu();
+  prefs().setInt("type", 1);
+  menu().Play2();
+  run(3.1);
+  ASSERT_FALSE(obj("levelBtnPanelday/3").get<engine::Button>()->interactable);
+  tap("Levelpanel/Back");
+  // Progress made since the menu started (a completion, a skip): the next showing has it.
+  prefs().setInt("UnlockedLevel", 2);
+  tap("CarSelectionPanel/Play2");
+  run(3.1);
+  Buttons day = readPanel(obj("levelBtnPanelday"));
+  EXPECT_EQ(day.open, range(1, 3));
+  EXPECT_EQ(day.green, range(1, 3));
+}
+
 TEST_F(MenuTest, TheLargeAdvertShowsOnceTheFirstNextHasHappened) {
   prefs().setInt("1st_TimeAds", 1);
   bootToMenu();

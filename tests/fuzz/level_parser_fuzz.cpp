@@ -1,13 +1,13 @@
 // libFuzzer target over the level parser: any bytes either parse, and then write back to text that
-// parses to the same text, or give an error that names a field. Build with clang:
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
-//     tests/fuzz/level_parser_fuzz.cpp content/LevelFormat.cpp content/LevelData.cpp -o level_fuzz
-//   ./level_fuzz -max_total_time=60 content/levels
+// parses to the same text, or give an error that names a field. Built by tests/fuzz/CMakeLists.txt
+// (target level_fuzz, clang only); ./test.sh runs it for 20 s over levels/layouts/:
+//   cmake -S tests/fuzz -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ && cmake --build build/fuzz
+//   ./build/fuzz/level_fuzz -max_total_time=60 levels/layouts
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
-#include "content/LevelFormat.h"
+#include "levels/LevelFormat.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -28,8 +28,8 @@ struct CameraLevel {
     if (stored != 0) s.prefs().setInt(level::keys::CameraView, stored);
     s.startLevel(1, 0);
   }
-  FollowCamera& rig() { return *s.refs.rccCam->get<FollowCamera>(); }
-  engine::Transform& cam() { return s.refs.rccCam->transform(); }
+  FollowCamera& rig() { return *s.side.world.camera->get<FollowCamera>(); }
+  engine::Transform& cam() { return s.side.world.camera->transform(); }
   engine::Transform& car() { return s.player().transform(); }
   Vec3 heading() {
     Vec3 f = car().forward();
@@ -176,14 +176,14 @@ TEST(FollowCameraViews, TheCameraButtonCyclesTheViewsAndTheChoiceOutlivesTheEngi
     // The button overlaps no other control or label of the play panel.
     engine::GameObject& button = *l.s.engine.find("CameraView");
     auto box = button.get<engine::RectTransform>()->getWorldCorners();
-    std::vector<engine::GameObject*> todo = {l.s.refs.panelGamePlay};
+    std::vector<engine::GameObject*> todo = {l.s.side.panels.panelGamePlay};
     while (!todo.empty()) {
       engine::GameObject* o = todo.back();
       todo.pop_back();
       if (o == &button) continue;
       for (auto& c : o->children()) todo.push_back(c.get());
       auto* rt = o->get<engine::RectTransform>();
-      if (!rt || o == l.s.refs.panelGamePlay) continue;
+      if (!rt || o == l.s.side.panels.panelGamePlay) continue;
       auto other = rt->getWorldCorners();
       bool apart = other[2].x <= box[0].x || box[2].x <= other[0].x || other[2].y <= box[0].y || box[2].y <= other[0].y;
       EXPECT_TRUE(apart) << o->name();

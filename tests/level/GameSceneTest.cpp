@@ -9,12 +9,14 @@
 #include "ads/AdsManager.h"
 #include "ads/AppopenManager.h"
 #include "content/Game.h"
-#include "content/LevelFormat.h"
+#include "levels/LevelFormat.h"
 #include "content/LevelLoader.h"
 #include "engine/adsdk/AdSdk.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/ui/Button.h"
@@ -272,10 +274,39 @@ TEST_F(GameScene, PauseResumeFailRestartSkipAndHomeThroughTheButtons) {
   EXPECT_TRUE(gm().levelGameobj[1]->activeSelf());
 }
 
+// Surfaces that lie flat on the ground only receive the sun's shadow: drawn into the shadow map
+// they would fill it without darkening anything.
+TEST_F(GameScene, GroundSurfacesReceiveShadowsButDoNotCastThem) {
+  for (const char* path : {"Ground", "Garage/Floor", "levelGameobj0/Area_Finish_Model_1"}) {
+    const engine::MeshRenderer* r = obj(path).get<engine::MeshRenderer>();
+    ASSERT_NE(r, nullptr) << path;
+    EXPECT_FALSE(r->castShadows) << path;
+    EXPECT_TRUE(r->receiveShadows) << path;
+  }
+}
+
+// The garage camera belongs to the front-end screens: it shows the garage behind the menu and
+// after going home, and nothing while a level is played (the in-level camera has the screen).
+TEST_F(GameScene, TheGarageCameraShowsOnlyOnTheFrontEndScreens) {
+  const engine::Camera& garageCam = *obj("Camreset").get<engine::Camera>();
+  ASSERT_NE(garageCam.screen, nullptr);
+  auto shows = [&] { return active("Camreset") && garageCam.screen->activeInHierarchy(); };
+  EXPECT_TRUE(shows()) << "behind the main menu";
+  playDayLevel(1);
+  ASSERT_TRUE(active("panelGamePlay"));
+  EXPECT_FALSE(shows()) << "in play";
+  tap("ClickPause");
+  runClosing(0.6);
+  EXPECT_FALSE(shows()) << "paused";
+  tap("panelGamePaus/clickHome");
+  runClosing(2.1);
+  ASSERT_TRUE(active("Menupanel"));
+  EXPECT_TRUE(shows()) << "back home";
+}
+
 TEST_F(GameScene, NextAfterTheLastDayLevelGoesBackToTheDayLevelsAllShownDone) {
   e.prefs().setInt(keys::UnlockedLevel, 99);
-  engine::Component* menu = e.liveInstance("Menu");
-  menu->operations().find("checkLock")->call(*menu, 0);  // as at the menu's start
+  e.liveInstance<level::MenuLevelSelection>()->checkLock();  // as at the menu's start
   playDayLevel(100);
   ASSERT_EQ(text("leverNum"), "Level No:100");
   placeInBay(99);

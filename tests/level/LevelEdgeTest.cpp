@@ -42,7 +42,7 @@ class LevelEdge : public ::testing::Test {
   // The active layout's bay, evaluated by hand: the car stays away from it, so only the flags
   // set by the test drive it.
   Finish& finish() { return *s.layout(s.gm().level).findChild("Finish")->get<Finish>(); }
-  engine::Collider& anyCollider() { return *s.side.car.bodyCollider->get<engine::Collider>(); }
+  engine::Collider& anyCollider() { return *s.side.world.car.bodyCollider->get<engine::Collider>(); }
   std::vector<engine::WheelCollider*> wheels() {
     std::vector<engine::WheelCollider*> all;
     s.player().getAllInChildren(all);
@@ -182,7 +182,7 @@ TEST_F(LevelEdge, ReversedIntoTheBayShowsTheWrongWayHint) {
 
 TEST_F(LevelEdge, HitsCostChancesAndOnlyFailObstaclesCount) {
   s.startLevel(1, 0);
-  engine::AudioSource* crash = s.side.crashSound->get<engine::AudioSource>();
+  engine::AudioSource* crash = s.side.world.crashSound->get<engine::AudioSource>();
   hit("Bollard");  // untagged
   EXPECT_EQ(Gamemanager::Chance, 3);
   EXPECT_EQ(crash->playCount(), 0);
@@ -274,7 +274,7 @@ TEST_F(LevelEdge, AFailureDueWhileTheAttemptIsBeingLeftIsDropped) {
   } cases[] = {{"clickReset", true}, {"Afterskip", true}, {"clickHome", false}};
   for (const Case& c : cases) {
     s.startLevel(1, 3);
-    const float idle = s.side.car.controller->idealsound->volume;
+    const float idle = s.side.world.car.controller->idealsound->volume;
     Gamemanager::Chance = 0;
     hit("ConeLeft");
     s.gm().ClickPause();
@@ -286,9 +286,9 @@ TEST_F(LevelEdge, AFailureDueWhileTheAttemptIsBeingLeftIsDropped) {
     EXPECT_FALSE(s.active(s.gm().panelGamefail)) << c.leave;
     EXPECT_FALSE(s.active(s.gm().PleaseWaitpanel)) << c.leave;
     EXPECT_EQ(s.active(s.gm().panelGamePlay), c.playing) << c.leave;
-    EXPECT_EQ(s.active(s.refs.music), c.playing) << c.leave;
+    EXPECT_EQ(s.active(s.side.world.music), c.playing) << c.leave;
     EXPECT_FALSE(s.body().isKinematic()) << c.leave;
-    EXPECT_EQ(s.side.car.controller->idealsound->volume, idle) << c.leave;
+    EXPECT_EQ(s.side.world.car.controller->idealsound->volume, idle) << c.leave;
     EXPECT_TRUE(s.engine.log().contains("dropped: the attempt was left")) << c.leave;
     s.engine.log().clear();
   }
@@ -323,7 +323,7 @@ TEST_F(LevelEdge, CompletionWithNoChanceLeftStillPaysAndShowsNoParticles) {
   s.setGear(kPark);
   s.frames(3);
   ASSERT_TRUE(s.gm().Completed);
-  EXPECT_EQ(s.side.completionEffect->get<engine::ParticleSystem>()->maxParticles, 0);
+  EXPECT_EQ(s.side.world.completionEffect->get<engine::ParticleSystem>()->maxParticles, 0);
   EXPECT_EQ(s.prefs().getInt(keys::Cash), 400);
   EXPECT_EQ(s.prefs().getInt(keys::UnlockedLevel), 30);
 }
@@ -351,16 +351,46 @@ TEST_F(LevelEdge, WeatherSetsAndAmbientLightPerMode) {
     EXPECT_EQ(s.active(s.gm().Weathers[1]), c.w1) << c.type;
     EXPECT_EQ(s.active(s.gm().Weathers[2]), c.w2) << c.type;
     EXPECT_EQ(s.active(s.gm().Weathers[3]), c.w3) << c.type;
-    engine::Color a = s.refs.scene->ambientLight;
+    engine::Color a = s.scene->ambientLight;
     EXPECT_FLOAT_EQ(a.r, c.ambient / 255.0f) << c.type;
     EXPECT_FLOAT_EQ(a.b, c.ambient / 255.0f) << c.type;
     EXPECT_FLOAT_EQ(a.a, 1 / 255.0f) << c.type;
   }
   // Another type keeps the light and switches every set off.
-  engine::Color before = s.refs.scene->ambientLight;
+  engine::Color before = s.scene->ambientLight;
   s.startLevel(0, 0);
   for (engine::GameObject* w : s.gm().Weathers) EXPECT_FALSE(s.active(w));
-  EXPECT_EQ(s.refs.scene->ambientLight, before);
+  EXPECT_EQ(s.scene->ambientLight, before);
+}
+
+// The mode's sun (or moon) and sky stay on for the whole attempt: a pause, a resume (which turns
+// the weather effects off) and the result screen keep them; only the mode's own set is on.
+TEST_F(LevelEdge, EachModeKeepsItsOwnLightAndSkyThroughPauseResumeAndResult) {
+  struct Case {
+    int type, level;
+    const char* light;  // the directional light of the mode's set
+  } cases[] = {{1, 0, "Sun"}, {2, 100, "Moon"}, {3, 140, "Sun"}, {4, 180, "Overcast"}};
+  for (const Case& c : cases) {
+    s.startLevel(c.type, c.level);
+    auto onlyOwnSet = [&](const char* when) {
+      for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(s.active(s.gm().Lighting[static_cast<size_t>(i)]), i == c.type - 1)
+            << "type " << c.type << " " << when << ", set " << i;
+      engine::GameObject* set = s.gm().Lighting[static_cast<size_t>(c.type - 1)];
+      engine::GameObject* light = set ? set->findDescendant(c.light) : nullptr;
+      ASSERT_NE(light, nullptr) << c.light;
+      EXPECT_TRUE(light->activeInHierarchy()) << "type " << c.type << " " << when;
+    };
+    onlyOwnSet("at the start");
+    s.gm().ClickPause();
+    onlyOwnSet("paused");
+    s.gm().clickResume();
+    for (engine::GameObject* w : s.gm().Weathers) EXPECT_FALSE(s.active(w)) << c.type;
+    onlyOwnSet("resumed");
+    s.gm().GameCompleat();
+    s.gm().OnComplete();
+    onlyOwnSet("on the result screen");
+  }
 }
 
 TEST_F(LevelEdge, LevelNumberTextsAndTheGuardOnTheStoredLevel) {
@@ -418,7 +448,7 @@ TEST_F(LevelEdge, CashLabelsShowZeroWithNoCash) {
 
 TEST_F(LevelEdge, TheCameraRigTrailsTheCarAndJumpsWithItToANewStart) {
   s.startLevel(1, 0);
-  engine::Transform& cam = s.refs.rccCam->transform();
+  engine::Transform& cam = s.side.world.camera->transform();
   engine::Transform& car = s.player().transform();
   auto behindAndAbove = [&] {
     engine::Vec3 d = car.inverseTransformPoint(cam.position());
@@ -435,15 +465,13 @@ TEST_F(LevelEdge, TheCameraRigTrailsTheCarAndJumpsWithItToANewStart) {
 }
 
 // A menu stand-in that records the level-selection step the end of a series asks for.
-class Menu : public engine::Component {
+class Menu : public engine::Component, public level::MenuLevelSelection {
   CARPARK_COMPONENT(Menu)
  public:
-  void checkLock() { calls += "checkLock;"; }
-  void Play2() { calls += "Play2;"; }
+  void checkLock() override { calls += "checkLock;"; }
+  void Play2() override { calls += "Play2;"; }
   std::string calls;
 };
-CARPARK_OPERATIONS(Menu, op<&Menu::checkLock>("checkLock"), op<&Menu::Play2>("Play2"))
-
 TEST_F(LevelEdge, NextAndSkipAtTheLastLevelOfAModeGoBackToItsLevelSelection) {
   Menu& menu = s.engine.createObject("Menu").add<Menu>();
   struct Case {
@@ -470,7 +498,7 @@ TEST_F(LevelEdge, NextAndSkipAtTheLastLevelOfAModeGoBackToItsLevelSelection) {
     EXPECT_EQ(s.prefs().getInt(keys::Level), c.level) << "level stays on the mode's last index";
     EXPECT_EQ(s.prefs().getInt(c.unlockKey), c.level + 1) << "every level of the mode shows as done";
     EXPECT_FALSE(s.active(&s.player()));
-    EXPECT_FALSE(s.active(s.refs.rccCam));
+    EXPECT_FALSE(s.active(s.side.world.camera));
     EXPECT_TRUE(s.active(s.gm().loadongPanel));
     s.runClosingAdverts(2.1);
     EXPECT_EQ(menu.calls, "checkLock;Play2;") << c.type;
@@ -484,6 +512,21 @@ TEST_F(LevelEdge, NextAndSkipAtTheLastLevelOfAModeGoBackToItsLevelSelection) {
   s.startLevel(1, 98);
   s.gm().clickNext();
   EXPECT_EQ(s.prefs().getInt(keys::Level), 99);
+}
+
+TEST_F(LevelEdge, WithoutAMenuTheEndOfASeriesStillGoesHome) {
+  // Nothing in the scene offers a level selection: that step is skipped and the rest of the
+  // return home runs as usual.
+  s.startLevel(2, 139);
+  s.gm().GameCompleat();
+  s.gm().Completed = true;
+  s.gm().clickNext();
+  s.runClosingAdverts(2.1);
+  EXPECT_FALSE(s.active(s.gm().loadongPanel));
+  EXPECT_TRUE(s.layout(139).activeSelf());
+  EXPECT_FALSE(s.gm().Completed);
+  EXPECT_TRUE(level::MenuOrbitFlag::Orbit);
+  EXPECT_FALSE(s.engine.log().contains("Exception"));
 }
 
 }  // namespace

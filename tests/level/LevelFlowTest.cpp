@@ -81,11 +81,11 @@ TEST_F(LevelFlow, ParkingDayLevelOneCompletesWithCashUnlockAdvertAndPanel) {
   EXPECT_EQ(s.gm().Totalcash[0]->text, "400");
   EXPECT_EQ(s.gm().Totalcash[1]->text, "400");
   EXPECT_TRUE(s.body().isKinematic());
-  EXPECT_TRUE(s.side.car.controller->BreakInput);
+  EXPECT_TRUE(s.side.world.car.controller->BreakInput);
   EXPECT_EQ(s.gm().Gear->value(), 0.0f);
   EXPECT_TRUE(level::MenuOrbitFlag::Orbit);
-  ASSERT_TRUE(s.active(s.side.completionEffect));
-  EXPECT_EQ(s.side.completionEffect->get<engine::ParticleSystem>()->maxParticles, 3);
+  ASSERT_TRUE(s.active(s.side.world.completionEffect));
+  EXPECT_EQ(s.side.world.completionEffect->get<engine::ParticleSystem>()->maxParticles, 3);
 
   // The interstitial comes 2.5 s after the completion (150 frames), the panel at 3.5 s.
   int f = framesUntil([&] { return interstitialUp(); }, 200);
@@ -99,7 +99,7 @@ TEST_F(LevelFlow, ParkingDayLevelOneCompletesWithCashUnlockAdvertAndPanel) {
   EXPECT_FALSE(s.active(s.gm().PleaseWaitpanel));
   EXPECT_TRUE(s.active(s.gm().Cutomads));
   EXPECT_FALSE(s.active(s.gm().RateUsPanel));
-  EXPECT_FALSE(s.active(s.side.completionEffect));
+  EXPECT_FALSE(s.active(s.side.world.completionEffect));
   for (engine::GameObject* w : s.gm().Weathers) EXPECT_FALSE(s.active(w));
   // Afterwards the bay reads the level as done: yellow markings, no second completion.
   s.frames(10);
@@ -131,8 +131,8 @@ TEST_F(LevelFlow, FourHitsFailTheLevelHalfASecondAfterTheFourthWithoutCash) {
   EXPECT_LE(f, 32);
   EXPECT_FALSE(s.active(s.gm().panelGamePlay));
   EXPECT_TRUE(s.body().isKinematic());
-  EXPECT_EQ(s.side.car.controller->RaceInput, 0.0f);
-  EXPECT_EQ(s.side.car.controller->idealsound->volume, 0.0f);
+  EXPECT_EQ(s.side.world.car.controller->RaceInput, 0.0f);
+  EXPECT_EQ(s.side.world.car.controller->idealsound->volume, 0.0f);
 
   int g = framesUntil([&] { return interstitialUp(); }, 200);
   EXPECT_GE(g, 148);
@@ -161,11 +161,11 @@ TEST_F(LevelFlow, PauseShowsTheWeatherAndAnAdvertResumeSwitchesTheWeatherOff) {
   EXPECT_FALSE(s.ads->bannerOnScreen(engine::adsdk::AdSize::Kind::Standard));
   EXPECT_TRUE(s.active(s.gm().panelGamePaus));
   EXPECT_FALSE(s.active(s.gm().panelGamePlay));
-  EXPECT_FALSE(s.active(s.refs.music));
+  EXPECT_FALSE(s.active(s.side.world.music));
   EXPECT_TRUE(s.active(s.gm().Cutomads));
   EXPECT_TRUE(s.active(s.gm().Weathers[0]));
-  EXPECT_TRUE(s.side.car.controller->BreakInput);
-  EXPECT_FALSE(s.side.car.controller->idealsound->isPlaying());
+  EXPECT_TRUE(s.side.world.car.controller->BreakInput);
+  EXPECT_FALSE(s.side.world.car.controller->idealsound->isPlaying());
   EXPECT_EQ(s.engine.time().timeScale, 0.0f);
   s.frames(1);
   EXPECT_TRUE(interstitialUp());
@@ -177,14 +177,14 @@ TEST_F(LevelFlow, PauseShowsTheWeatherAndAnAdvertResumeSwitchesTheWeatherOff) {
   EXPECT_TRUE(s.ads->bannerOnScreen(engine::adsdk::AdSize::Kind::MediumRectangle));
 
   s.gm().clickResume();
-  EXPECT_TRUE(s.side.car.controller->idealsound->isPlaying());
+  EXPECT_TRUE(s.side.world.car.controller->idealsound->isPlaying());
   EXPECT_TRUE(s.ads->bannerOnScreen(engine::adsdk::AdSize::Kind::Standard));
   EXPECT_EQ(s.engine.time().timeScale, 1.0f);
   EXPECT_TRUE(s.active(s.gm().panelGamePlay));
   EXPECT_FALSE(s.active(s.gm().panelGamePaus));
   EXPECT_FALSE(s.active(s.gm().Cutomads));
-  EXPECT_TRUE(s.active(s.refs.music));
-  EXPECT_FALSE(s.side.car.controller->BreakInput);
+  EXPECT_TRUE(s.active(s.side.world.music));
+  EXPECT_FALSE(s.side.world.car.controller->BreakInput);
   for (engine::GameObject* w : s.gm().Weathers) EXPECT_FALSE(s.active(w));
   s.frames(30);
   EXPECT_FALSE(s.ads->bannerOnScreen(engine::adsdk::AdSize::Kind::MediumRectangle));
@@ -206,7 +206,7 @@ TEST_F(LevelFlow, AResumeWithinHalfASecondKeepsTheRectangleBannerOffThePlay) {
 
 TEST_F(LevelFlow, RestartAfterAFailureBringsTheAllowanceAndTheIdleSoundBack) {
   s.startLevel(1, 0);
-  const float idle = s.side.car.controller->idealsound->volume;
+  const float idle = s.side.world.car.controller->idealsound->volume;
   Gamemanager::Chance = 0;
   s.gm().Gamefail();
   s.runClosingAdverts(3.6);
@@ -229,22 +229,22 @@ TEST_F(LevelFlow, RestartAfterAFailureBringsTheAllowanceAndTheIdleSoundBack) {
   EXPECT_EQ(s.activeLayouts(), 1);
   EXPECT_TRUE(s.layout(0).activeSelf());
   EXPECT_FALSE(s.gm().Completed);
-  EXPECT_EQ(s.side.car.controller->idealsound->volume, idle);
+  EXPECT_EQ(s.side.world.car.controller->idealsound->volume, idle);
 }
 
 // Home and the rewarded skip from the fail panel give the idle sound back too, as the restart does.
 TEST_F(LevelFlow, HomeOrSkipAfterAFailureBringsTheIdleSoundBack) {
   for (const char* leave : {"clickHome", "Afterskip"}) {
     s.startLevel(1, 6);
-    const float idle = s.side.car.controller->idealsound->volume;
+    const float idle = s.side.world.car.controller->idealsound->volume;
     ASSERT_GT(idle, 0.0f);
     s.gm().Gamefail();
     s.runClosingAdverts(3.6);
     ASSERT_TRUE(s.active(s.gm().panelGamefail)) << leave;
-    ASSERT_EQ(s.side.car.controller->idealsound->volume, 0.0f);
+    ASSERT_EQ(s.side.world.car.controller->idealsound->volume, 0.0f);
     s.gm().operations().find(leave)->call(s.gm(), 0);
     s.runClosingAdverts(3.1);
-    EXPECT_EQ(s.side.car.controller->idealsound->volume, idle) << leave;
+    EXPECT_EQ(s.side.world.car.controller->idealsound->volume, idle) << leave;
     EXPECT_FALSE(s.body().isKinematic()) << leave;
   }
 }
@@ -260,7 +260,7 @@ TEST_F(LevelFlow, NextOpensTheFollowingLevelAndMarksTheFirstNext) {
   s.gm().clickNext();
   EXPECT_EQ(s.prefs().getInt(keys::Level), 1);
   EXPECT_EQ(s.prefs().getInt(keys::FirstTimeAds), 1);
-  EXPECT_FALSE(s.side.car.controller->BreakInput);
+  EXPECT_FALSE(s.side.world.car.controller->BreakInput);
   EXPECT_FALSE(s.active(s.gm().panelGameCompleat));
   s.seconds(3.1);
   EXPECT_EQ(s.gm().level, 1);
@@ -313,14 +313,14 @@ TEST_F(LevelFlow, HomeReopensTheStoredLevelBehindTheMenu) {
   s.frames(1);
   s.ads->closeFullScreen();
   s.gm().clickHome();
-  EXPECT_FALSE(s.active(s.refs.rccCam));
+  EXPECT_FALSE(s.active(s.side.world.camera));
   EXPECT_FALSE(s.active(&s.player()));
   EXPECT_TRUE(s.active(s.gm().loadongPanel));
   EXPECT_EQ(s.engine.time().timeScale, 1.0f);
   s.seconds(2.1);
   EXPECT_FALSE(s.active(s.gm().loadongPanel));
   EXPECT_FALSE(s.active(s.gm().panelGamePaus));
-  EXPECT_FALSE(s.active(s.refs.music));
+  EXPECT_FALSE(s.active(s.side.world.music));
   EXPECT_FALSE(s.active(&s.player()));
   EXPECT_TRUE(s.layout(5).activeSelf());
   EXPECT_EQ(s.activeLayouts(), 1);
@@ -389,7 +389,7 @@ TEST_F(LevelFlow, CompletionAndFailureFreezeThePlayAndStageTheResultPanel) {
     ads::AdsManager::Instance(s.engine).ShowBannerTop();
     s.frames(2);
     ASSERT_TRUE(s.ads->bannerOnScreen(AdSize::Kind::Standard));
-    vehicle::car& car = *s.side.car.controller;
+    vehicle::car& car = *s.side.world.car.controller;
     car.idealsound->play();
     car.RaceInput = 1.0f;
     car.BreakInput = false;
@@ -407,7 +407,7 @@ TEST_F(LevelFlow, CompletionAndFailureFreezeThePlayAndStageTheResultPanel) {
     EXPECT_TRUE(car.BreakInput);
     EXPECT_EQ(s.gm().Steer->wheelAngle, 0.0f);
     EXPECT_FALSE(s.active(s.gm().panelGamePlay));
-    EXPECT_FALSE(s.active(s.refs.music));
+    EXPECT_FALSE(s.active(s.side.world.music));
     EXPECT_TRUE(s.active(s.gm().PleaseWaitpanel));
     EXPECT_FALSE(s.ads->bannerOnScreen(AdSize::Kind::Standard));
     if (complete) {
@@ -491,17 +491,17 @@ TEST_F(LevelFlow, EachWayOutWaitsBehindTheLoadingOverlayThenSetsUpItsScreen) {
     EXPECT_FALSE(s.active(s.gm().Cutomads));
     EXPECT_FALSE(s.ads->bannerOnScreen(AdSize::Kind::MediumRectangle));
     EXPECT_EQ(s.engine.time().timeScale, 1.0f);
-    EXPECT_FALSE(s.side.car.controller->BreakInput) << "the pause's brake is let go";
+    EXPECT_FALSE(s.side.world.car.controller->BreakInput) << "the pause's brake is let go";
     if (c.home) {
       EXPECT_TRUE(menuPanel.activeSelf());
       EXPECT_FALSE(s.active(&s.player()));
-      EXPECT_FALSE(s.active(s.refs.music));
+      EXPECT_FALSE(s.active(s.side.world.music));
       EXPECT_TRUE(level::MenuOrbitFlag::Orbit);
       EXPECT_EQ(s.ads->bannerOnScreen(AdSize::Kind::AnchoredAdaptive), c.firstTimeAds != 1);
     } else {
       EXPECT_EQ(s.gm().level, c.levelAfter);
       EXPECT_TRUE(s.active(s.gm().panelGamePlay));
-      EXPECT_TRUE(s.active(s.refs.music));
+      EXPECT_TRUE(s.active(s.side.world.music));
       EXPECT_EQ(s.gm().Gear->value(), 0.0f);
       EXPECT_FALSE(level::MenuOrbitFlag::Orbit);
       EXPECT_TRUE(s.ads->bannerOnScreen(AdSize::Kind::Standard));

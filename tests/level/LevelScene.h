@@ -11,7 +11,7 @@
 
 #include "ads/AdsManager.h"
 #include "content/AdConfig.h"
-#include "content/LevelPanels.h"
+#include "content/scenes/GameScene.h"
 #include "content/TestLayouts.h"
 #include "engine/adsdk/AdSdk.h"
 #include "engine/audio/AudioSource.h"
@@ -44,19 +44,18 @@ class LevelScene {
     engine.addSystem(std::make_unique<engine::AudioSystem>());
     ads = &engine.addSystem(std::make_unique<engine::adsdk::AdSdk>());
     engine.registerScene(1, "menue", [this](engine::Scene& s) {
-      refs = {};
-      refs.scene = &s;
+      scene = &s;
       content::addAdBootstrap(s);
-      side = content::buildLevelSide(refs, content::Layouts::Test);
+      side = content::buildLevelSide(s, content::Layouts::Test);
     });
   }
 
   ~LevelScene() { ads::AdsManager::resetStaticsForTests(); }
 
   engine::Prefs& prefs() { return engine.prefs(); }
-  level::Gamemanager& gm() { return *refs.gm; }
-  engine::GameObject& player() { return *refs.player; }
-  engine::RigidBody& body() { return *side.car.body; }
+  level::Gamemanager& gm() { return *side.world.gm; }
+  engine::GameObject& player() { return *side.world.car.root; }
+  engine::RigidBody& body() { return *side.world.car.body; }
   engine::GameObject& layout(int i) { return *gm().levelGameobj[i]; }
 
   // Loads the scene; the level controller's start-up runs in the first frame.
@@ -80,10 +79,10 @@ class LevelScene {
   void startLevel(int type, int level) {
     prefs().setInt(level::keys::Type, type);
     prefs().setInt(level::keys::Level, level);
-    refs.panelGamePlay->setActive(true);
-    refs.music->setActive(true);
-    refs.player->setActive(true);
-    refs.rccCam->setActive(true);
+    side.panels.panelGamePlay->setActive(true);
+    side.world.music->setActive(true);
+    player().setActive(true);
+    side.world.camera->setActive(true);
     gm().StartUp();
     frames(2);
   }
@@ -118,7 +117,7 @@ class LevelScene {
 
   engine::Engine engine;
   engine::adsdk::AdSdk* ads = nullptr;
-  content::GameSceneRefs refs;
+  engine::Scene* scene = nullptr;
   content::LevelSide side;
 };
 

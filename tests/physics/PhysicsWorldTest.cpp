@@ -256,6 +256,24 @@ TEST(StaticColliders, MovedGeometryIsFoundAtItsNewPlaceAfterTheNextStep) {
   EXPECT_TRUE(w.physics->raycast({3, 0, 0}, {0, 0, 1}, 20));
 }
 
+// Static geometry sleeps (Bullet leaves its bounds alone between moves), triggers stay awake, and
+// a ball dropped on a floor the game has just moved lands on it at its new height.
+TEST(StaticColliders, SolidGeometrySleepsAndIsStillLandedOnWhereTheGameMovedIt) {
+  World w([](Scene& s) {
+    physics_test::staticBox(s, "Floor", {0, -0.5f, 0}, {10, 1, 10});
+    physics_test::staticBox(s, "Wall", {0, 1, 4}, {10, 2, 0.5f});
+    physics_test::staticBox(s, "Zone", {0, -1, 0}, {2, 2, 2}, true).add<Probe>();
+    physics_test::ballBody(s, "Ball", {0, 2, 0});
+  });
+  w.step(1);
+  EXPECT_EQ(w.physics->awakeStaticSolids(), 0u);
+  w.obj("Floor").transform().setLocalPosition({0, -1.5f, 0});
+  w.step(150);
+  EXPECT_EQ(w.physics->awakeStaticSolids(), 0u);
+  EXPECT_NEAR(w.obj("Ball").transform().position().y, -0.75f, 0.05f) << "resting on the moved floor";
+  EXPECT_EQ(w.get<Probe>("Zone").count("enter Ball"), 1) << "the trigger heard the ball arrive";
+}
+
 // --- Bodies --------------------------------------------------------------------------------------
 
 TEST(RigidBodies, CentreOfMassMovesWithoutMovingTheObjectAndTheBodyTurnsAboutIt) {

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -240,4 +241,55 @@ TEST_F(SdlWindowEvents, LosingFocusLetsGoOfHeldKeysTheMouseAndFingers) {
   finger(SDL_FINGERUP, 5, 0.5f, 0.5f);
   mouse(SDL_MOUSEBUTTONDOWN, 10, 10);
   EXPECT_EQ(pump(), (std::vector<Seen>{{T::Down, 0, {10, 470}}}));
+}
+
+// The window never grows past what the GL can draw into: a resize to the largest size a window
+// system accepts is held at the GL's largest viewport and renderbuffer, the context keeps
+// drawing and swapping, and the engine is told the size actually drawn. It never shrinks below
+// a usable minimum either.
+TEST(SdlWindowSize, HeldBetweenAUsableMinimumAndWhatTheGlCanDraw) {
+  CARPARK_SKIP_IN_WASM("a window");
+  std::unique_ptr<SdlWindow> window;
+  try {
+    window = std::make_unique<SdlWindow>(SdlWindow::Options{"test", 640, 480, true, true});
+  } catch (const SdlWindow::Unavailable& e) {
+    GTEST_SKIP() << e.what();
+  }
+  keepSystemLibrariesLoaded();
+  using GetIntegerv = void (*)(unsigned, int*);
+  using Clear = void (*)(unsigned);
+  using Finish = void (*)();
+  auto getIntegerv = reinterpret_cast<GetIntegerv>(SDL_GL_GetProcAddress("glGetIntegerv"));
+  auto clear = reinterpret_cast<Clear>(SDL_GL_GetProcAddress("glClear"));
+  auto finish = reinterpret_cast<Finish>(SDL_GL_GetProcAddress("glFinish"));
+  ASSERT_TRUE(getIntegerv && clear && finish);
+  int viewport[2] = {0, 0}, renderbuffer = 0;
+  getIntegerv(0x0D3A /* GL_MAX_VIEWPORT_DIMS */, viewport);
+  getIntegerv(0x84E8 /* GL_MAX_RENDERBUFFER_SIZE */, &renderbuffer);
+  const int capW = std::min(viewport[0], renderbuffer), capH = std::min(viewport[1], renderbuffer);
+  ASSERT_GT(capW, 0);
+  EXPECT_EQ(window->maximumDrawable(), (Vec2{static_cast<float>(capW), static_cast<float>(capH)}));
+
+  Engine engine;
+  engine.log().setEcho(false);
+  struct Case {
+    int w, h;
+  } cases[] = {{32767, 32767}, {32767, 200}, {100, 50}, {1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    SDL_SetWindowSize(window->handle(), c.w, c.h);
+    for (int i = 0; i < 20; ++i) {
+      SDL_Delay(10);
+      window->pumpEvents(engine);
+    }
+    Vec2 drawn = window->drawableSize();
+    EXPECT_LE(drawn.x, static_cast<float>(capW));
+    EXPECT_LE(drawn.y, static_cast<float>(capH));
+    EXPECT_GE(drawn.x, static_cast<float>(SdlWindow::kMinimumWidth));
+    EXPECT_GE(drawn.y, static_cast<float>(SdlWindow::kMinimumHeight));
+    EXPECT_EQ(engine.screenSize(), drawn);
+    clear(0x4000 /* GL_COLOR_BUFFER_BIT */);
+    window->swap();
+    finish();
+  }
 }

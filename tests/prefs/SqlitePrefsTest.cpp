@@ -365,7 +365,7 @@ struct Damage {
 
 class DamagedStoreTest : public SqlitePrefsTest, public ::testing::WithParamInterface<Damage> {};
 
-TEST_P(DamagedStoreTest, IsSetAsideAndTheGameStartsWithDefaults) {
+TEST_P(DamagedStoreTest, IsSetAsideKeepingOnlyWhatStillReadsBack) {
   GetParam().apply(dir.path());
   const bool wasFile = std::filesystem::is_regular_file(dir / "prefs.db");
   const std::string damaged = wasFile ? prefs_test::readFile(dir / "prefs.db") : "";
@@ -377,7 +377,11 @@ TEST_P(DamagedStoreTest, IsSetAsideAndTheGameStartsWithDefaults) {
     EXPECT_TRUE(log.contains("is damaged")) << (log.lines().empty() ? "" : log.lines().back().text);
     EXPECT_TRUE(log.contains("set aside as prefs.db.broken-"));
     EXPECT_FALSE(p.hasKey("Cash"));
-    EXPECT_FALSE(p.hasKey("some rather long key name number 1"));
+    // Whatever was read back from the damaged file holds the value written, never a made-up one.
+    for (int i = 0; i < 400; ++i) {
+      const std::string key = "some rather long key name number " + std::to_string(i);
+      if (p.hasKey(key)) EXPECT_EQ(p.getInt(key), i) << key;
+    }
     EXPECT_EQ(p.getFloat("distance", 13.0f), 13.0f);
     EXPECT_TRUE(p.setInt("Cash", 42));
   }
@@ -442,6 +446,237 @@ INSTANTIATE_TEST_SUITE_P(
                  sqlite3_close(db);
                }},
         Damage{"DirectoryInItsPlace", [](const auto& d) { std::filesystem::create_directory(d / "prefs.db"); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Damage that leaves every row of the table readable (a store cut short by its last byte, one bit
+// flipped inside the key index) costs no value: the damaged file is kept aside and everything in
+// it carries over into the fresh store.
+struct IndexOnlyDamage {
+  const char* name;
+  std::function<void(const std::filesystem::path& file)> apply;
+};
+
+class SalvageTest : public SqlitePrefsTest, public ::testing::WithParamInterface<IndexOnlyDamage> {};
+
+// The byte offset and size of the root page of the table's key index.
+std::pair<size_t, size_t> indexRootPage(const std::filesystem::path& file) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(db, "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_master"
+                         " WHERE type = 'index' AND tbl_name = 'prefs'", -1, &s, nullptr);
+  std::pair<size_t, size_t> at{0, 0};
+  if (sqlite3_step(s) == SQLITE_ROW) {
+    const size_t page = static_cast<size_t>(sqlite3_column_int64(s, 0)), size = sqlite3_column_int64(s, 1);
+    at = {(page - 1) * size, size};
+  }
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+  return at;
+}
+
+bool passesIntegrityCheck(const std::filesystem::path& file) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2((file.string()).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* s = nullptr;
+  bool ok = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW && std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) == "ok";
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+  return ok;
+}
+
+TEST_P(SalvageTest, KeepsEveryReadableValue) {
+  Log quiet;
+  quiet.setEcho(false);
+  {
+    SqlitePrefs p(dir.path(), quiet);
+    ASSERT_TRUE(p.transaction([&] {
+      for (int i = 0; i < 400; ++i) p.setInt("some rather long key name number " + std::to_string(i), i * 7 - 1000);
+      p.setFloat("distance", 11.5f);
+    }));
+  }
+  const auto file = dir / "prefs.db";
+  GetParam().apply(file);
+  ASSERT_FALSE(passesIntegrityCheck(file)) << "the damage must be one the store notices";
+  const std::string damaged = prefs_test::readFile(file);
+
+  {
+    SqlitePrefs p(dir.path(), log);
+    EXPECT_FALSE(p.memoryOnly());
+    EXPECT_TRUE(log.contains("is damaged"));
+    EXPECT_TRUE(log.contains("kept 401 values of the damaged store, lost 0")) << log.lines().back().text;
+    for (int i = 0; i < 400; ++i)
+      EXPECT_EQ(p.getInt("some rather long key name number " + std::to_string(i)), i * 7 - 1000) << i;
+    EXPECT_EQ(p.getFloat("distance", 13.0f), 11.5f);
+  }
+  // The damaged file stays beside the fresh one as it was found.
+  auto aside = filesStartingWith(dir.path(), "prefs.db.broken-");
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(prefs_test::readFile(aside[0]), damaged);
+
+  // The values are in the fresh file, which is whole.
+  log.clear();
+  EXPECT_TRUE(passesIntegrityCheck(file));
+  SqlitePrefs reopened(dir.path(), log);
+  EXPECT_EQ(reopened.getInt("some rather long key name number 399"), 399 * 7 - 1000);
+  EXPECT_EQ(reopened.getFloat("distance", 13.0f), 11.5f);
+  EXPECT_EQ(errorCount(log), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    IndexOnly, SalvageTest,
+    ::testing::Values(IndexOnlyDamage{"TruncatedByOneByte",
+                                      [](const auto& file) {
+                                        std::string bytes = prefs_test::readFile(file);
+                                        bytes.pop_back();
+                                        prefs_test::writeFile(file, bytes);
+                                      }},
+                      IndexOnlyDamage{"BitFlippedInTheIndex",
+                                      [](const auto& file) {
+                                        auto [offset, size] = indexRootPage(file);
+                                        ASSERT_GT(size, 0u);
+                                        std::string bytes = prefs_test::readFile(file);
+                                        // The last byte of the page is inside a key the index holds.
+                                        bytes[offset + size - 1] ^= 0x10;
+                                        prefs_test::writeFile(file, bytes);
+                                      }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A healthy store this process may not open is not damage: the file is left as it is, and the run
+// goes on from memory with the reason in the log.
+struct Barrier {
+  const char* name;
+  // Puts the barrier up in front of a healthy store.
+  std::function<void(const std::filesystem::path& folder)> raise;
+  bool dropRoot;  // open the store as an unprivileged user (root is not stopped by permission bits)
+};
+
+class UnopenableStoreTest : public SqlitePrefsTest, public ::testing::WithParamInterface<Barrier> {};
+
+TEST_P(UnopenableStoreTest, IsLeftAloneAndTheRunGoesOnFromMemory) {
+  CARPARK_SKIP_IN_WASM("child processes");
+  {
+    SqlitePrefs p(dir.path(), log);
+    ASSERT_TRUE(p.setInt("Cash", 4400));
+  }
+  log.clear();
+  GetParam().raise(dir.path());
+  const std::string before = prefs_test::readFile(dir / "prefs.db");
+
+  // In a child: one that drops root cannot take it back.
+  int status = prefs_test::runInChild([&] {
+    if (GetParam().dropRoot && geteuid() == 0) {
+      if (setgid(65534) != 0 || setuid(65534) != 0) return 10;
+    }
+    Log childLog;
+    childLog.setEcho(false);
+    SqlitePrefs p(dir.path(), childLog);
+    if (!p.memoryOnly()) return 1;
+    if (!childLog.contains("in memory only")) return 2;
+    if (childLog.contains("is damaged")) return 3;
+    if (p.hasKey("Cash")) return 4;
+    if (p.setInt("Cash", 1)) return 5;  // not saved, and it says so
+    return p.getInt("Cash") == 1 ? 0 : 6;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(prefs_test::readFile(dir / "prefs.db"), before);
+  EXPECT_TRUE(filesStartingWith(dir.path(), "prefs.db.broken-").empty());
+  EXPECT_TRUE(filesStartingWith(dir.path(), "prefs.db-journal.").empty());
+
+  // Once the barrier is gone the progress is all there.
+  std::filesystem::remove_all(dir / "prefs.db-journal");
+  std::filesystem::permissions(dir / "prefs.db", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  SqlitePrefs p(dir.path(), log);
+  EXPECT_EQ(p.getInt("Cash"), 4400);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Barriers, UnopenableStoreTest,
+    ::testing::Values(
+        // Permission bits: run as nobody when the tests run as root, else as the owner.
+        Barrier{"UnreadableFile",
+                [](const auto& d) {
+                  std::filesystem::permissions(d, std::filesystem::perms::all);
+                  std::filesystem::permissions(d / "prefs.db", std::filesystem::perms::none);
+                },
+                true},
+        // Opening reads the journal's path first; a folder there fails the open for anyone.
+        Barrier{"DirectoryAtTheJournalPath",
+                [](const auto& d) { std::filesystem::create_directory(d / "prefs.db-journal"); }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every way the store falls back from what the player had says so in the log.
+struct SilentReset {
+  const char* name;
+  std::function<void(const std::filesystem::path& folder)> arrange;
+  const char* logged;  // a piece of the line that must be there
+  const char* key;     // the key read after opening ("" for none)
+  int expected;        // what it reads as
+};
+
+class SilentResetTest : public SqlitePrefsTest, public ::testing::WithParamInterface<SilentReset> {};
+
+// Writes one row straight into a good store, bypassing the store's own checks.
+void rawRow(const std::filesystem::path& folder, const char* sql) {
+  {
+    Log quiet;
+    quiet.setEcho(false);
+    SqlitePrefs p(folder, quiet);
+    p.setInt("level", 7);
+  }
+  sqlite3* db = nullptr;
+  sqlite3_open((folder / "prefs.db").c_str(), &db);
+  sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+}
+
+TEST_P(SilentResetTest, IsLogged) {
+  CARPARK_SKIP_IN_WASM("child processes");
+  const SilentReset& c = GetParam();
+  c.arrange(dir.path());
+  SqlitePrefs p(dir.path(), log);
+  EXPECT_FALSE(p.memoryOnly());
+  if (*c.key) EXPECT_EQ(p.getInt(c.key), c.expected);
+  bool found = false;
+  for (const auto& l : log.lines()) found = found || (l.level != LogLevel::Info && l.text.find(c.logged) != std::string::npos);
+  EXPECT_TRUE(found) << "no warning with \"" << c.logged << "\"";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SilentResetTest,
+    ::testing::Values(
+        SilentReset{"EmptyFile", [](const auto& d) { prefs_test::writeFile(d / "prefs.db", ""); }, "is empty", "", 0},
+        SilentReset{"OneByte", [](const auto& d) { prefs_test::writeFile(d / "prefs.db", "S"); }, "1 byte, too short",
+                    "", 0},
+        SilentReset{"FloatInAnIntegerKey",
+                    [](const auto& d) {
+                      rawRow(d, "INSERT INTO prefs VALUES('Cash', 'float', NULL, 400.5)");
+                    },
+                    "\"Cash\" holds a float", "Cash", 0},
+        SilentReset{"TextInAnIntegerKey",
+                    [](const auto& d) {
+                      rawRow(d, "INSERT INTO prefs VALUES('Cash', 'int', 'lots', NULL)");
+                    },
+                    "unreadable value of \"Cash\"", "Cash", 0},
+        SilentReset{"StaleJournal",
+                    [](const auto& d) {
+                      // A game that died inside a group of writes: its journal stays behind.
+                      int status = prefs_test::runInChild([&] {
+                        Log quiet;
+                        quiet.setEcho(false);
+                        SqlitePrefs p(d, quiet);
+                        if (!p.setInt("Cash", 500)) return 1;
+                        p.transaction([&] {
+                          for (int i = 0; i < 300; ++i) p.setInt("filler key number " + std::to_string(i), i);
+                          p.setInt("Cash", 900);
+                          _exit(std::filesystem::exists(d / "prefs.db-journal") ? 0 : 2);
+                        });
+                        return 3;
+                      });
+                      ASSERT_EQ(status, 0);
+                    },
+                    "journal of an interrupted write", "Cash", 500}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,8 +1,11 @@
 #pragma once
 // Helpers shared by the preferences tests: a scratch folder and running code in a child process.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -53,6 +56,28 @@ inline int runInChild(const std::function<int()>& fn) {
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
+
+// Held by each test that kills processes in the middle of their commits. Such a test measures
+// where its kills land among synced writes, and two of them at once (from any build tree on this
+// machine) slow each other's syncs until the kills land before the writes: they take turns.
+class KillTestTurn {
+ public:
+  KillTestTurn() {
+    const std::string path = (std::filesystem::temp_directory_path() / "carpark-kill-tests.lock").string();
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ >= 0)
+      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+      }
+  }
+  ~KillTestTurn() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  KillTestTurn(const KillTestTurn&) = delete;
+  KillTestTurn& operator=(const KillTestTurn&) = delete;
+
+ private:
+  int fd_ = -1;
+};
 
 inline std::string readFile(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);

@@ -19,7 +19,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "tests/support/SystemLibraryLeaks.h"
+#include "tests/support/OffscreenGl.h"
 #include "tests/support/WasmSkips.h"
 
 using engine::Color;
@@ -38,55 +38,14 @@ struct Rgba {
   int r, g, b, a;
 };
 
-// One hidden window and context for the whole binary; empty error when it opened.
-struct SharedContext {
-  SDL_Window* window = nullptr;
-  SDL_GLContext context = nullptr;
-  std::string error;
-
-  SharedContext() {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-      error = std::string("no display for a GL context (SDL: ") + SDL_GetError() + ")";
-      return;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    window = SDL_CreateWindow("render test", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (window) context = SDL_GL_CreateContext(window);
-    if (!context) error = std::string("no GL 3.3 core context (SDL: ") + SDL_GetError() + ")";
-    keepSystemLibrariesLoaded();
-  }
-  ~SharedContext() {
-    if (context) SDL_GL_DeleteContext(context);
-    if (window) SDL_DestroyWindow(window);
-    SDL_Quit();
-  }
-  static SharedContext& get() {
-    static SharedContext c;
-    return c;
-  }
-};
-
 class RenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     CARPARK_SKIP_IN_WASM("a GL context");
-    SharedContext& c = SharedContext::get();
+    gltest::HiddenContext& c = gltest::HiddenContext::get();
     if (!c.error.empty()) GTEST_SKIP() << c.error;
-    SDL_GL_MakeCurrent(c.window, c.context);
-    // An off-screen target: a hidden window's own pixels are not guaranteed to exist.
-    fbo_ = engine::gl::Framebuffer::make();
-    colour_ = engine::gl::Renderbuffer::make();
-    depth_ = engine::gl::Renderbuffer::make();
-    glBindRenderbuffer(GL_RENDERBUFFER, colour_.id());
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kW, kH);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth_.id());
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kW, kH);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_.id());
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_.id());
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_.id());
-    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    ASSERT_TRUE(c.makeCurrent()) << SDL_GetError();
+    ASSERT_TRUE(target_.make(kW, kH));
 
     engine_ = std::make_unique<engine::Engine>();
     engine_->log().setEcho(false);
@@ -145,9 +104,7 @@ class RenderTest : public ::testing::Test {
   engine::GlRenderer* renderer_ = nullptr;
 
  private:
-  engine::gl::Framebuffer fbo_;
-  engine::gl::Renderbuffer colour_;
-  engine::gl::Renderbuffer depth_;
+  gltest::OffscreenTarget target_;
 };
 
 TEST_F(RenderTest, UnlitBoxColoursTheCentreAndTheCornerShowsTheClearColour) {
@@ -337,6 +294,163 @@ TEST_F(RenderTest, SpotLightFallsOffWithDistanceAndStopsAtItsCone) {
   spot.type = engine::Light::Type::Point;
   px = frame();
   EXPECT_GT(at(px, kW / 2 + 12, kH / 2).r, 26 + 10) << "a point light reaches past the cone";
+}
+
+// A floor seen from above lit by directional lights shining straight down and point lights right
+// over the centre: each light adds its share, up to four of each kind (the nearest local ones).
+TEST_F(RenderTest, LitSurfacesAddUpToFourDirectionalAndFourNearestLocalLights) {
+  camera("Camera", {0, 10, 0}, Quat::euler(90, 0, 0));
+  auto mat = engine::Material::create("standard", Color::white());
+  mat->smoothness = 0;
+  meshObject("Floor", Mesh::plane(40, 40, 4), {0, 0, 0}, mat);
+  scene().ambientLight = {0.1f, 0.1f, 0.1f, 1};
+  std::vector<GameObject*> suns, lamps;
+  for (int i = 0; i < 5; ++i) {
+    GameObject& sun = engine_->createObject("Sun");
+    sun.transform().setRotation(Quat::euler(90, 0, 0));
+    auto& l = sun.add<engine::Light>();
+    l.intensity = 0.1f;
+    suns.push_back(&sun);
+    // Four lamps 2 m up reach the floor's centre with (1 - 2/4)^2 of 0.32; a fifth, farther
+    // one would add a little but is not among the nearest four.
+    GameObject& lamp = engine_->createObject("Lamp");
+    lamp.transform().setPosition({0, i < 4 ? 2.0f : 3.0f, 0});
+    auto& p = lamp.add<engine::Light>();
+    p.type = engine::Light::Type::Point;
+    p.range = 4;
+    p.intensity = 0.32f;
+    lamps.push_back(&lamp);
+  }
+  struct Case {
+    int directional, local;
+  } cases[] = {{0, 0}, {1, 0}, {0, 1}, {1, 2}, {3, 1}, {4, 4}, {5, 0}, {2, 5}, {5, 5}};
+  for (const Case& k : cases) {
+    for (int i = 0; i < 5; ++i) {
+      suns[i]->setActive(i < k.directional);
+      lamps[i]->setActive(i < k.local);
+    }
+    const float v = 0.1f + 0.1f * static_cast<float>(std::min(k.directional, 4)) +
+                    0.08f * static_cast<float>(std::min(k.local, 4));
+    const int want = static_cast<int>(v * 255 + 0.5f);
+    expectNear(at(frame(), kW / 2, kH / 2), {want, want, want, 255}, 3,
+               std::to_string(k.directional) + " directional, " + std::to_string(k.local) + " local");
+  }
+}
+
+// A spot near the edge of a wide floor: the floor's middle is far outside the cone but the floor
+// reaches into it, so the spot still lights it there.
+TEST_F(RenderTest, ASpotLightsAWideSurfaceWhoseMiddleIsOutsideItsCone) {
+  camera("Camera", {3, 10, 0}, Quat::euler(90, 0, 0));
+  auto mat = engine::Material::create("standard", Color::white());
+  mat->smoothness = 0;
+  meshObject("Floor", Mesh::plane(40, 40, 4), {20, 0, 0}, mat);
+  scene().ambientLight = {0.1f, 0.1f, 0.1f, 1};
+  GameObject& lamp = engine_->createObject("Lamp");
+  lamp.transform().setPositionAndRotation({3, 3, 0}, Quat::euler(90, 0, 0));
+  auto& spot = lamp.add<engine::Light>();
+  spot.type = engine::Light::Type::Spot;
+  spot.range = 6;
+  spot.spotAngle = 40;
+  const int centre = static_cast<int>((0.1f + spot.attenuationAt({3, 0, 0})) * 255 + 0.5f);
+  expectNear(at(frame(), kW / 2, kH / 2), {centre, centre, centre, 255}, 4, "under the spot");
+}
+
+// Only draws that receive a shadow look the shadow map up; everything else runs without it.
+TEST_F(RenderTest, ShadowLookupsRunOnlyInDrawsThatReceiveAShadow) {
+  camera("Camera", {0, 12, 1}, Quat::euler(90, 0, 0));
+  GameObject& ground = meshObject("Ground", Mesh::plane(40, 40), {0, 0, 0}, engine::Material::create("standard"));
+  auto& groundRenderer = *ground.get<engine::MeshRenderer>();
+  GameObject& caster = box("Box", {0, 1, 0}, Color::red(), "standard");
+  caster.get<engine::MeshRenderer>()->receiveShadows = false;
+  GameObject& sun = engine_->createObject("Sun");
+  sun.transform().setRotation(Quat::euler(45, 0, 0));
+  auto& light = sun.add<engine::Light>();
+  struct Case {
+    const char* name;
+    const char* groundShader;
+    bool receives, lightShadows, rendererShadows;
+    int lookups;
+  } cases[] = {
+      {"a lit receiver", "standard", true, true, true, 1},
+      {"the ground does not receive", "standard", false, true, true, 0},
+      {"a transparent ground", "transparent", true, true, true, 0},
+      {"an unlit ground", "unlit", true, true, true, 0},
+      {"the light casts no shadow", "standard", true, false, true, 0},
+      {"the renderer's shadows off", "standard", true, true, false, 0},
+  };
+  for (const Case& k : cases) {
+    groundRenderer.material()->shader = k.groundShader;
+    groundRenderer.receiveShadows = k.receives;
+    light.shadows = k.lightShadows;
+    renderer_->shadowSettings().enabled = k.rendererShadows;
+    frame();
+    EXPECT_EQ(renderer_->lastFrameStats().shadowLookups, k.lookups) << k.name;
+  }
+}
+
+// A camera drawn over by a later one that clears every pixel (the sky, or a solid colour) would
+// only be painted over: it does not draw. One that clears depth or nothing still shows through.
+TEST_F(RenderTest, ACameraHiddenUnderALaterFullScreenClearDoesNotDraw) {
+  auto& base = camera("Base");
+  base.backgroundColor = {0.5f, 0.5f, 0.5f, 1};
+  base.cullingMask = 1 << 0;
+  auto& top = camera("Top");
+  top.depth = 1;
+  top.backgroundColor = {0, 0, 1, 1};
+  top.cullingMask = 1 << 1;
+  box("Wide", {0, 0, 6}, Color::red(), "unlit", {20, 20, 1});
+  box("Small", {0, 0, 5}, Color::green(), "unlit", {1, 1, 1}).setLayer(1);
+  using Clear = engine::Camera::ClearFlags;
+  struct Case {
+    const char* name;
+    Clear topClear;
+    bool topEnabled;
+    bool baseDraws;
+  } cases[] = {
+      {"sky over it", Clear::Skybox, true, false},
+      {"solid colour over it", Clear::SolidColor, true, false},
+      {"depth clear over it", Clear::DepthOnly, true, true},
+      {"no clear over it", Clear::Nothing, true, true},
+      {"the covering camera switched off", Clear::SolidColor, false, true},
+  };
+  for (const Case& k : cases) {
+    top.clearFlags = k.topClear;
+    top.setEnabled(k.topEnabled);
+    auto px = frame();
+    const int sky = k.topClear == Clear::Skybox && k.topEnabled ? 1 : 0;
+    const int want = (k.baseDraws ? 1 : 0) + (k.topEnabled ? 1 : 0) + sky;
+    EXPECT_EQ(renderer_->lastFrameStats().drawCalls, want) << k.name;
+    if (k.baseDraws) expectNear(at(px, 2, 2), {255, 0, 0, 255}, 2, std::string(k.name) + ": the base camera's box");
+  }
+}
+
+// A camera given the object of its screen draws only while that object is active.
+TEST_F(RenderTest, ACameraWhoseScreenIsOffDrawsNothing) {
+  GameObject& screen = engine_->createObject("Screen");
+  GameObject& part = screen.createChild("Part");
+  auto& cam = camera("Camera");
+  cam.backgroundColor = {0, 0, 1, 1};
+  box("Box", {0, 0, 5}, Color::red());
+  struct Case {
+    const char* name;
+    GameObject* screenObject;
+    bool screenActive, partActive;
+    bool draws;
+  } cases[] = {
+      {"no screen", nullptr, false, false, true},
+      {"its screen up", &screen, true, true, true},
+      {"its screen off", &screen, false, true, false},
+      {"a part of a screen that is up", &part, true, true, true},
+      {"a part of a screen that is off", &part, false, true, false},
+  };
+  for (const Case& k : cases) {
+    screen.setActive(k.screenActive);
+    part.setActive(k.partActive);
+    cam.screen = k.screenObject;
+    auto px = frame();
+    EXPECT_EQ(renderer_->lastFrameStats().drawCalls, k.draws ? 1 : 0) << k.name;
+    expectNear(at(px, kW / 2, kH / 2), k.draws ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 0, 255}, 2, k.name);
+  }
 }
 
 TEST_F(RenderTest, CullingMaskDropsALayerAndInactiveThingsDrawNothing) {

@@ -5,6 +5,14 @@
 // file of the binary, and call keepSystemLibrariesLoaded() once the window is open.
 #include <dlfcn.h>
 #include <link.h>
+#include <stdlib.h>
+
+// The software GL driver (llvmpipe) renders on the calling thread rather than on a pool of its
+// own. With its pool, the leak checker's tracer, which stops and scans every thread at exit,
+// crashes now and then ("Tracer caught signal 11", "LeakSanitizer has encountered a fatal
+// error") in a test that has passed. Set before any context exists; a value given from outside
+// is kept.
+inline const bool kSoftwareGlOnTheCallingThread = setenv("LP_NUM_THREADS", "0", 0) == 0;
 
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libGLX_mesa.so\nleak:libGLdispatch.so\n"

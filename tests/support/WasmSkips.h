@@ -1,8 +1,8 @@
 #pragma once
 // The test binaries also run as wasm under node (./web.sh --tests). There is no window or GL
-// context, no child process (fork, system), no view of the machine's network interfaces, and
-// gtest's capture of stderr does not reach what node prints. A test that needs one of them skips
-// there, saying which.
+// context, no child process (fork, system), no file lock between processes, no view of the
+// machine's network interfaces, and gtest's capture of stderr does not reach what node prints.
+// A test that needs one of them skips there, saying which.
 #include <gtest/gtest.h>
 
 #ifdef __EMSCRIPTEN__

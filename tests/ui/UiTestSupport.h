@@ -17,6 +17,7 @@ constexpr int64_t kFrameNs = 16'666'667;
 // Records the pointer hooks it receives.
 class PointerProbe : public engine::Component {
   CARPARK_COMPONENT(PointerProbe)
+  CARPARK_OPERATIONS(PointerProbe, Click, ClickWith)
 
  public:
   struct Hit {

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "content/CarFactory.h"
-#include "content/DrivingPanel.h"
+#include "content/scenes/DrivingPanel.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"

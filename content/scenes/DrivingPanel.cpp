@@ -1,0 +1,88 @@
+#include "content/scenes/DrivingPanel.h"
+
+#include <string>
+
+#include "content/assets/Assets.h"
+#include "content/kit/Widgets.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Scrollbar.h"
+#include "engine/ui/Text.h"
+#include "vehicle/BreakButton.h"
+#include "vehicle/GearShift.h"
+#include "vehicle/RaceButton.h"
+#include "vehicle/SteerWheel.h"
+
+namespace content {
+
+using namespace widgets;
+using engine::Color;
+using engine::GameObject;
+using engine::Image;
+using engine::RectTransform;
+
+DrivingPanel buildDrivingPanel(GameObject& parent) {
+  Assets& assets = Assets::of(parent.engine());
+  DrivingPanel p;
+
+  // Steering wheel, bottom-left.
+  GameObject& control = rect(parent, "direksiyonControl", {0, 0}, {40, 40}, {260, 260}, {0, 0});
+  p.direksiyonControl = &control;
+  GameObject& wheel = fill(control, "SteerWheel");
+  auto& wheelImage = wheel.add<Image>(Color::white());
+  wheelImage.sprite = assets.texture("steerWheel");
+  p.steerWheel = &wheel.add<vehicle::SteerWheel>();
+
+  // Pedals, bottom-right: the accelerator at the edge, the brake inside it.
+  GameObject& race = rect(parent, "RaceButton", {1, 0}, {-40, 40}, {130, 210}, {1, 0});
+  race.add<Image>(Color{0.25f, 0.6f, 0.3f, 0.9f});
+  label(race, "Label", "GAS", {0.5f, 0.5f}, {0, 0}, {130, 40}, 26);
+  p.raceButton = &race.add<vehicle::RaceButton>();
+
+  GameObject& brake = rect(parent, "BreakButton", {1, 0}, {-190, 40}, {130, 160}, {1, 0});
+  brake.add<Image>(Color{0.7f, 0.2f, 0.2f, 0.9f});
+  label(brake, "Label", "BRAKE", {0.5f, 0.5f}, {0, 0}, {130, 40}, 24);
+  p.breakButton = &brake.add<vehicle::BreakButton>();
+
+  // Gear selector beside the pedals: D at the bottom, then P, N and R at the top.
+  GameObject& gearObj = rect(parent, "GearShift", {1, 0}, {-360, 40}, {80, 280}, {1, 0});
+  gearObj.add<Image>(Color{0.1f, 0.1f, 0.12f, 0.85f});
+  auto& bar = gearObj.add<engine::Scrollbar>();
+  bar.direction = engine::Scrollbar::Direction::BottomToTop;
+  bar.numberOfSteps = 4;
+  bar.size = 0.25f;
+  GameObject& area = fill(gearObj, "Sliding Area");
+  area.get<RectTransform>()->stretch(6, 6, 6, 6);
+  GameObject& handle = fill(area, "Handle");
+  handle.add<Image>(Color{0.85f, 0.85f, 0.85f, 1});
+  bar.handleRect = handle.get<RectTransform>();
+  bar.setValueWithoutNotify(0.0f);
+  // Gear letters to the left of the bar, each at the height of its step.
+  const char* letters[] = {"D", "P", "N", "R"};
+  for (int i = 0; i < 4; ++i) {
+    std::string name = std::string("Gear") + letters[i];
+    label(gearObj, name, letters[i], {-0.35f, (i + 0.5f) / 4.0f}, {0, 0}, {40, 40}, 30);
+  }
+  p.gear = &bar;
+
+  GameObject& shiftSound = parent.createChild("gearShiftSound");
+  p.gearShiftSound = &shiftSound.add<engine::AudioSource>();
+  p.gearShiftSound->clip = assets.sound("gearClick");
+  GameObject& backSound = parent.createChild("carBackSound");
+  p.carBackSound = &backSound.add<engine::AudioSource>();
+  p.carBackSound->clip = assets.sound("reverseBeep");
+  p.carBackSound->loop = true;
+
+  p.gearShift = &gearObj.add<vehicle::GearShift>();
+  p.gearShift->Gear = &bar;
+  p.gearShift->gearShiftSound = p.gearShiftSound;
+  p.gearShift->carBackSound = p.carBackSound;
+  bar.onValueChanged.bind(*p.gearShift, "OnClickGear");
+  p.raceButton->Gearbtn = p.gearShift;
+  return p;
+}
+
+}  // namespace content

@@ -1,0 +1,286 @@
+#include "content/scenes/FrontEnd.h"
+
+#include <string>
+
+#include "content/Config.h"
+#include "content/assets/Assets.h"
+#include "content/kit/Widgets.h"
+#include "content/scenes/Garage.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "frontend/CheckInternt.h"
+#include "frontend/Links.h"
+#include "frontend/Menu.h"
+#include "frontend/ShareMenu.h"
+#include "frontend/UI_Drag.h"
+#include "level/Gamemanager.h"
+#include "level/PrefKeys.h"
+
+namespace content {
+
+using namespace widgets;
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+
+namespace {
+
+// The menus' top band is the adaptive banner's (90 px high across a 1280 px wide window): titles
+// and the back buttons sit below it, so a banner never hides the way back.
+constexpr float kBannerBand = 90.0f;
+
+constexpr int kPaintPrice[frontend::Menu::kGarageItems] = {2000, 0,    3000, 3500, 4000, 5000,
+                                                           6000, 7000, 8000, 9000, 12000};
+constexpr int kTyrePrice[frontend::Menu::kGarageItems] = {1500, 0,    2000, 2500, 3000, 3500,
+                                                          4000, 4500, 5000, 6000, 8000};
+constexpr int kDecals = 5;
+
+
+void buildMainMenu(GameObject& canvas, frontend::Menu& menu, frontend::ShareMenu& share, frontend::Links& links,
+                   FrontEnd& fe) {
+  GameObject& p = panel(canvas, "Menupanel", {0, 0, 0, 0}, true);
+  menu.Menupanel = &p;
+  fe.menupanel = &p;
+  label(p, "Title", "CAR PARKING", {0.5f, 1}, {0, -kBannerBand - 60}, {900, 80}, 60);
+  fe.cashLabels.push_back(&label(p, "Cash", "0", {1, 1}, {-150, -kBannerBand - 35}, {240, 50}, 30));
+
+  const char* modes[] = {"Day", "Night", "Snow", "Rain"};
+  const int prices[] = {0, 10000, 35000, 25000};
+  const char* lockNames[] = {nullptr, "Nightlockbtn", "Snowlockbtn", "Rainlockbtn"};
+  const char* buyOps[] = {nullptr, "BuyNightmode", "BuySnowtmode", "BuyRainmode"};
+  GameObject* locks[4] = {};
+  for (int m = 0; m < 4; ++m) {
+    Vec2 at{-450.0f + 300.0f * static_cast<float>(m), 20};
+    auto& b = button(p, "Play" + std::to_string(m + 1), modes[m], {0.5f, 0.5f}, at, {260, 180}, kBlue, &menu, "Play",
+                     m + 1, 34);
+    // The highlight of the mode, over the button but never catching the pointer.
+    engine::Image& glow = decoration(b.gameObject(), "Effectui" + std::to_string(m), {1, 0.85f, 0.2f, 0.35f},
+                                     {0.5f, 0.5f}, {0, 0}, {280, 200});
+    menu.Effectui.push_back(&glow.gameObject());
+    if (m == 0) continue;
+    // The lock cover sits over the mode button and takes its presses; its buy button unlocks.
+    GameObject& lock = rect(p, lockNames[m], {0.5f, 0.5f}, at, {260, 180});
+    lock.add<engine::Image>(Color{0.05f, 0.05f, 0.08f, 0.96f});
+    label(lock, "Locked", std::string(modes[m]) + " - locked", {0.5f, 0.5f}, {0, 40}, {240, 40}, 26);
+    button(lock, buyOps[m], std::to_string(prices[m]), {0.5f, 0.5f}, {0, -40}, {200, 60}, kGold, &menu, buyOps[m]);
+    locks[m] = &lock;
+  }
+  menu.Nightlockbtn = locks[1];
+  menu.Snowlockbtn = locks[2];
+  menu.Rainlockbtn = locks[3];
+
+  // The link row.
+  struct LinkButton {
+    const char* op;
+    const char* caption;
+    engine::Component* target;
+  };
+  const LinkButton row[] = {
+      {"shareImage", "Share", &share},  {"yesRate", "Rate us", &menu},  {"yesMore", "More games", &menu},
+      {"yesprivacy", "Privacy", &menu}, {"GameLinkA", "Game A", &menu}, {"GameLinkB", "Game B", &menu},
+      {"Exit", "Exit", &menu},
+  };
+  for (size_t i = 0; i < std::size(row); ++i) {
+    Vec2 at{-540.0f + 180.0f * static_cast<float>(i), 150};
+    button(p, row[i].op, row[i].caption, {0.5f, 0}, at, {165, 60}, kGrey, row[i].target, row[i].op, -1, 22);
+  }
+  // The maker's other games, carried by Links.
+  GameObject& strip = rect(p, "Links", {0.5f, 0}, {0, 60}, {600, 70});
+  const char* gameOps[] = {"GameLinkB", "GameLinkC", "GameLinkD"};
+  for (int i = 0; i < 3; ++i)
+    button(strip, gameOps[i], std::string("Game ") + static_cast<char>('B' + i), {0.5f, 0.5f},
+           {-200.0f + 200.0f * static_cast<float>(i), 0}, {180, 60}, kGreen, &links, gameOps[i], -1, 22);
+
+  // Where the adaptive banner shows; hides itself and every banner when there is no network.
+  GameObject& banner = rect(p, "MenuBannerSpace", {0.5f, 1}, {0, -20}, {728, 40});
+  banner.add<frontend::CheckInternt>();
+}
+
+void buildLevelSelection(GameObject& canvas, frontend::Menu& menu) {
+  GameObject& p = panel(canvas, "Levelpanel", {0.07f, 0.09f, 0.15f, 1}, false);
+  menu.Levelpanel = &p;
+  label(p, "Title", "SELECT LEVEL", {0.5f, 1}, {0, -kBannerBand - 35}, {600, 50}, 36);
+  button(p, "Back", "Back", {0, 1}, {90, -kBannerBand - 35}, {150, 55}, kGrey, &menu, "Back");
+
+  struct PanelSpec {
+    const char* name;
+    int count, columns;
+    Vec2 cell;
+  };
+  const PanelSpec specs[] = {{"levelBtnPanelday", 100, 10, {110, 52}},
+                             {"levelBtnPanelnight", 40, 8, {140, 100}},
+                             {"levelBtnPanelsnow", 40, 8, {140, 100}},
+                             {"levelBtnPanelrain", 40, 8, {140, 100}}};
+  GameObject* panels[4] = {};
+  for (int m = 0; m < 4; ++m) {
+    const PanelSpec& s = specs[m];
+    GameObject& bp = rect(p, s.name, {0.5f, 0.5f}, {0, -70}, {1200, 530});
+    bp.setActive(false);
+    int rows = (s.count + s.columns - 1) / s.columns;
+    for (int k = 0; k < s.count; ++k) {
+      int col = k % s.columns, row = k / s.columns;
+      Vec2 at{(static_cast<float>(col) - (s.columns - 1) * 0.5f) * s.cell.x,
+              ((rows - 1) * 0.5f - static_cast<float>(row)) * s.cell.y};
+      // Locked look; the first button of every panel can be pressed from the start.
+      auto& b = button(bp, std::to_string(k + 1), "", {0.5f, 0.5f}, at, s.cell - Vec2{10, 10}, kLocked, &menu,
+                       "LevelPLay", 0, 24);
+      b.interactable = k == 0;
+    }
+    panels[m] = &bp;
+  }
+  menu.levelBtnPanelday = panels[0];
+  menu.levelBtnPanelnight = panels[1];
+  menu.levelBtnPanelsnow = panels[2];
+  menu.levelBtnPanelrain = panels[3];
+}
+
+void buildShop(GameObject& canvas, frontend::Menu& menu, FrontEnd& fe) {
+  GameObject& p = panel(canvas, "CarSelectionPanel", {0, 0, 0, 0}, false);
+  menu.CarSelectionPanel = &p;
+  // The drag surface lies under every other garage widget and turns the camera.
+  GameObject& drag = panel(p, "UI_Drag", {0, 0, 0, 0}, true);
+  fe.drag = &drag.add<frontend::UI_Drag>();
+
+  label(p, "Title", "GARAGE", {0.5f, 1}, {0, -kBannerBand - 35}, {400, 50}, 38);
+  fe.cashLabels.push_back(&label(p, "Cash", "0", {1, 1}, {-150, -kBannerBand - 35}, {240, 50}, 30));
+  button(p, "Back", "Back", {0, 1}, {90, -kBannerBand - 35}, {150, 55}, kGrey, &menu, "Back");
+  button(p, "Play2", "Levels", {1, 0}, {-120, 320}, {200, 70}, kGreen, &menu, "Play2", -1, 28);
+  button(p, "FreeCash", "+500 cash", {1, 1}, {-150, -kBannerBand - 100}, {220, 55}, kGold, &menu, "FreeCash", -1, 22);
+
+  const char* tabs[] = {"Paint", "Colour", "Tyres", "Decals"};
+  for (int i = 0; i < 4; ++i)
+    button(p, "Customize" + std::to_string(i), tabs[i], {0, 0.5f}, {90, 150 - 80.0f * static_cast<float>(i)}, {160, 65},
+           kBlue, &menu, "Customize", i, 24);
+
+  // The tab panels along the bottom.
+  auto slider = [&](int i) -> GameObject& {
+    GameObject& s = rect(p, "Customizesliders" + std::to_string(i), {0.5f, 0}, {60, 80}, {1080, 120});
+    s.add<engine::Image>(Color{0, 0, 0, 0.45f});
+    s.setActive(i == 0);
+    menu.Customizesliders.push_back(&s);
+    return s;
+  };
+  auto itemPos = [](int k, int count) { return Vec2{(static_cast<float>(k) - (count - 1) * 0.5f) * 95.0f, 0}; };
+  {
+    GameObject& s = slider(0);
+    for (int k = 0; k < frontend::Menu::kGarageItems; ++k) {
+      auto& b = button(s, "BodyColorclick" + std::to_string(k), "", {0.5f, 0.5f}, itemPos(k, 11), {85, 85},
+                       Color::white(), &menu, "BodyColorclick", k);
+      b.gameObject().get<engine::Image>()->sprite = menu.BodyTexture[static_cast<size_t>(k)];
+      menu.C_Lock[static_cast<size_t>(k)] =
+          &decoration(b.gameObject(), "C_Lock" + std::to_string(k), {0, 0, 0, 0.6f}, {1, 1}, {-15, -15}, {30, 30})
+               .gameObject();
+    }
+  }
+  {
+    GameObject& s = slider(1);
+    const int n = static_cast<int>(std::size(kPlainColours));
+    for (int k = 0; k < n; ++k)
+      menu.ColorBtn.push_back(&button(s, "ColorBtn" + std::to_string(k), "", {0.5f, 0.5f}, itemPos(k, n), {85, 85},
+                                      kPlainColours[k], &menu, "BodyColorbtn", k));
+  }
+  {
+    GameObject& s = slider(2);
+    for (int k = 0; k < frontend::Menu::kGarageItems; ++k) {
+      auto& b = button(s, "TireColorclick" + std::to_string(k), "", {0.5f, 0.5f}, itemPos(k, 11), {85, 85},
+                       Color::white(), &menu, "TireColorclick", k);
+      b.gameObject().get<engine::Image>()->sprite = menu.TireColor[static_cast<size_t>(k)];
+      menu.T_Lock[static_cast<size_t>(k)] =
+          &decoration(b.gameObject(), "T_Lock" + std::to_string(k), {0, 0, 0, 0.6f}, {1, 1}, {-15, -15}, {30, 30})
+               .gameObject();
+    }
+  }
+  {
+    GameObject& s = slider(3);
+    const int n = static_cast<int>(menu.BodyDecal.size());
+    for (int k = 0; k < n; ++k) {
+      auto& b = button(s, "BodyDecalbtn" + std::to_string(k), k == 0 ? "None" : "", {0.5f, 0.5f}, itemPos(k, n),
+                       {85, 85}, kGrey, &menu, "BodyDecalbtn", k, 20);
+      b.gameObject().get<engine::Image>()->sprite = menu.BodyDecal[static_cast<size_t>(k)];
+    }
+  }
+
+  menu.Body_C_Price = &label(p, "Body_C_Price", "Price: ", {1, 0}, {-330, 240}, {300, 45}, 28);
+  menu.BuyButton = &button(p, "BuyButton", "Buy", {1, 0}, {-330, 320}, {200, 70}, kGold, &menu, "Buy").gameObject();
+  menu.SelectButton =
+      &button(p, "SelectButton", "Select", {1, 0}, {-330, 320}, {200, 70}, kGreen, &menu, "Play2").gameObject();
+  menu.prizebutton =
+      &button(p, "prizebutton", "Watch ad", {1, 0}, {-330, 400}, {200, 60}, kBlue, &menu, "Buyads", -1, 22)
+           .gameObject();
+  menu.BuyButton->setActive(false);
+  menu.prizebutton->setActive(false);
+}
+
+// A shaded panel with a card, a message and its buttons; starts inactive.
+GameObject& messagePanel(GameObject& canvas, const std::string& name, const std::string& text) {
+  GameObject& c = card(panel(canvas, name, kShade, false), {640, 320});
+  label(c, "Message", text, {0.5f, 0.5f}, {0, 60}, {580, 120}, 28);
+  return c;
+}
+
+}  // namespace
+
+FrontEnd buildFrontEnd(engine::Scene& scene, GameObject& canvas, GameObject& playPanel, level::Gamemanager& gm) {
+  Assets& assets = Assets::of(scene.engine());
+  FrontEnd fe;
+
+  // The menu's own object stays active for the whole scene, so its routines are never cut short.
+  GameObject& menuObj = scene.create("Menu");
+  auto& menu = menuObj.add<frontend::Menu>(addresses());
+  auto& share = menuObj.add<frontend::ShareMenu>(addresses().ownPage());
+  auto& links = menuObj.add<frontend::Links>(addresses());
+  fe.menuObject = &menuObj;
+  fe.menu = &menu;
+
+  // The shop's stock: textured paints, tyres and decals, with the prices and the keys of owning them.
+  for (int k = 0; k < frontend::Menu::kGarageItems; ++k) {
+    menu.BodyTexture.push_back(assets.texture("Paint" + std::to_string(k)));
+    menu.TireColor.push_back(assets.texture("Tyre" + std::to_string(k)));
+  }
+  for (int k = 0; k < kDecals; ++k) menu.BodyDecal.push_back(assets.texture("Decal" + std::to_string(k)));
+  for (int k = 0; k < frontend::Menu::kGarageItems; ++k) {
+    menu.BodyColorPrefs.push_back(level::paintKey(k));
+    menu.TireColorprefs.push_back(level::tyreKey(k));
+    menu.BodyColorPrice.push_back(kPaintPrice[k]);
+    menu.Tire_C_Price.push_back(kTyrePrice[k]);
+  }
+
+  buildMainMenu(canvas, menu, share, links, fe);
+  buildLevelSelection(canvas, menu);
+  buildShop(canvas, menu, fe);
+
+  GameObject& large = *messagePanel(canvas, "LargeAds", "Try our other games: more cars, more parking!").parent();
+  button(*large.findChild("Card"), "closeLargeAd", "Close", {0.5f, 0}, {0, 60}, {200, 60}, kGrey, &menu,
+         "closeLargeAd");
+  menu.LargeAds = &large;
+
+  const char* shortCash[] = {"Night mode needs 10000 cash.", "Snow mode needs 35000 cash.",
+                             "Rain mode needs 25000 cash.", "Not enough cash for this item."};
+  for (int i = 0; i < 4; ++i) {
+    GameObject& c = messagePanel(canvas, "EnoughCashPanel" + std::to_string(i), shortCash[i]);
+    button(c, "FreeCash", "+500 cash", {0.5f, 0}, {-130, 60}, {220, 60}, kGold, &menu, "FreeCash", -1, 22);
+    // Any cash refresh closes the short-cash panels; this one is the close button.
+    button(c, "CashUpdate", "Close", {0.5f, 0}, {130, 60}, {220, 60}, kGrey, &gm, "CashUpdate");
+    menu.EnoughCashPanel.push_back(c.parent());
+  }
+
+  // The tutorial shows over the first level ever, on the play panel so that it leaves with it; it
+  // lets every touch through to the controls.
+  GameObject& tutorial = panel(playPanel, "Tutorial", {0, 0, 0, 0}, false);
+  label(tutorial, "Hint",
+        "Turn the wheel to steer, hold the pedals to drive and brake.\nPark inside the bay and move the gear to P.",
+        {0.5f, 1}, {0, -120}, {1000, 110}, 28);
+  menu.Tutorial = &tutorial;
+
+  GameObject& loading = panel(canvas, "LoadingPanel", {0.06f, 0.08f, 0.14f, 1}, false);
+  label(loading, "Text", "Loading...", {0.5f, 0.5f}, {0, 0}, {600, 80}, 40);
+  rect(loading, "LoadingBannerSpace", {0.5f, 0}, {0, 150}, {300, 250}).add<frontend::CheckInternt>();
+  menu.LoadingPanel = &loading;
+
+  GameObject& sound = menuObj.createChild("buysound");
+  sound.add<engine::AudioSource>().clip = assets.sound("buy");
+  menu.buysound = &sound;
+  return fe;
+}
+
+}  // namespace content

@@ -1,0 +1,46 @@
+#pragma once
+// Builds the level's panels into the game scene's canvas "Canvas": the play panel with the
+// driving controls, the HUD and the camera button, the pause, complete and fail panels, the
+// advert frame, the rating prompt with its star window, and the please-wait and loading
+// overlays. Every button calls an operation of the level controller (or the camera rig) by name.
+#include <vector>
+
+#include "content/scenes/DrivingPanel.h"
+
+namespace engine {
+class GameObject;
+class Scene;
+class Text;
+}  // namespace engine
+namespace level {
+class FollowCamera;
+class Gamemanager;
+class RatingWindow;
+}  // namespace level
+
+namespace content {
+
+struct LevelPanels {
+  engine::GameObject* canvas = nullptr;  // "Canvas", the scene's one UI canvas
+  engine::GameObject* panelGamePlay = nullptr;
+  engine::GameObject* panelGamePaus = nullptr;
+  engine::GameObject* panelGameCompleat = nullptr;
+  engine::GameObject* panelGamefail = nullptr;
+  engine::GameObject* Cutomads = nullptr;
+  engine::GameObject* RateUsPanel = nullptr;
+  engine::GameObject* PleaseWaitpanel = nullptr;
+  engine::GameObject* loadongPanel = nullptr;
+  engine::GameObject* Wrong = nullptr;
+  engine::GameObject* Hand = nullptr;
+  engine::Text* leverNum = nullptr;
+  engine::Text* chancenum = nullptr;
+  std::vector<engine::Text*> Totalcash;  // "Totalcash0" on the play panel, "Totalcash1" on the complete panel
+  level::RatingWindow* rating = nullptr;
+  DrivingPanel driving;
+};
+
+// Creates the canvas and everything under it; the buttons call gm, the camera button camera.
+// All panels start inactive; the menu activates the play panel when a level starts.
+LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level::FollowCamera& camera);
+
+}  // namespace content

@@ -1,7 +1,0 @@
-#include "engine/ui/Image.h"
-
-namespace engine {
-
-CARPARK_NO_OPERATIONS(Image)
-
-}  // namespace engine

@@ -1,7 +1,0 @@
-#include "level/TriggerPoint_4.h"
-
-namespace level {
-
-CARPARK_NO_OPERATIONS(TriggerPoint_4)
-
-}  // namespace level

@@ -1,6 +1,0 @@
-#include "AdsTestSupport.h"
-
-namespace adstest {
-CARPARK_NO_OPERATIONS(LevelProbe)
-CARPARK_NO_OPERATIONS(MenuProbe)
-}  // namespace adstest

@@ -1,5 +1,0 @@
-#include "PhysicsTestKit.h"
-
-namespace physics_test {
-CARPARK_NO_OPERATIONS(Probe)
-}
