@@ -3,7 +3,7 @@
 // and what the keyboard driver spends of each window frame looking for the driving controls.
 #include <benchmark/benchmark.h>
 
-#include "app/KeyboardDriver.h"
+#include "app/drivers/KeyboardDriver.h"
 #include "bench/GameInPlay.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsWorld.h"

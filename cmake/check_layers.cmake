@@ -1,6 +1,7 @@
-# Each folder may include only the folders below it in the layer order. Both include forms are
-# read ("..." and <...>); an include whose first folder is not one of the project's own (<vector>,
-# <SDL2/SDL.h>, <stb/stb_image_write.h>) is a system or package header and is not checked.
+# Each folder may include only the folders below it in the layer order, and only engine/platform
+# (the window layer) includes SDL. Both include forms are read ("..." and <...>); an include whose
+# first folder is not one of the project's own (<vector>, <bullet/btBulletDynamicsCommon.h>,
+# <stb/stb_image_write.h>) is a system or package header and is not checked, except SDL's.
 # Subfolders belong to their folder's room (content/kit may include what content/ may).
 #   cmake -DROOT=<source tree> -P check_layers.cmake
 set(allowed_engine_core "engine/core")
@@ -19,9 +20,16 @@ set(allowed_ads "${engine_all};ads")
 set(allowed_level "${engine_all};vehicle;ads;level")
 set(allowed_frontend "${engine_all};vehicle;ads;level;frontend")
 set(allowed_content "${engine_all};levels;vehicle;ads;level;frontend;content")
-set(allowed_app "${engine_all};levels;vehicle;ads;level;frontend;content;app")
+set(game_all "${engine_all};levels;vehicle;ads;level;frontend;content")
+# app/ is three rooms (and the browser's page beside the desktop): the drivers' hands are below
+# the script driver, which is below the window game. app/ itself holds no code.
+set(allowed_app_drivers "${game_all};app/drivers")
+set(allowed_app_script "${game_all};app/drivers;app/script")
+set(allowed_app_desktop "${game_all};app/drivers;app/script;app/desktop")
+set(allowed_app_web "${game_all};app/drivers;app/script;app/desktop;app/web")
 set(folders engine/core engine/prefs engine/platform engine/audio engine/render engine/physics engine/ui
-            engine/adsdk levels tools vehicle ads level frontend content app)
+            engine/adsdk levels tools vehicle ads level frontend content app/drivers app/script
+            app/desktop app/web)
 # The project's top folders: an include starting with one of these is the project's own.
 set(own_tops engine levels tools vehicle ads level frontend content app)
 
@@ -36,6 +44,13 @@ foreach(folder ${folders})
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*" "\\1" inc "${line}")
       string(FIND "${line}" "<" angle)
       string(FIND "${line}" "\"" quote)
+      # SDL belongs to the window layer alone: everything above it reads the engine's keys,
+      # pointers and window.
+      if(NOT folder STREQUAL "engine/platform" AND (inc MATCHES "^SDL2/" OR inc MATCHES "^SDL[_.]"))
+        file(RELATIVE_PATH rel ${ROOT} ${f})
+        list(APPEND failed "${rel}: includes ${inc}")
+        continue()
+      endif()
       get_filename_component(incdir "${inc}" DIRECTORY)
       if(incdir STREQUAL "")
         continue()

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "app/Desktop.h"
-#include "app/ScriptDriver.h"
+#include "app/desktop/Desktop.h"
+#include "app/script/ScriptDriver.h"
 #include "app/web/WebPlatform.h"
 #include "app/web/WebProbe.h"
 #include "engine/platform/Platform.h"

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <sstream>
 
-#include "app/AdOverlay.h"
-#include "app/DrivingHands.h"
-#include "app/ScriptDriver.h"
+#include "app/desktop/AdOverlay.h"
+#include "app/drivers/DrivingHands.h"
+#include "app/script/ScriptDriver.h"
 #include "app/web/WebPlatform.h"
 #include "engine/adsdk/AdSdk.h"
 #include "engine/core/GameObject.h"

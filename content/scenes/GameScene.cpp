@@ -14,6 +14,7 @@
 #include "frontend/Menu.h"
 #include "frontend/UI_Drag.h"
 #include "frontend/garageOrbit.h"
+#include "level/FollowCamera.h"
 #include "level/Gamemanager.h"
 
 namespace content {
@@ -62,6 +63,7 @@ void wireLevelSide(LevelSide& level) {
   gm.Gear = p.driving.gear;
   for (int i = 0; i < 220; ++i) gm.levelGameobj[i] = w.layouts[i];
   gm.RCCCam = w.camera;
+  w.followCamera->gear = p.driving.gear;
   gm.Hand = p.Hand;
   gm.CarStartaudio = w.startSound;
   gm.Player = w.car.root;

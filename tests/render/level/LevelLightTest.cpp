@@ -12,7 +12,7 @@
 
 #include "ads/AdsManager.h"
 #include "ads/AppopenManager.h"
-#include "app/ScriptDriver.h"
+#include "app/script/ScriptDriver.h"
 #include "content/Game.h"
 #include "engine/render/GlRenderer.h"
 #include "tests/support/OffscreenGl.h"
