@@ -13,6 +13,7 @@
 #include "content/Game.h"
 #include "level/FollowCamera.h"
 #include "level/Gamemanager.h"
+#include "levels/LevelFormat.h"
 
 namespace {
 
@@ -71,6 +72,11 @@ void playMode(const Mode& m) {
   for (int i = 0; i < m.count; ++i) EXPECT_EQ(blockedFrames[m.first + i], 0) << "level " << m.first + i;
   std::vector<float> times;
   int hits = 0;
+  // The par times stored with the layouts: the autopilot parks every level well within them (three
+  // stars), and its real time stays near the figure the par was worked out from.
+  content::ParseResult shipped = content::embeddedLevels();
+  ASSERT_TRUE(shipped.ok());
+  float worstRatio = 0, bestRatio = 1e9f;
   for (auto& line : e.log().lines()) {
     if (line.text.rfind("autopark level", 0) != 0) continue;
     std::printf("%s\n", line.text.c_str());
@@ -80,12 +86,25 @@ void playMode(const Mode& m) {
       times.push_back(t);
       hits += h;
       EXPECT_EQ(h, 0) << line.text;
+      ASSERT_TRUE(level >= 0 && level < static_cast<int>(shipped.levels.size())) << line.text;
+      const content::LevelLayout& layout = shipped.levels[static_cast<size_t>(level)];
+      EXPECT_GT(layout.par, 0.0f) << line.text;
+      EXPECT_LE(t, layout.par) << line.text << ": the autopilot misses three stars";
+      const float ratio = t / content::autopilotParkTime(layout);
+      worstRatio = std::max(worstRatio, ratio);
+      bestRatio = std::min(bestRatio, ratio);
+
     }
   }
   std::sort(times.begin(), times.end());
   if (!times.empty())
     std::printf("%s: %zu of %d parked; time to park min %.1f s, median %.1f s, max %.1f s; hits %d\n", m.name,
                 times.size(), m.count, times.front(), times[times.size() / 2], times.back(), hits);
+  std::printf("%s: real time over the par's estimate %.2f to %.2f\n", m.name, bestRatio, worstRatio);
+  // The estimate par is built on follows the autopilot's drive: far off either way, the stars'
+  // time rules would mean nothing.
+  EXPECT_GT(bestRatio, 0.6f);
+  EXPECT_LT(worstRatio, 1.4f);
   EXPECT_EQ(rc, 0);
   EXPECT_EQ(static_cast<int>(times.size()), m.count);
 }
