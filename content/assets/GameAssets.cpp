@@ -397,6 +397,7 @@ void addGameRecipes(Assets& assets) {
   addTextures(assets);
   addMeshes(assets);
   addMaterials(assets);
+  addIconRecipes(assets);
 }
 
 }  // namespace content
