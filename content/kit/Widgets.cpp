@@ -62,7 +62,7 @@ engine::Text& cashBadge(GameObject& parent, const std::string& name, std::shared
                         engine::Vec2 anchor, engine::Vec2 pos, float fontSize) {
   // The pill and the label are siblings in parent, the label drawn over the pill: the label
   // stays a direct child of its panel, where cash refreshes and scripts find it.
-  const float h = fontSize * 1.6f, w = fontSize * 7.0f;
+  const float h = fontSize * 1.6f, w = fontSize * 5.5f;
   GameObject& pill = rect(parent, name + "Badge", anchor, pos, {w, h});
   auto& bg = pill.add<engine::Image>(engine::Color{0, 0, 0, 0.55f});
   bg.raycastTarget = false;

@@ -92,8 +92,8 @@ void buildMainMenu(GameObject& canvas, Assets& assets, frontend::Menu& menu, fro
   // The maker's other games, each once in a row under its own title: the first from the menu,
   // the others from Links. The menu's own link to the second game is the featured game, apart.
   label(p, "OtherGames", "Our other games", {0.5f, 0}, {0, 100}, {400, 30}, 20);
-  button(p, "GameLinkB", std::string("New: ") + kOtherGameTitles[1], {0, 0}, {150, 60}, {260, 60}, kGold, &menu,
-         "GameLinkB", -1, 22);
+  button(p, "GameLinkB", std::string("New: ") + kOtherGameTitles[1], {0, 0}, {125, 60}, {220, 60}, kGold, &menu,
+         "GameLinkB", -1, 20);
   button(p, "GameLinkA", kOtherGameTitles[0], {0.5f, 0}, {-300, 60}, {185, 60}, kGreen, &menu, "GameLinkA", -1, 22);
   GameObject& strip = rect(p, "Links", {0.5f, 0}, {100, 60}, {600, 60});
   const char* gameOps[] = {"GameLinkB", "GameLinkC", "GameLinkD"};
@@ -161,7 +161,7 @@ void buildShop(GameObject& canvas, Assets& assets, frontend::Menu& menu, FrontEn
   label(p, "Title", "GARAGE", {0.5f, 1}, {0, -kBannerBand - 35}, {400, 50}, 38);
   fe.cashLabels.push_back(&cashBadge(p, "Cash", assets.texture("IconCoin"), {1, 1}, {-140, -kBannerBand - 35}));
   button(p, "Back", "Back", {0, 1}, {90, -kBannerBand - 35}, {150, 55}, kGrey, &menu, "Back");
-  button(p, "Play2", "Levels", {1, 0}, {-120, 320}, {200, 70}, kGreen, &menu, "Play2", -1, 28);
+  button(p, "Play2", "Levels", {1, 0}, {-140, 180}, {200, 70}, kGreen, &menu, "Play2", -1, 28);
   button(p, "FreeCash", "+500 cash", {1, 1}, {-150, -kBannerBand - 100}, {220, 55}, kGold, &menu, "FreeCash", -1, 22);
 
   const char* tabs[] = {"Paint", "Colour", "Tyres", "Decals"};
@@ -215,13 +215,13 @@ void buildShop(GameObject& canvas, Assets& assets, frontend::Menu& menu, FrontEn
     }
   }
 
-  menu.Body_C_Price = &label(p, "Body_C_Price", "Price: ", {1, 0}, {-330, 240}, {300, 45}, 28);
+  menu.Body_C_Price = &label(p, "Body_C_Price", "Price: ", {1, 0}, {-140, 255}, {280, 45}, 28);
   priceTag(*menu.Body_C_Price, assets.texture("IconCoin"));
-  menu.BuyButton = &button(p, "BuyButton", "Buy", {1, 0}, {-330, 320}, {200, 70}, kGold, &menu, "Buy").gameObject();
+  menu.BuyButton = &button(p, "BuyButton", "Buy", {1, 0}, {-140, 325}, {200, 70}, kGold, &menu, "Buy").gameObject();
   menu.SelectButton =
-      &button(p, "SelectButton", "Select", {1, 0}, {-330, 320}, {200, 70}, kGreen, &menu, "Play2").gameObject();
+      &button(p, "SelectButton", "Select", {1, 0}, {-140, 325}, {200, 70}, kGreen, &menu, "Play2").gameObject();
   menu.prizebutton =
-      &button(p, "prizebutton", "Watch ad", {1, 0}, {-330, 400}, {200, 60}, kBlue, &menu, "Buyads", -1, 22)
+      &button(p, "prizebutton", "Watch ad", {1, 0}, {-140, 405}, {200, 60}, kBlue, &menu, "Buyads", -1, 22)
            .gameObject();
   menu.BuyButton->setActive(false);
   menu.prizebutton->setActive(false);

@@ -136,6 +136,7 @@ LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level
       b.onClick.bind(rating, "Submit");
       rating.submitButton = &b;
       label(submit, "Text", "Submit", centre, {0, 0}, {230, 60}, 28);
+      decoration(submit, "Lip", kLip, {0.5f, 0}, {0, 3}, {240, 6});
     }
     button(c, gm, "LaterGameCompleat", "Later", centre, {0, -170}, {240, 64}, kGrey);
     p.rating = &rating;
