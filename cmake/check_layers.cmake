@@ -1,6 +1,7 @@
-# Each folder may include only the folders below it in the layer order. Both include forms are
-# read ("..." and <...>); an include whose first folder is not one of the project's own (<vector>,
-# <SDL2/SDL.h>, <stb/stb_image_write.h>) is a system or package header and is not checked.
+# Each folder may include only the folders below it in the layer order, and only engine/platform
+# (the window layer) includes SDL. Both include forms are read ("..." and <...>); an include whose
+# first folder is not one of the project's own (<vector>, <bullet/btBulletDynamicsCommon.h>,
+# <stb/stb_image_write.h>) is a system or package header and is not checked, except SDL's.
 # Subfolders belong to their folder's room (content/kit may include what content/ may).
 #   cmake -DROOT=<source tree> -P check_layers.cmake
 set(allowed_engine_core "engine/core")
@@ -43,6 +44,13 @@ foreach(folder ${folders})
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*" "\\1" inc "${line}")
       string(FIND "${line}" "<" angle)
       string(FIND "${line}" "\"" quote)
+      # SDL belongs to the window layer alone: everything above it reads the engine's keys,
+      # pointers and window.
+      if(NOT folder STREQUAL "engine/platform" AND (inc MATCHES "^SDL2/" OR inc MATCHES "^SDL[_.]"))
+        file(RELATIVE_PATH rel ${ROOT} ${f})
+        list(APPEND failed "${rel}: includes ${inc}")
+        continue()
+      endif()
       get_filename_component(incdir "${inc}" DIRECTORY)
       if(incdir STREQUAL "")
         continue()

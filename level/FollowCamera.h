@@ -7,12 +7,19 @@
 // The rig eases to the place of its view, also when the view changes, and jumps straight there
 // only when the car is put on a new start point. The view is kept in the preferences store
 // ("cameraView") and read each time the rig is enabled.
+// In the chase view with the selector in R the arm swings round to the front of the car, so the
+// camera looks back over the car where it is going (the rear view); in D it swings back.
+// Nothing hides the car: objects between the camera and the car are drawn see-through, and the
+// camera is pulled in along its arm rather than stand inside anything (level/Occluders).
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
+#include "level/Occluders.h"
+
 namespace engine {
+class Scrollbar;
 class Transform;
-}
+}  // namespace engine
 
 namespace level {
 
@@ -23,6 +30,8 @@ class FollowCamera : public engine::Component {
  public:
   enum View { Chase = 0, Top = 1, Near = 2 };
   static constexpr int kViewCount = 3;
+  // What the camera shows: a view, or the chase view swung round while reversing.
+  enum class Shown { Chase, Top, Near, Rear };
 
   engine::Transform* target = nullptr;
   float distance = 7.0f;       // chase: behind the car, metres
@@ -33,8 +42,11 @@ class FollowCamera : public engine::Component {
   float lookHeight = 0.8f;     // the point looked at, above the car's origin
   float followRate = 4.0f;     // how fast the rig closes on its place, per second
   float snapDistance = 15.0f;  // a jump of the car farther than this moves the rig at once
+  float swingRate = 2.5f;      // how fast the chase arm swings round for reversing, per second
+  engine::Scrollbar* gear = nullptr;  // the gear selector; its R swings the chase arm round
 
   void onEnable() override;
+  void onDisable() override;
   void lateUpdate() override;
   // Puts the rig at its place for the current view at once.
   void Snap();
@@ -42,12 +54,26 @@ class FollowCamera : public engine::Component {
   void NextView();
 
   int view() const { return view_; }
+  Shown shown() const;
+  // The selector is in R.
+  bool reversing() const;
+  // The point the rig looks at, above the car.
+  engine::Vec3 lookPoint() const;
+  Occluders& occluders() { return occluders_; }
+  // The car's position the camera was last placed for; a car moved since has not been drawn yet.
+  engine::Vec3 placedFor() const { return lastTarget_; }
   // Where the rig wants to be for the target's current pose in the current view.
   engine::Vec3 desiredPosition() const;
 
  private:
   engine::Vec3 flatHeading() const;
+  // The place of the current view behind (or above) the car, before the reversing swing.
+  engine::Vec3 armPosition() const;
+  engine::Vec3 swung(engine::Vec3 p) const;
   void aim();
+  // Sets the camera at the rig's place, pulled in out of anything it would stand in, and fades
+  // what stands between it and the car.
+  void place(float dt, bool snap);
 
   int view_ = Chase;
   // How far the rig's up direction has turned from the world's up to the car's heading: 1 in
@@ -56,6 +82,13 @@ class FollowCamera : public engine::Component {
   // The car's heading as the top view follows it, eased like the rig's position.
   engine::Vec3 heading_ = engine::Vec3::forward();
   engine::Vec3 lastTarget_{};
+  // 0 behind the car, 1 swung round to its front (reversing in the chase view), eased.
+  float swing_ = 0;
+  // Where the rig eases, before the swing and the pull-in; the camera stands on the arm from the
+  // look point to here swung round, at the share pull_ of its length.
+  engine::Vec3 rigPosition_{};
+  float pull_ = 1;
+  Occluders occluders_;
 };
 
 }  // namespace level

@@ -1,6 +1,5 @@
 #include "app/desktop/Desktop.h"
 
-#include <SDL.h>
 #include <stb/stb_image_write.h>
 
 #include <chrono>
@@ -30,27 +29,23 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The game's keys from the window's keyboard (the gear keys also on the keypad).
+// The game's keys from the window's keyboard (the gear keys also on the number pad).
 KeyStates readKeys(const engine::SdlWindow& w) {
+  using engine::Key;
   struct Binding {
-    Key key;
-    int scancode, alt;
+    Key key, alsoOn;
   };
-  static constexpr Binding kBindings[kKeyCount] = {
-      {Key::Up, SDL_SCANCODE_UP, -1},         {Key::Down, SDL_SCANCODE_DOWN, -1},
-      {Key::Left, SDL_SCANCODE_LEFT, -1},     {Key::Right, SDL_SCANCODE_RIGHT, -1},
-      {Key::W, SDL_SCANCODE_W, -1},           {Key::A, SDL_SCANCODE_A, -1},
-      {Key::S, SDL_SCANCODE_S, -1},           {Key::D, SDL_SCANCODE_D, -1},
-      {Key::Num1, SDL_SCANCODE_1, SDL_SCANCODE_KP_1}, {Key::Num2, SDL_SCANCODE_2, SDL_SCANCODE_KP_2},
-      {Key::Num3, SDL_SCANCODE_3, SDL_SCANCODE_KP_3}, {Key::Num4, SDL_SCANCODE_4, SDL_SCANCODE_KP_4},
-      {Key::Escape, SDL_SCANCODE_ESCAPE, -1}, {Key::C, SDL_SCANCODE_C, -1},
-      {Key::F3, SDL_SCANCODE_F3, -1},         {Key::F11, SDL_SCANCODE_F11, -1},
+  static constexpr Binding kBindings[] = {
+      {Key::Up, Key::Up},         {Key::Down, Key::Down}, {Key::Left, Key::Left},     {Key::Right, Key::Right},
+      {Key::W, Key::W},           {Key::A, Key::A},       {Key::S, Key::S},           {Key::D, Key::D},
+      {Key::Num1, Key::Keypad1},  {Key::Num2, Key::Keypad2}, {Key::Num3, Key::Keypad3}, {Key::Num4, Key::Keypad4},
+      {Key::Escape, Key::Escape}, {Key::C, Key::C},       {Key::F3, Key::F3},         {Key::F11, Key::F11},
   };
   KeyStates s;
   for (const Binding& b : kBindings) {
     const auto i = static_cast<size_t>(b.key);
-    s.held[i] = w.keyHeld(b.scancode) || w.keyHeld(b.alt);
-    s.pressed[i] = w.keyPressed(b.scancode) || w.keyPressed(b.alt);
+    s.held[i] = w.keyHeld(b.key) || w.keyHeld(b.alsoOn);
+    s.pressed[i] = w.keyPressed(b.key) || w.keyPressed(b.alsoOn);
   }
   return s;
 }
@@ -59,16 +54,17 @@ KeyStates readKeys(const engine::SdlWindow& w) {
 // triggers are the pedals, A/B/X/Y the gears, Start is the back key, the right shoulder button
 // changes the view.
 DriveKeys readDriveKeys(const engine::SdlWindow& w) {
+  using engine::PadAxis;
+  using engine::PadButton;
   DriveKeys k = driveKeysOf(readKeys(w));
-  k.steer = w.axis(SDL_CONTROLLER_AXIS_LEFTX);
-  k.accelerator = w.axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
-  k.brakePedal = w.axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT);
-  const int gearButtons[4] = {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_X,
-                              SDL_CONTROLLER_BUTTON_Y};
+  k.steer = w.axis(PadAxis::LeftX);
+  k.accelerator = w.axis(PadAxis::RightTrigger);
+  k.brakePedal = w.axis(PadAxis::LeftTrigger);
+  const PadButton gearButtons[4] = {PadButton::A, PadButton::B, PadButton::X, PadButton::Y};
   for (int g = 0; g < 4; ++g)
     if (w.buttonPressed(gearButtons[g])) k.gear = g;
-  k.back = k.back || w.buttonPressed(SDL_CONTROLLER_BUTTON_START);
-  k.view = k.view || w.buttonPressed(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+  k.back = k.back || w.buttonPressed(PadButton::Start);
+  k.view = k.view || w.buttonPressed(PadButton::RightShoulder);
   return k;
 }
 
@@ -114,7 +110,7 @@ Desktop::Desktop(const DesktopOptions& o) {
   // run and in a message box at start: a player who started the game from the desktop sees no
   // terminal.
   if (auto* store = dynamic_cast<engine::SqlitePrefs*>(&e.prefs()); store && store->memoryOnly()) {
-    SDL_SetWindowTitle(window_->handle(), kMemoryOnlyNoticeTitle);
+    window_->setTitle(kMemoryOnlyNoticeTitle);
     engine::showErrorMessageBox(kMemoryOnlyNoticeTitle,
                                 "The saved progress in\n" + store->file().string() + "\ncannot be used (" +
                                     store->memoryOnlyReason() +
@@ -160,8 +156,9 @@ bool Desktop::frame(const std::string& screenshotPath) {
   window_->pumpEvents(e);
   if (window_->quitRequested() || e.quitRequested()) return false;
   // F11 or Alt+Enter: full screen and back.
-  bool alt = window_->keyHeld(SDL_SCANCODE_LALT) || window_->keyHeld(SDL_SCANCODE_RALT);
-  if (window_->keyPressed(SDL_SCANCODE_F11) || (alt && window_->keyPressed(SDL_SCANCODE_RETURN)))
+  using engine::Key;
+  bool alt = window_->keyHeld(Key::LeftAlt) || window_->keyHeld(Key::RightAlt);
+  if (window_->keyPressed(Key::F11) || (alt && window_->keyPressed(Key::Return)))
     window_->setFullscreen(!window_->fullscreen());
   Clock::time_point now = Clock::now();
   int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now - last_).count();
@@ -211,7 +208,7 @@ bool Desktop::watchFrame() {
     last_ = now - std::chrono::nanoseconds(watchedFrames_ * 1'000'000'000LL / 60);
   }
   window_->pumpEvents(e);
-  if (window_->quitRequested() || window_->keyPressed(SDL_SCANCODE_ESCAPE)) return false;
+  if (window_->quitRequested() || window_->keyPressed(engine::Key::Escape)) return false;
   if (overlay_) overlay_->paint(e.screenSize(), renderer_->overlay());
   framesAtLastTick_ = e.frameCount();
   return true;

@@ -6,6 +6,7 @@
 // The back key (Escape, a gamepad's Start) is the phone's back button: during play it taps the
 // pause button, with the pause panel up it taps Resume, and over a full-screen advert it closes
 // the advert as the advert's X does. Anywhere else it does nothing.
+// F3 shows or hides the frame-rate overlay on every screen.
 // Drives only while the driving panel is on screen; call step() once per frame before the tick,
 // also while a full-screen advert pauses the game.
 #include <array>
@@ -14,12 +15,14 @@
 
 #include "app/drivers/DrivingHands.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Input.h"
 
 namespace app {
 
-// The keys of the window game, named as scripts name them ("Up" .. "F11"; Num1..Num4 are "1".."4").
-enum class Key { Up, Down, Left, Right, W, A, S, D, Num1, Num2, Num3, Num4, Escape, C, F3, F11 };
-constexpr int kKeyCount = static_cast<int>(Key::F11) + 1;
+// The engine's keys. Scripts name the ones the game plays with as "Up" .. "F11" (Num1..Num4 are
+// "1".."4"); the window also reads the number pad's digits as the gear keys.
+using engine::Key;
+using engine::kKeyCount;
 std::optional<Key> keyNamed(std::string_view name);
 // Every key name, for messages: "Up Down ... F11".
 const char* keyNames();
@@ -41,6 +44,7 @@ struct DriveKeys {
   int gear = -1;       // a gear key went down this frame: 0 D, 1 P, 2 N, 3 R; -1 none
   bool back = false;   // the back key went down this frame
   bool view = false;   // the camera-view key went down this frame
+  bool fps = false;    // the frame-rate overlay's key went down this frame
 };
 
 // What the keyboard asks of the driver: the one reading of the keys, for the window and scripts.

@@ -25,6 +25,7 @@ ScriptDriver::ScriptDriver(engine::Engine& engine, std::function<void()> startGa
   registerFrontendCommands(*this);
   registerAutopilotCommands(*this);
   registerKeyCommands(*this);
+  registerAidCommands(*this);
 }
 
 void ScriptDriver::addCommand(const std::string& name, CommandFn fn, bool setup) {

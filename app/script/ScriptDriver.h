@@ -9,6 +9,10 @@
 
 #include "engine/core/Engine.h"
 
+namespace level {
+class FollowCamera;
+}
+
 namespace app {
 
 // A script line that cannot run or an expectation that did not hold; the message says what was found.
@@ -88,5 +92,9 @@ void registerAdsCommands(ScriptDriver& d);
 void registerFrontendCommands(ScriptDriver& d);
 void registerAutopilotCommands(ScriptDriver& d);
 void registerKeyCommands(ScriptDriver& d);
+void registerAidCommands(ScriptDriver& d);
+
+// Nothing opaque stands between the in-level camera and the car it follows.
+bool cameraSeesCar(engine::Engine& e, level::FollowCamera& rig);
 
 }  // namespace app

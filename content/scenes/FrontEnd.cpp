@@ -118,6 +118,8 @@ void buildLevelSelection(GameObject& canvas, frontend::Menu& menu) {
   menu.Levelpanel = &p;
   label(p, "Title", "SELECT LEVEL", {0.5f, 1}, {0, -kBannerBand - 35}, {600, 50}, 36);
   button(p, "Back", "Back", {0, 1}, {90, -kBannerBand - 35}, {150, 55}, kGrey, &menu, "Back");
+  menu.StarTotal = &label(p, "StarTotal", "", {1, 1}, {-150, -kBannerBand - 35}, {240, 50}, 30);
+  menu.StarTotal->color = kGold;
 
   struct PanelSpec {
     const char* name;
@@ -142,6 +144,10 @@ void buildLevelSelection(GameObject& canvas, frontend::Menu& menu) {
       auto& b = button(bp, std::to_string(k + 1), "", {0.5f, 0.5f}, at, s.cell - Vec2{10, 10}, kLocked, &menu,
                        "LevelPLay", 0, 24);
       b.interactable = k == 0;
+      // The best stars, under the number (the number stays the button's first child).
+      const Vec2 size = s.cell - Vec2{10, 10};
+      engine::Text& stars = label(b.gameObject(), "Stars", "", {0.5f, 0}, {0, 9}, {size.x, 18}, 15);
+      stars.color = kGold;
     }
     panels[m] = &bp;
   }

@@ -14,6 +14,7 @@
 #include "frontend/Menu.h"
 #include "frontend/UI_Drag.h"
 #include "frontend/garageOrbit.h"
+#include "level/FollowCamera.h"
 #include "level/Gamemanager.h"
 
 namespace content {
@@ -61,7 +62,9 @@ void wireLevelSide(LevelSide& level) {
   gm.Wrong = p.Wrong;
   gm.Gear = p.driving.gear;
   for (int i = 0; i < 220; ++i) gm.levelGameobj[i] = w.layouts[i];
+  gm.parTime = w.par;
   gm.RCCCam = w.camera;
+  w.followCamera->gear = p.driving.gear;
   gm.Hand = p.Hand;
   gm.CarStartaudio = w.startSound;
   gm.Player = w.car.root;
@@ -72,6 +75,9 @@ void wireLevelSide(LevelSide& level) {
   gm.EngineSound = w.car.controller;
   gm.Steer = p.driving.steerWheel;
   gm.Totalcash = p.Totalcash;
+  gm.ResultStars = p.ResultStars;
+  gm.ResultTime = p.ResultTime;
+  gm.NewBest = p.NewBest;
 }
 
 LevelSide buildLevelSide(engine::Scene& scene, Layouts layouts) {
@@ -85,6 +91,7 @@ GameScene buildGameSceneParts(engine::Scene& scene) {
   game.level = buildLevelParts(scene);
   game.frontEnd = buildFrontEnd(scene, *game.level.panels.canvas, *game.level.panels.panelGamePlay, *game.level.world.gm);
   game.garage = buildGarage(scene);
+  buildFpsOverlay(*game.level.panels.canvas);
   return game;
 }
 

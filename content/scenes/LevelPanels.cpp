@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "level/FPSCounter.h"
 #include "level/FollowCamera.h"
 #include "level/Gamemanager.h"
 #include "level/RatingWindow.h"
@@ -95,10 +96,14 @@ LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level
   p.panelGameCompleat = &shadedPanel(canvas, "panelGameCompleat");
   {
     GameObject& c = card(*p.panelGameCompleat, {520, 520});
-    label(c, "Title", "Level complete!", top, {0, -50}, {460, 60}, 44);
-    label(c, "Reward", "+400", top, {-10, -120}, {160, 50}, 38, engine::TextAnchor::MiddleRight);
-    icon(c, "RewardCoin", assets.texture("IconCoin"), top, {100, -120}, 44);
-    p.Totalcash.push_back(&cashBadge(c, "Totalcash1", assets.texture("IconCoin"), top, {0, -180}, 26));
+    label(c, "Title", "Level complete!", top, {0, -40}, {460, 60}, 44);
+    p.ResultStars = &label(c, "Stars", "", top, {-60, -95}, {220, 50}, 44);
+    p.ResultStars->color = kGold;
+    p.ResultTime = &label(c, "Time", "", top, {120, -95}, {160, 50}, 28);
+    p.NewBest = &label(c, "NewBest", "New best!", top, {0, -140}, {300, 40}, 28).gameObject();
+    label(c, "Reward", "+400", top, {-120, -185}, {140, 50}, 30, engine::TextAnchor::MiddleRight);
+    icon(c, "RewardCoin", assets.texture("IconCoin"), top, {-30, -185}, 36);
+    p.Totalcash.push_back(&cashBadge(c, "Totalcash1", assets.texture("IconCoin"), top, {110, -185}, 26));
     button(c, gm, "clickNext", "Next", centre, {0, -10}, {300, 70}, kGreen);
     button(c, gm, "clickReset", "Replay", centre, {0, -100}, {300, 70});
     button(c, gm, "clickHome", "Home", centre, {0, -190}, {300, 70}, kGrey);
@@ -152,6 +157,19 @@ LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level
   // driving controls along the bottom; it cycles the rig's views.
   iconButton(*p.panelGamePlay, "CameraView", assets.texture("IconCamera"), {1, 1}, {-90, -130}, &camera, "NextView", "VIEW");
   return p;
+}
+
+level::FPSCounter& buildFpsOverlay(GameObject& canvas) {
+  // The holder stays active (the counter follows the saved key while hidden) and catches no
+  // pointer; only the label "FPSCounter" comes and goes.
+  GameObject& holder = rect(canvas, "FPSOverlay", {0, 1}, {20, -72}, {150, 34}, {0, 1});
+  auto& counter = holder.add<level::FPSCounter>();
+  GameObject& shown = fill(holder, "FPSCounter");
+  shown.add<engine::Image>(Color{0, 0, 0, 0.55f}).raycastTarget = false;
+  counter.display = &shown;
+  counter.label = &label(shown, "Text", "FPS :", {0.5f, 0.5f}, {0, 0}, {150, 34}, 22);
+  shown.setActive(false);
+  return counter;
 }
 
 }  // namespace content

@@ -186,11 +186,14 @@ void buildSounds(engine::Scene& scene, Assets& assets, LevelWorld& w) {
   w.startSound = &startAudio;
 }
 
-std::array<GameObject*, 220> buildLayouts(engine::Scene& scene, Layouts which) {
+std::array<GameObject*, 220> buildLayouts(engine::Scene& scene, Layouts which, std::array<float, 220>& par) {
   if (which == Layouts::Game) {
     GameObject& root = scene.create("Levels");
     LayoutSet set = buildGameLayouts(root);
-    if (set.ok()) return set.objects;
+    if (set.ok()) {
+      par = set.par;
+      return set.objects;
+    }
     // Never start the game without a layout for every index: the hand-made ones stand in.
     scene.engine().log().error("level layouts not built: " + set.error->text());
   }
@@ -210,7 +213,7 @@ LevelWorld buildLevelWorld(engine::Scene& scene, Layouts layouts) {
   buildSounds(scene, assets, w);
   w.lighting = buildLighting(scene, assets);
   w.weathers = buildWeathers(scene);
-  w.layouts = buildLayouts(scene, layouts);
+  w.layouts = buildLayouts(scene, layouts, w.par);
   return w;
 }
 

@@ -37,6 +37,7 @@ struct LevelWorld {
   std::array<engine::GameObject*, 4> lighting{};  // each mode's light and sky
   std::array<engine::GameObject*, 4> weathers{};  // each mode's falling snow or rain
   std::array<engine::GameObject*, 220> layouts{};  // by global level index
+  std::array<float, 220> par{};                    // each layout's par seconds (0 for the test ones)
 };
 
 LevelWorld buildLevelWorld(engine::Scene& scene, Layouts layouts = Layouts::Game);

@@ -1,5 +1,6 @@
 #pragma once
-// Raw pointer and touch input. Screen pixels have their origin at the bottom-left, y up.
+// Raw pointer and touch input, and the keyboard keys and gamepad parts the game reads. Screen
+// pixels have their origin at the bottom-left, y up.
 #include <cstdint>
 #include <vector>
 
@@ -14,6 +15,26 @@ struct PointerEvent {
   Vec2 position;  // screen pixels
   Vec2 delta;     // motion since the previous event of this pointer
 };
+
+// The keyboard keys the game reads, named for what they are; the window layer maps its system's
+// key codes to these, so nothing above it sees a window system's codes. Num1..Num4 are the digit
+// row, Keypad1..Keypad4 the same digits on the number pad.
+enum class Key {
+  Up, Down, Left, Right, W, A, S, D, Num1, Num2, Num3, Num4, Escape, C, F3, F11,
+  Keypad1, Keypad2, Keypad3, Keypad4, Return, LeftAlt, RightAlt
+};
+constexpr int kKeyCount = static_cast<int>(Key::RightAlt) + 1;
+
+// A gamepad in the common layout: four face buttons (A at the bottom, B right, X left, Y top),
+// two sticks, two shoulder buttons and two triggers.
+enum class PadButton {
+  A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
+  DpadUp, DpadDown, DpadLeft, DpadRight
+};
+constexpr int kPadButtonCount = static_cast<int>(PadButton::DpadRight) + 1;
+// Sticks in -1..1 (x right, y down), triggers in 0..1.
+enum class PadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger };
+constexpr int kPadAxisCount = static_cast<int>(PadAxis::RightTrigger) + 1;
 
 enum class TouchPhase { Began, Moved, Stationary, Ended };
 

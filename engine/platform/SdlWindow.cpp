@@ -12,6 +12,30 @@ namespace {
 
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER;
 
+// SDL's codes for the engine's keys, gamepad buttons and axes, in the engine's order.
+constexpr SDL_Scancode kScancodeOf[kKeyCount] = {
+    SDL_SCANCODE_UP,     SDL_SCANCODE_DOWN, SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_W,
+    SDL_SCANCODE_A,      SDL_SCANCODE_S,    SDL_SCANCODE_D,    SDL_SCANCODE_1,     SDL_SCANCODE_2,
+    SDL_SCANCODE_3,      SDL_SCANCODE_4,    SDL_SCANCODE_ESCAPE, SDL_SCANCODE_C,   SDL_SCANCODE_F3,
+    SDL_SCANCODE_F11,    SDL_SCANCODE_KP_1, SDL_SCANCODE_KP_2, SDL_SCANCODE_KP_3,  SDL_SCANCODE_KP_4,
+    SDL_SCANCODE_RETURN, SDL_SCANCODE_LALT, SDL_SCANCODE_RALT,
+};
+constexpr SDL_GameControllerButton kButtonOf[kPadButtonCount] = {
+    SDL_CONTROLLER_BUTTON_A,          SDL_CONTROLLER_BUTTON_B,          SDL_CONTROLLER_BUTTON_X,
+    SDL_CONTROLLER_BUTTON_Y,          SDL_CONTROLLER_BUTTON_BACK,       SDL_CONTROLLER_BUTTON_GUIDE,
+    SDL_CONTROLLER_BUTTON_START,      SDL_CONTROLLER_BUTTON_LEFTSTICK,  SDL_CONTROLLER_BUTTON_RIGHTSTICK,
+    SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, SDL_CONTROLLER_BUTTON_DPAD_UP,
+    SDL_CONTROLLER_BUTTON_DPAD_DOWN,  SDL_CONTROLLER_BUTTON_DPAD_LEFT,  SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
+};
+constexpr SDL_GameControllerAxis kAxisOf[kPadAxisCount] = {
+    SDL_CONTROLLER_AXIS_LEFTX,       SDL_CONTROLLER_AXIS_LEFTY,        SDL_CONTROLLER_AXIS_RIGHTX,
+    SDL_CONTROLLER_AXIS_RIGHTY,      SDL_CONTROLLER_AXIS_TRIGGERLEFT,  SDL_CONTROLLER_AXIS_TRIGGERRIGHT,
+};
+
+int scancodeOf(Key k) { return kScancodeOf[static_cast<size_t>(k)]; }
+int buttonOf(PadButton b) { return kButtonOf[static_cast<size_t>(b)]; }
+int axisOf(PadAxis a) { return kAxisOf[static_cast<size_t>(a)]; }
+
 std::string lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
@@ -46,17 +70,21 @@ bool isOpenableAddress(const std::string& url) {
   return false;
 }
 
-SdlWindow::SdlWindow(const Options& options) {
+SdlWindow::Subsystems::Subsystems() {
   if (SDL_InitSubSystem(kSubsystems) != 0) throw Unavailable(std::string("SDL could not start: ") + SDL_GetError());
-  ownsSdl_ = true;
+}
+SdlWindow::Subsystems::~Subsystems() { SDL_QuitSubSystem(kSubsystems); }
+
+void SdlWindow::Release::operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+void SdlWindow::Release::operator()(_SDL_GameController* c) const { SDL_GameControllerClose(c); }
+void SdlWindow::ReleaseContext::operator()(void* context) const { SDL_GL_DeleteContext(context); }
+
+SdlWindow::SdlWindow(const Options& options) {
   // Without a display SDL falls back to drivers that show nothing; those count as no window
   // unless asked for by name (SDL_VIDEODRIVER).
   std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !SDL_getenv("SDL_VIDEODRIVER")) {
-    SDL_QuitSubSystem(kSubsystems);
-    ownsSdl_ = false;
+  if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !SDL_getenv("SDL_VIDEODRIVER"))
     throw Unavailable("no display: neither DISPLAY nor WAYLAND_DISPLAY leads to one");
-  }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL;
   if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
   if (options.glContext) {
@@ -66,37 +94,23 @@ SdlWindow::SdlWindow(const Options& options) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   }
-  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                             options.height, flags);
-  if (!window_) {
-    std::string why = SDL_GetError();
-    SDL_QuitSubSystem(kSubsystems);
-    throw Unavailable("no window: " + why);
-  }
+  window_.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 options.width, options.height, flags));
+  if (!window_) throw Unavailable(std::string("no window: ") + SDL_GetError());
   if (options.glContext) {
-    context_ = SDL_GL_CreateContext(window_);
-    if (!context_) {
-      std::string why = SDL_GetError();
-      SDL_DestroyWindow(window_);
-      SDL_QuitSubSystem(kSubsystems);
-      throw Unavailable("no OpenGL 3.3 core context: " + why);
-    }
-    SDL_GL_MakeCurrent(window_, context_);
+    context_.reset(SDL_GL_CreateContext(window_.get()));
+    if (!context_) throw Unavailable(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
+    SDL_GL_MakeCurrent(window_.get(), context_.get());
     SDL_GL_SetSwapInterval(1);
   }
   limitSize();
   // Controllers plugged in before start arrive as device-added events on the first pump.
 }
 
-SdlWindow::~SdlWindow() {
-  for (auto& c : controllers_) SDL_GameControllerClose(c.second);
-  if (context_) SDL_GL_DeleteContext(context_);
-  if (window_) SDL_DestroyWindow(window_);
-  if (ownsSdl_) SDL_QuitSubSystem(kSubsystems);
-}
+SdlWindow::~SdlWindow() = default;
 
 void SdlWindow::limitSize() {
-  SDL_SetWindowMinimumSize(window_, kMinimumWidth, kMinimumHeight);
+  SDL_SetWindowMinimumSize(window_.get(), kMinimumWidth, kMinimumHeight);
   if (!context_) return;
   // A larger drawable than the GL can render into makes the driver fail (or crash) on the first
   // frame at that size, so the window is held within the driver's limits.
@@ -112,16 +126,16 @@ void SdlWindow::limitSize() {
   // The limits are in pixels, the window's size in points: on a high-density display a point
   // covers more than one pixel.
   int pw = 0, ph = 0, ww = 0, wh = 0;
-  SDL_GL_GetDrawableSize(window_, &pw, &ph);
-  SDL_GetWindowSize(window_, &ww, &wh);
+  SDL_GL_GetDrawableSize(window_.get(), &pw, &ph);
+  SDL_GetWindowSize(window_.get(), &ww, &wh);
   const int sx = ww > 0 && pw > ww ? (pw + ww - 1) / ww : 1, sy = wh > 0 && ph > wh ? (ph + wh - 1) / wh : 1;
-  SDL_SetWindowMaximumSize(window_, maxW / sx, maxH / sy);
+  SDL_SetWindowMaximumSize(window_.get(), maxW / sx, maxH / sy);
 }
 
 Vec2 SdlWindow::drawableSize() const {
   int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(window_, &w, &h);
-  if (w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
+  SDL_GL_GetDrawableSize(window_.get(), &w, &h);
+  if (w <= 0 || h <= 0) SDL_GetWindowSize(window_.get(), &w, &h);
   // Fullscreen on a display larger than the GL's limits: the game draws within the limits.
   if (maxDrawable_.x > 0) {
     w = std::min(w, static_cast<int>(maxDrawable_.x));
@@ -131,15 +145,17 @@ Vec2 SdlWindow::drawableSize() const {
 }
 
 bool SdlWindow::setFullscreen(bool on) {
-  return SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+  return SDL_SetWindowFullscreen(window_.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
 }
 
 bool SdlWindow::fullscreen() const {
-  return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+  return (SDL_GetWindowFlags(window_.get()) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
 }
 
+void SdlWindow::setTitle(const std::string& title) { SDL_SetWindowTitle(window_.get(), title.c_str()); }
+
 void SdlWindow::swap() {
-  if (context_) SDL_GL_SwapWindow(window_);
+  if (context_) SDL_GL_SwapWindow(window_.get());
 }
 
 void SdlWindow::updateScreenSize(Engine& engine) {
@@ -190,7 +206,7 @@ void SdlWindow::letGoOfEverything(Engine& engine) {
 void SdlWindow::handle(const SDL_Event& ev, Engine& engine) {
   Vec2 size = engine.screenSize();
   int ww = 0, wh = 0;
-  SDL_GetWindowSize(window_, &ww, &wh);
+  SDL_GetWindowSize(window_.get(), &ww, &wh);
   // Mouse coordinates are window points; the engine counts drawable pixels from the bottom.
   auto mousePoint = [&](int x, int y) {
     float sx = ww > 0 ? size.x / static_cast<float>(ww) : 1.0f;
@@ -203,7 +219,7 @@ void SdlWindow::handle(const SDL_Event& ev, Engine& engine) {
       quit_ = true;
       break;
     case SDL_WINDOWEVENT:
-      if (ev.window.windowID != SDL_GetWindowID(window_)) break;
+      if (ev.window.windowID != SDL_GetWindowID(window_.get())) break;
       switch (ev.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
           quit_ = true;
@@ -277,7 +293,7 @@ void SdlWindow::handle(const SDL_Event& ev, Engine& engine) {
       if (SDL_GameController* c = SDL_GameControllerOpen(ev.cdevice.which)) {
         SDL_JoystickID jid = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
         if (std::none_of(controllers_.begin(), controllers_.end(), [&](const auto& e) { return e.first == jid; })) {
-          controllers_.emplace_back(jid, c);
+          controllers_.emplace_back(jid, ControllerHandle(c));
           const char* name = SDL_GameControllerName(c);
           engine.log().info(std::string("Game controller connected: ") + (name ? name : "unnamed"));
         } else {
@@ -288,7 +304,6 @@ void SdlWindow::handle(const SDL_Event& ev, Engine& engine) {
     case SDL_CONTROLLERDEVICEREMOVED:
       for (auto it = controllers_.begin(); it != controllers_.end(); ++it)
         if (it->first == ev.cdevice.which) {
-          SDL_GameControllerClose(it->second);
           controllers_.erase(it);
           axes_.fill(0.0f);
           buttons_.fill(false);
@@ -314,18 +329,48 @@ void SdlWindow::handle(const SDL_Event& ev, Engine& engine) {
   }
 }
 
-bool SdlWindow::keyHeld(int scancode) const { return scancode >= 0 && scancode < kScancodes && keys_[scancode]; }
+bool SdlWindow::keyHeld(Key k) const { return keys_[scancodeOf(k)]; }
 
-bool SdlWindow::keyPressed(int scancode) const {
-  return std::find(pressedKeys_.begin(), pressedKeys_.end(), scancode) != pressedKeys_.end();
+bool SdlWindow::keyPressed(Key k) const {
+  return std::find(pressedKeys_.begin(), pressedKeys_.end(), scancodeOf(k)) != pressedKeys_.end();
 }
 
-float SdlWindow::axis(int a) const { return a >= 0 && a < kAxes ? axes_[a] : 0.0f; }
+float SdlWindow::axis(PadAxis a) const { return axes_[axisOf(a)]; }
 
-bool SdlWindow::buttonHeld(int b) const { return b >= 0 && b < kButtons && buttons_[b]; }
+bool SdlWindow::buttonHeld(PadButton b) const { return buttons_[buttonOf(b)]; }
 
-bool SdlWindow::buttonPressed(int b) const {
-  return std::find(pressedButtons_.begin(), pressedButtons_.end(), b) != pressedButtons_.end();
+bool SdlWindow::buttonPressed(PadButton b) const {
+  return std::find(pressedButtons_.begin(), pressedButtons_.end(), buttonOf(b)) != pressedButtons_.end();
+}
+
+void SdlWindow::postKey(Key k, bool down) {
+  SDL_Event ev{};
+  ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  ev.key.windowID = SDL_GetWindowID(window_.get());
+  ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  ev.key.keysym.scancode = static_cast<SDL_Scancode>(scancodeOf(k));
+  SDL_PushEvent(&ev);
+}
+
+void SdlWindow::postMouseButton(Vec2 at, bool down) {
+  // Engine pixels (bottom-left origin, drawable size) to window points from the top-left.
+  Vec2 size = drawableSize();
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_.get(), &ww, &wh);
+  SDL_Event ev{};
+  ev.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  ev.button.windowID = SDL_GetWindowID(window_.get());
+  ev.button.button = SDL_BUTTON_LEFT;
+  ev.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  ev.button.x = size.x > 0 ? static_cast<int>(at.x * static_cast<float>(ww) / size.x) : 0;
+  ev.button.y = size.y > 0 ? static_cast<int>((size.y - at.y) * static_cast<float>(wh) / size.y) : 0;
+  SDL_PushEvent(&ev);
+}
+
+Vec2 SdlWindow::desktopSize() {
+  SDL_DisplayMode mode{};
+  if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return {};
+  return {static_cast<float>(mode.w), static_cast<float>(mode.h)};
 }
 
 bool SdlWindow::openAddress(const std::string& url, Log& log) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -61,7 +62,8 @@ class SdlWindow {
   // The largest drawable the GL can render into (its maximum viewport and renderbuffer sizes,
   // asked once the context exists); the window is held within it. Zero without a context.
   Vec2 maximumDrawable() const { return maxDrawable_; }
-  SDL_Window* handle() const { return window_; }
+  void setTitle(const std::string& title);
+  SDL_Window* handle() const { return window_.get(); }
 
   // Returns true when the event is taken (it then never reaches the engine): the advert overlay
   // takes the pointer while a full-screen advert is up.
@@ -71,14 +73,22 @@ class SdlWindow {
   enum class WindowEvent { FocusGained, FocusLost, Minimised, Restored };
   void setWindowListener(std::function<void(WindowEvent)> f) { windowListener_ = std::move(f); }
 
-  // Keyboard, by SDL scancode: held now, and pressed (not repeated) during the last pump.
-  bool keyHeld(int scancode) const;
-  bool keyPressed(int scancode) const;
-  // Game controller, by SDL_GameControllerAxis / SDL_GameControllerButton: axes in -1..1
-  // (triggers 0..1), buttons held now and pressed during the last pump.
-  float axis(int axis) const;
-  bool buttonHeld(int button) const;
-  bool buttonPressed(int button) const;
+  // Keyboard: held now, and pressed (not repeated) during the last pump.
+  bool keyHeld(Key key) const;
+  bool keyPressed(Key key) const;
+  // Game controller: axes in -1..1 (triggers 0..1), buttons held now and pressed during the last
+  // pump.
+  float axis(PadAxis axis) const;
+  bool buttonHeld(PadButton button) const;
+  bool buttonPressed(PadButton button) const;
+
+  // Puts a key, or the left mouse button at a point in engine pixels, on the window's event
+  // queue as the system would deliver it; the next pump reads it. The window game's end-to-end
+  // tests press and click through these.
+  void postKey(Key key, bool down);
+  void postMouseButton(Vec2 at, bool down);
+  // The main screen's size in pixels: what full screen fills. Zero when SDL cannot tell.
+  static Vec2 desktopSize();
 
   // Hands an address to the system's handler when it is one the game opens (see
   // isOpenableAddress); anything else is refused and logged. Returns whether it was handed over.
@@ -101,11 +111,29 @@ class SdlWindow {
   static constexpr int kAxes = 6;
   static constexpr int kButtons = 21;
 
-  bool ownsSdl_ = false;
-  SDL_Window* window_ = nullptr;
-  void* context_ = nullptr;
+  // SDL's subsystems, the window, its GL context and the open controllers, each released by its
+  // own deleter; members go in reverse order, so the context goes before its window and the
+  // subsystems last (also when the constructor throws half-way).
+  struct Subsystems {
+    Subsystems();
+    ~Subsystems();
+    Subsystems(const Subsystems&) = delete;
+    Subsystems& operator=(const Subsystems&) = delete;
+  };
+  struct Release {
+    void operator()(SDL_Window* w) const;
+    void operator()(_SDL_GameController* c) const;
+  };
+  struct ReleaseContext {
+    void operator()(void* context) const;
+  };
+  using ControllerHandle = std::unique_ptr<_SDL_GameController, Release>;
+
+  Subsystems sdl_;
+  std::unique_ptr<SDL_Window, Release> window_;
+  std::unique_ptr<void, ReleaseContext> context_;
   Vec2 maxDrawable_{};
-  std::vector<std::pair<int32_t, _SDL_GameController*>> controllers_;
+  std::vector<std::pair<int32_t, ControllerHandle>> controllers_;
   bool quit_ = false;
   bool mouseDown_ = false;
   bool sizeKnown_ = false;

@@ -1,6 +1,7 @@
 # Runs the layer check over a small tree with deliberate wrong-way includes: it must fail, name
 # exactly those includes (quoted and angled, spaced out, sideways inside the engine, from the
-# level format and the tools, upwards between the rooms of app/) and none of the allowed ones.
+# level format and the tools, upwards between the rooms of app/, SDL above the window layer) and
+# none of the allowed ones.
 #   cmake -DCHECK=cmake/check_layers.cmake -DFIXTURE=tests/layers/fixture -P wrong_way_fails.cmake
 execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${FIXTURE} -P ${CHECK}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -16,7 +17,8 @@ set(expected
     "content/kit/Panel.h: includes app/Desktop.h"
     "app/script/ScriptDriver.cpp: includes app/desktop/Desktop.h"
     "app/drivers/KeyboardDriver.cpp: includes app/script/ScriptDriver.h"
-    "app/drivers/KeyboardDriver.cpp: includes app/KeyboardDriver.h")
+    "app/drivers/KeyboardDriver.cpp: includes app/KeyboardDriver.h"
+    "app/drivers/KeyboardDriver.cpp: includes SDL_scancode.h")
 foreach(line IN LISTS expected)
   string(FIND "${err}" "${line}" at)
   if(at EQUAL -1)

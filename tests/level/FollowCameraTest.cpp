@@ -10,6 +10,8 @@
 #include <string>
 
 #include "LevelScene.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Mesh.h"
 #include "engine/ui/RectTransform.h"
 #include "level/FollowCamera.h"
 
@@ -213,6 +215,117 @@ TEST(FollowCameraViews, AStoredValueOutsideTheViewsGivesTheChaseAndIsKept) {
     EXPECT_EQ(l.rig().view(), FollowCamera::Top);
     EXPECT_EQ(l.s.prefs().getInt(level::keys::CameraView), FollowCamera::Top);
   }
+}
+
+// A drawn box standing on the ground with its base centre at `at`; with a collider it is solid
+// (a wall), without it is like a tree.
+engine::GameObject& standingBox(LevelScene& s, const char* name, Vec3 at, Vec3 size, bool solid,
+                                std::shared_ptr<engine::Material> mat = nullptr) {
+  engine::GameObject& o = s.scene->create(name);
+  o.transform().setPosition(at + Vec3{0, size.y / 2, 0});
+  o.transform().setLocalScale(size);
+  if (!mat) mat = engine::Material::create("standard");
+  o.add<engine::MeshRenderer>(std::make_shared<engine::Mesh>(engine::Mesh::box({1, 1, 1})), mat);
+  if (solid) o.add<engine::BoxCollider>();
+  return o;
+}
+
+bool seesCar(CameraLevel& l) {
+  return level::Occluders::clearView(l.s.engine, &l.s.player(), l.s.side.world.camera, l.cam().position(),
+                                     level::Occluders::sightPoints(l.car()));
+}
+
+TEST(FollowCameraSight, AnObjectBetweenTheCameraAndTheCarIsSeenThroughWhileItIsInTheWay) {
+  CameraLevel l(FollowCamera::Chase);
+  l.hold(1, 0);
+  auto shared = engine::Material::create("standard", engine::Color{0.2f, 0.6f, 0.2f, 1});
+  // Half way between the chase camera (7 m behind, 4 m up) and the car; a twin far to the side.
+  engine::GameObject& tree = standingBox(l.s, "InTheWay", {0, 0, -3.5f}, {1.5f, 4, 1.5f}, false, shared);
+  engine::GameObject& twin = standingBox(l.s, "AsideTwin", {12, 0, -3.5f}, {1.5f, 4, 1.5f}, false, shared);
+  auto* r = tree.get<engine::MeshRenderer>();
+  l.hold(0.05, 0);
+  EXPECT_TRUE(level::Occluders::seeThrough(*r)) << r->material()->shader << " " << r->material()->color.a;
+  EXPECT_TRUE(seesCar(l));
+  l.hold(1, 0);
+  EXPECT_NEAR(r->material()->color.a, level::Occluders::kFadedAlpha, 0.02f);
+  // Only this object: the material it shares with others is untouched.
+  EXPECT_EQ(shared->shader, "standard");
+  EXPECT_EQ(shared->color.a, 1.0f);
+  EXPECT_EQ(twin.get<engine::MeshRenderer>()->material(), shared);
+
+  // Out of the way it eases back to its own look, and draws with the shared material again.
+  tree.transform().setPosition({-8, 2, -3.5f});
+  l.hold(0.05, 0);
+  EXPECT_GT(r->material()->color.a, level::Occluders::kFadedAlpha);
+  l.hold(2, 0);
+  EXPECT_EQ(r->material(), shared);
+
+  // Put back in the way, then the camera is switched off (the level left): its look comes back.
+  tree.transform().setPosition({0, 2, -3.5f});
+  l.hold(0.5, 0);
+  ASSERT_TRUE(level::Occluders::seeThrough(*r));
+  l.s.side.world.camera->setActive(false);
+  EXPECT_EQ(r->material(), shared);
+}
+
+TEST(FollowCameraSight, TheCameraIsPulledInRatherThanStandInsideAWall) {
+  CameraLevel l(FollowCamera::Chase);
+  l.hold(1, 0);
+  // A wall 1 m thick across the place of the chase camera, 6 m high.
+  engine::GameObject& wall = standingBox(l.s, "WallBehind", {0, 0, -7}, {10, 6, 1}, true);
+  l.hold(0.05, 0);
+  const Vec3 at = l.offset();
+  EXPECT_GT(at.z, -6.5f + level::Occluders::kSkin - 0.01f) << "in front of the wall's face";
+  EXPECT_LT(at.z, -5.0f) << "pulled in only as far as needed";
+  EXPECT_LT(l.aimError(), 0.5f);
+  EXPECT_TRUE(seesCar(l));
+  // The wall is a tree now (no collider): the camera may stand in it, and it is faded.
+  wall.setActive(false);
+  l.hold(2, 0);
+  EXPECT_NEAR(l.offset().z, -7.0f, 0.05f) << "back out to its arm once the way is free";
+  EXPECT_NEAR(l.offset().y, 4.0f, 0.05f);
+}
+
+TEST(FollowCameraSight, ACameraInsideAWallDoesNotSeeTheCar) {
+  CameraLevel l(FollowCamera::Chase);
+  l.hold(1, 0);
+  standingBox(l.s, "Around", {0, 0, -7}, {3, 6, 3}, true);
+  // The check on its own, with the camera held where the rig would not put it.
+  EXPECT_FALSE(level::Occluders::clearView(l.s.engine, &l.s.player(), l.s.side.world.camera, {0, 4, -7},
+                                           level::Occluders::sightPoints(l.car())));
+  EXPECT_TRUE(level::Occluders::clearView(l.s.engine, &l.s.player(), l.s.side.world.camera, {0, 4, 7},
+                                          level::Occluders::sightPoints(l.car())));
+}
+
+TEST(FollowCameraViews, InReverseTheChaseCameraSwingsRoundToLookBackOverTheCar) {
+  CameraLevel l(FollowCamera::Chase);
+  l.hold(1, 30);
+  EXPECT_EQ(l.rig().shown(), FollowCamera::Shown::Chase);
+  l.s.setGear(1.0f);
+  EXPECT_EQ(l.rig().shown(), FollowCamera::Shown::Rear);
+  float closest = 100;
+  for (int f = 0; f < 180; ++f) {
+    l.hold(1.0 / 60, 30);
+    Vec3 o = l.offset();
+    closest = std::min(closest, std::sqrt(o.x * o.x + o.z * o.z));
+  }
+  EXPECT_NEAR(l.offset().z, 7.0f, 0.05f) << "ahead of the car's nose, looking back";
+  EXPECT_NEAR(l.offset().y, 4.0f, 0.05f);
+  EXPECT_LT(l.aimError(), 0.2f);
+  EXPECT_GT(closest, 5.0f) << "it swings round the car, never over it";
+  l.s.setGear(0.0f);
+  EXPECT_EQ(l.rig().shown(), FollowCamera::Shown::Chase);
+  l.hold(3, 30);
+  EXPECT_NEAR(l.offset().z, -7.0f, 0.05f);
+
+  // The top and near views stay as they are in R; the stored view stays the chase.
+  l.rig().NextView();
+  l.s.setGear(1.0f);
+  EXPECT_EQ(l.rig().shown(), FollowCamera::Shown::Top);
+  l.rig().NextView();
+  EXPECT_EQ(l.rig().shown(), FollowCamera::Shown::Near);
+  l.hold(3, 30);
+  EXPECT_NEAR(l.offset().z, -4.5f, 0.05f);
 }
 
 }  // namespace

@@ -152,19 +152,19 @@ TEST_F(SdlWindowEvents, FilterTakesPointersKeysAndControllerAreKeptResizeAndQuit
   button.cbutton.button = SDL_CONTROLLER_BUTTON_A;
   SDL_PushEvent(&button);
   pump();
-  EXPECT_TRUE(window->keyHeld(SDL_SCANCODE_UP));
-  EXPECT_TRUE(window->keyPressed(SDL_SCANCODE_UP));
-  EXPECT_FLOAT_EQ(window->axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT), 1.0f);
-  EXPECT_FLOAT_EQ(window->axis(SDL_CONTROLLER_AXIS_LEFTX), -1.0f);
-  EXPECT_TRUE(window->buttonPressed(SDL_CONTROLLER_BUTTON_A));
+  EXPECT_TRUE(window->keyHeld(Key::Up));
+  EXPECT_TRUE(window->keyPressed(Key::Up));
+  EXPECT_FLOAT_EQ(window->axis(PadAxis::RightTrigger), 1.0f);
+  EXPECT_FLOAT_EQ(window->axis(PadAxis::LeftX), -1.0f);
+  EXPECT_TRUE(window->buttonPressed(PadButton::A));
   pump();
-  EXPECT_TRUE(window->keyHeld(SDL_SCANCODE_UP));
-  EXPECT_FALSE(window->keyPressed(SDL_SCANCODE_UP));  // pressed once, held since
-  EXPECT_FALSE(window->buttonPressed(SDL_CONTROLLER_BUTTON_A));
-  EXPECT_TRUE(window->buttonHeld(SDL_CONTROLLER_BUTTON_A));
+  EXPECT_TRUE(window->keyHeld(Key::Up));
+  EXPECT_FALSE(window->keyPressed(Key::Up));  // pressed once, held since
+  EXPECT_FALSE(window->buttonPressed(PadButton::A));
+  EXPECT_TRUE(window->buttonHeld(PadButton::A));
   key(SDL_KEYUP, SDL_SCANCODE_UP);
   pump();
-  EXPECT_FALSE(window->keyHeld(SDL_SCANCODE_UP));
+  EXPECT_FALSE(window->keyHeld(Key::Up));
 
   // A new window size becomes the engine's screen size (the window system answers in its time).
   SDL_SetWindowSize(window->handle(), 800, 600);
@@ -214,6 +214,104 @@ TEST(OpenableAddress, OnlyWebAndStoreAddressesAreHandedToTheSystem) {
   EXPECT_TRUE(log.contains("Refused to open the address \"file:///etc/passwd\""));
 }
 
+// Each engine key, gamepad button and axis comes from its own SDL code: a slip in the window's
+// table would drive with the wrong key (or none).
+TEST_F(SdlWindowEvents, EveryEngineKeyButtonAndAxisReadsItsOwnSdlCode) {
+  const std::pair<Key, SDL_Scancode> keys[] = {
+      {Key::Up, SDL_SCANCODE_UP},         {Key::Down, SDL_SCANCODE_DOWN},     {Key::Left, SDL_SCANCODE_LEFT},
+      {Key::Right, SDL_SCANCODE_RIGHT},   {Key::W, SDL_SCANCODE_W},           {Key::A, SDL_SCANCODE_A},
+      {Key::S, SDL_SCANCODE_S},           {Key::D, SDL_SCANCODE_D},           {Key::Num1, SDL_SCANCODE_1},
+      {Key::Num2, SDL_SCANCODE_2},        {Key::Num3, SDL_SCANCODE_3},        {Key::Num4, SDL_SCANCODE_4},
+      {Key::Escape, SDL_SCANCODE_ESCAPE}, {Key::C, SDL_SCANCODE_C},           {Key::F3, SDL_SCANCODE_F3},
+      {Key::F11, SDL_SCANCODE_F11},       {Key::Keypad1, SDL_SCANCODE_KP_1},  {Key::Keypad2, SDL_SCANCODE_KP_2},
+      {Key::Keypad3, SDL_SCANCODE_KP_3},  {Key::Keypad4, SDL_SCANCODE_KP_4},  {Key::Return, SDL_SCANCODE_RETURN},
+      {Key::LeftAlt, SDL_SCANCODE_LALT},  {Key::RightAlt, SDL_SCANCODE_RALT},
+  };
+  ASSERT_EQ(std::size(keys), static_cast<size_t>(kKeyCount));
+  for (const auto& [k, sc] : keys) {
+    key(SDL_KEYDOWN, sc);
+    pump();
+    for (const auto& [other, unused] : keys) {
+      EXPECT_EQ(window->keyHeld(other), other == k) << "scancode " << sc << ", key " << static_cast<int>(other);
+      EXPECT_EQ(window->keyPressed(other), other == k) << "scancode " << sc << ", key " << static_cast<int>(other);
+    }
+    key(SDL_KEYUP, sc);
+    pump();
+    EXPECT_FALSE(window->keyHeld(k)) << "scancode " << sc;
+  }
+
+  const std::pair<PadButton, SDL_GameControllerButton> buttons[] = {
+      {PadButton::A, SDL_CONTROLLER_BUTTON_A},
+      {PadButton::B, SDL_CONTROLLER_BUTTON_B},
+      {PadButton::X, SDL_CONTROLLER_BUTTON_X},
+      {PadButton::Y, SDL_CONTROLLER_BUTTON_Y},
+      {PadButton::Back, SDL_CONTROLLER_BUTTON_BACK},
+      {PadButton::Guide, SDL_CONTROLLER_BUTTON_GUIDE},
+      {PadButton::Start, SDL_CONTROLLER_BUTTON_START},
+      {PadButton::LeftStick, SDL_CONTROLLER_BUTTON_LEFTSTICK},
+      {PadButton::RightStick, SDL_CONTROLLER_BUTTON_RIGHTSTICK},
+      {PadButton::LeftShoulder, SDL_CONTROLLER_BUTTON_LEFTSHOULDER},
+      {PadButton::RightShoulder, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER},
+      {PadButton::DpadUp, SDL_CONTROLLER_BUTTON_DPAD_UP},
+      {PadButton::DpadDown, SDL_CONTROLLER_BUTTON_DPAD_DOWN},
+      {PadButton::DpadLeft, SDL_CONTROLLER_BUTTON_DPAD_LEFT},
+      {PadButton::DpadRight, SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
+  };
+  ASSERT_EQ(std::size(buttons), static_cast<size_t>(kPadButtonCount));
+  for (const auto& [b, code] : buttons) {
+    SDL_Event ev{};
+    ev.type = SDL_CONTROLLERBUTTONDOWN;
+    ev.cbutton.button = static_cast<Uint8>(code);
+    SDL_PushEvent(&ev);
+    pump();
+    for (const auto& [other, unused] : buttons)
+      EXPECT_EQ(window->buttonPressed(other), other == b) << "button " << code << ", pad " << static_cast<int>(other);
+    ev.type = SDL_CONTROLLERBUTTONUP;
+    SDL_PushEvent(&ev);
+    pump();
+    EXPECT_FALSE(window->buttonHeld(b)) << "button " << code;
+  }
+
+  // Sticks to -1..1, triggers to 0..1: each axis set to its own value, then all read back.
+  const std::pair<PadAxis, SDL_GameControllerAxis> axes[] = {
+      {PadAxis::LeftX, SDL_CONTROLLER_AXIS_LEFTX},
+      {PadAxis::LeftY, SDL_CONTROLLER_AXIS_LEFTY},
+      {PadAxis::RightX, SDL_CONTROLLER_AXIS_RIGHTX},
+      {PadAxis::RightY, SDL_CONTROLLER_AXIS_RIGHTY},
+      {PadAxis::LeftTrigger, SDL_CONTROLLER_AXIS_TRIGGERLEFT},
+      {PadAxis::RightTrigger, SDL_CONTROLLER_AXIS_TRIGGERRIGHT},
+  };
+  ASSERT_EQ(std::size(axes), static_cast<size_t>(kPadAxisCount));
+  const Sint16 values[] = {-32768, 32767, 16384, -16384, 32767, 16384};
+  for (size_t i = 0; i < std::size(axes); ++i) {
+    SDL_Event ev{};
+    ev.type = SDL_CONTROLLERAXISMOTION;
+    ev.caxis.axis = static_cast<Uint8>(axes[i].second);
+    ev.caxis.value = values[i];
+    SDL_PushEvent(&ev);
+  }
+  pump();
+  const float want[] = {-1.0f, 1.0f, 0.5f, -0.5f, 1.0f, 0.5f};
+  for (size_t i = 0; i < std::size(axes); ++i)
+    EXPECT_NEAR(window->axis(axes[i].first), want[i], 1e-3f) << "axis " << axes[i].second;
+}
+
+// What a test posts arrives as the system's own event would: the key by its engine name, the
+// click at the engine point it was posted at.
+TEST_F(SdlWindowEvents, PostedKeysAndClicksArriveAsTheSystemWouldDeliverThem) {
+  window->postKey(Key::F11, true);
+  window->postMouseButton({100, 50}, true);
+  std::vector<Seen> down = {{PointerEvent::Type::Down, 0, {100, 50}}};
+  EXPECT_EQ(pump(), down);
+  EXPECT_TRUE(window->keyPressed(Key::F11));
+  EXPECT_FALSE(window->keyHeld(Key::F3));
+  window->postKey(Key::F11, false);
+  window->postMouseButton({100, 50}, false);
+  std::vector<Seen> up = {{PointerEvent::Type::Up, 0, {100, 50}}};
+  EXPECT_EQ(pump(), up);
+  EXPECT_FALSE(window->keyHeld(Key::F11));
+}
+
 TEST_F(SdlWindowEvents, LosingFocusLetsGoOfHeldKeysTheMouseAndFingers) {
   // Their releases would reach another window: a key held into an alt-tab would keep driving.
   using T = PointerEvent::Type;
@@ -225,7 +323,7 @@ TEST_F(SdlWindowEvents, LosingFocusLetsGoOfHeldKeysTheMouseAndFingers) {
   finger(SDL_FINGERDOWN, 5, 0.25f, 0.5f);
   finger(SDL_FINGERMOTION, 5, 0.5f, 0.5f);
   pump();
-  ASSERT_TRUE(window->keyHeld(SDL_SCANCODE_UP));
+  ASSERT_TRUE(window->keyHeld(Key::Up));
   SDL_Event lost{};
   lost.type = SDL_WINDOWEVENT;
   lost.window.windowID = SDL_GetWindowID(window->handle());
@@ -233,7 +331,7 @@ TEST_F(SdlWindowEvents, LosingFocusLetsGoOfHeldKeysTheMouseAndFingers) {
   SDL_PushEvent(&lost);
   std::vector<Seen> want = {{T::Up, 0, {120, 420}}, {T::Up, 1, {320, 240}}};
   EXPECT_EQ(pump(), want);
-  EXPECT_FALSE(window->keyHeld(SDL_SCANCODE_UP));
+  EXPECT_FALSE(window->keyHeld(Key::Up));
   EXPECT_EQ(heard, std::vector<WindowEventSeen>{SdlWindow::WindowEvent::FocusLost});
   // Back in focus, a new press is a new pointer down as ever; the old finger's late lift is dropped.
   finger(SDL_FINGERUP, 5, 0.5f, 0.5f);

@@ -80,12 +80,10 @@ TEST(KilledWriter, NeverLosesAReportedWriteNorHalfAGroup) {
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 rng(seed);
-  // From killed while opening to killed after a few dozen writes. A synced write takes far longer
-  // on a busy disk, so the range follows the time the writes have been taking.
+  // Most kills wait for a random number of reported writes and then a short random delay, so they
+  // land among the writes however slowly a loaded machine runs the child; the rest are timed from
+  // the fork, to catch opening itself.
   double usPerWrite = 500;
-  auto delayUs = [&] {
-    return std::uniform_int_distribution<int>(0, std::max(20000, static_cast<int>(30 * usPerWrite)))(rng);
-  };
 
   std::map<std::string, int64_t> acked;  // highest value reported done, per key
   int roundsWithWrites = 0, roundsWithJournal = 0;
@@ -101,16 +99,31 @@ TEST(KilledWriter, NeverLosesAReportedWriteNorHalfAGroup) {
       writer(dir.path(), fds[1], round);
     }
     close(fds[1]);
-    // Most kills are timed from the moment the store is open, so that a loaded machine, slow to
-    // start the child, still has them land among the writes; the rest from the fork, to catch
-    // opening itself.
+    int writes = 0;
+    auto take = [&](const Ack& a) {
+      if (a.kind == kSingle) acked[kSingleKeys[a.slot]] = a.value, ++writes;
+      if (a.kind == kPair) acked[kPairKeys[0]] = acked[kPairKeys[1]] = a.value, ++writes;
+      return a.kind != kRefused;
+    };
     const bool fromOpen = rng() % 4 != 0;
+    int delay = std::uniform_int_distribution<int>(0, 20000)(rng);
     if (fromOpen) {
       Ack opened{};
       ASSERT_EQ(read(fds[0], &opened, sizeof opened), static_cast<ssize_t>(sizeof opened));
       ASSERT_EQ(opened.kind, kOpened) << "the store opened unclean";
+      const int before = std::uniform_int_distribution<int>(0, 30)(rng);
+      const auto start = std::chrono::steady_clock::now();
+      for (int i = 0; i < before; ++i) {
+        Ack a{};
+        ASSERT_EQ(read(fds[0], &a, sizeof a), static_cast<ssize_t>(sizeof a));
+        ASSERT_TRUE(take(a)) << "the store refused a write (value " << a.value << ")";
+      }
+      if (before > 0) {
+        const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        usPerWrite = 0.7 * usPerWrite + 0.3 * us / before;
+      }
+      delay = std::uniform_int_distribution<int>(0, static_cast<int>(2 * usPerWrite))(rng);
     }
-    const int delay = delayUs();
     std::this_thread::sleep_for(std::chrono::microseconds(delay));
     kill(pid, SIGKILL);
     int status = 0;
@@ -118,14 +131,10 @@ TEST(KilledWriter, NeverLosesAReportedWriteNorHalfAGroup) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself before it was killed";
 
     Ack a{};
-    int writes = 0;
     while (read(fds[0], &a, sizeof a) == static_cast<ssize_t>(sizeof a)) {
-      ASSERT_NE(a.kind, kRefused) << "the store refused a write or opened unclean (value " << a.value << ")";
-      if (a.kind == kSingle) acked[kSingleKeys[a.slot]] = a.value, ++writes;
-      if (a.kind == kPair) acked[kPairKeys[0]] = acked[kPairKeys[1]] = a.value, ++writes;
+      ASSERT_TRUE(take(a)) << "the store refused a write or opened unclean (value " << a.value << ")";
     }
     close(fds[0]);
-    if (fromOpen && writes > 0) usPerWrite = 0.7 * usPerWrite + 0.3 * delay / writes;
     roundsWithWrites += writes > 0;
     roundsWithJournal += std::filesystem::exists(dir / "prefs.db-journal");
 

@@ -451,6 +451,31 @@ TEST_F(RenderTest, ACameraWhoseScreenIsOffDrawsNothing) {
   }
 }
 
+// The floor picture benchmarks measure against: the same view, surfaces in their own colour with
+// no lighting, and no shadow pass.
+TEST_F(RenderTest, TheFloorPictureDrawsTheViewUnlitWithoutAShadowPass) {
+  auto& cam = camera("Camera", {0, 12, 1}, Quat::euler(90, 0, 0));
+  scene().ambientLight = {0.2f, 0.2f, 0.2f, 1};
+  meshObject("Ground", Mesh::plane(40, 40), {0, 0, 0}, engine::Material::create("standard", {0.5f, 0.5f, 0.5f, 1}));
+  box("Box", {0, 1, 0}, Color::red(), "standard");
+  GameObject& sun = engine_->createObject("Sun");
+  sun.transform().setRotation(Quat::euler(45, 0, 0));
+  auto& light = sun.add<engine::Light>();
+  light.intensity = 0.6f;
+  light.shadows = true;
+  auto lit = frame();
+  ASSERT_GT(renderer_->lastFrameStats().shadowDrawCalls, 0);
+  renderer_->floorPicture = true;
+  auto floor = frame();
+  EXPECT_EQ(renderer_->lastFrameStats().shadowDrawCalls, 0);
+  EXPECT_EQ(renderer_->lastFrameStats().shadowLookups, 0);
+  expectNear(at(floor, 2, 2), {128, 128, 128, 255}, 2, "the ground in its own colour");
+  const Vec3 boxTop = cam.worldToScreenPoint({0, 2, 0});
+  expectNear(at(floor, static_cast<int>(boxTop.x), static_cast<int>(boxTop.y)), {255, 0, 0, 255}, 2,
+             "the box in its own colour");
+  EXPECT_NE(at(lit, 2, 2).r, at(floor, 2, 2).r) << "the lit picture differs";
+}
+
 TEST_F(RenderTest, CullingMaskDropsALayerAndInactiveThingsDrawNothing) {
   auto& cam = camera();
   box("Left", {-2.5f, 0, 8}, Color::red());

@@ -147,7 +147,11 @@ TEST(SavedKeys, EveryPlaythroughUsesOnlyDeclaredKeysWithTheirTypesAndValues) {
       if (k->type != a.type) faults.insert("\"" + a.key + "\" used with the other type");
       if (!a.write) continue;
       written.insert(a.key);
-      if (a.type == KeyType::Float) {
+      if (k->ranged) {
+        // Our own keys carry their range in the table.
+        if (static_cast<float>(a.value) < k->minValue || static_cast<float>(a.value) > k->maxValue)
+          faults.insert(a.key + " written as " + std::to_string(a.value) + ", outside its range");
+      } else if (a.type == KeyType::Float) {
         faults.insert("\"" + a.key + "\" written as a float");  // nothing in the game writes "distance"
       } else if (std::string why = outOfRange(a.key, a.value); !why.empty()) {
         faults.insert(why);

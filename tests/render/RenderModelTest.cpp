@@ -136,6 +136,32 @@ TEST(RenderLight, PointAndSpotFadeWithRangeAndCone) {
   EXPECT_EQ(l.attenuationAt({100, 0, 0}), 1.0f);
 }
 
+// A particle goes where its birth speed and gravity take it, however the time was stepped, and
+// dies at the end of its life.
+TEST(RenderParticles, AParticleFollowsItsBirthSpeedAndGravityUntilItsLifeEnds) {
+  uitest::UiFixture f;
+  auto& obj = f.engine.createObject("Spark");
+  obj.transform().setLocalPosition({0, 10, 0});
+  auto& ps = obj.add<engine::ParticleSystem>();
+  ps.Stop();  // only the one emitted below
+  ps.direction = {1, 0, 0};
+  ps.startSpeed = 2;
+  ps.startLifetime = 1.5f;
+  ps.gravityModifier = 1;
+  ps.Emit(1);
+  for (float dt : {0.25f, 0.5f, 0.25f}) ps.simulate(dt);
+  ASSERT_EQ(ps.particleCount(), 1);
+  const engine::Particle& p = ps.particles()[0];
+  EXPECT_NEAR(p.age, 1.0f, 1e-5f);
+  EXPECT_NEAR(p.position.x, 2.0f, 1e-4f);
+  EXPECT_NEAR(p.position.y, 10.0f - 0.5f * 9.81f, 1e-4f);
+  EXPECT_NEAR(p.velocity.y, -9.81f, 1e-4f);
+  ps.simulate(0.49f);
+  EXPECT_EQ(ps.particleCount(), 1);
+  ps.simulate(0.02f);
+  EXPECT_EQ(ps.particleCount(), 0);
+}
+
 TEST(RenderParticles, SimulatesOnGameTimeWithinItsLimit) {
   uitest::UiFixture f;
   auto& obj = f.engine.createObject("Rain");

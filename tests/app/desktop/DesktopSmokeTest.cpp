@@ -2,7 +2,6 @@
 // exits 0; the picture is the window's size and shows more than one colour. Skips without a
 // display (carpark then exits 2 and says so). A mouse click in the window presses the game's
 // button under it. The PNG writer turns GL's bottom-up rows around.
-#include <SDL.h>
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 #include <sys/wait.h>
@@ -140,46 +139,30 @@ TEST(DesktopSmoke, AMouseClickInTheWindowPressesTheButtonUnderIt) {
   desktop->frame();
   EXPECT_EQ(e.prefs().getInt("pricacy"), 0);
 
-  // SDL reports window points from the top-left.
-  engine::Vec2 c = app::screenCentreOf(*accept), size = e.screenSize();
-  int ww = 0, wh = 0;
-  SDL_GetWindowSize(desktop->window().handle(), &ww, &wh);
-  SDL_Event ev{};
-  ev.button.windowID = SDL_GetWindowID(desktop->window().handle());
-  ev.button.button = SDL_BUTTON_LEFT;
-  ev.button.x = static_cast<int>(c.x * static_cast<float>(ww) / size.x);
-  ev.button.y = static_cast<int>((size.y - c.y) * static_cast<float>(wh) / size.y);
-  ev.type = SDL_MOUSEBUTTONDOWN;
-  SDL_PushEvent(&ev);
+  const engine::Vec2 c = app::screenCentreOf(*accept);
+  desktop->window().postMouseButton(c, true);
   desktop->frame();
-  ev.type = SDL_MOUSEBUTTONUP;
-  SDL_PushEvent(&ev);
+  desktop->window().postMouseButton(c, false);
   for (int i = 0; i < 5; ++i) desktop->frame();
   EXPECT_EQ(e.prefs().getInt("pricacy"), 1);
 
   // F11 fills the screen and gives the engine the screen's size; F11 again, the window is back.
   // (Under the test's virtual screen the window already has the screen's size, so the flag is
   // what tells the two apart there.)
-  auto key = [&](SDL_Scancode code) {
-    SDL_Event k{};
-    k.key.windowID = SDL_GetWindowID(desktop->window().handle());
-    k.key.keysym.scancode = code;
-    k.type = SDL_KEYDOWN;
-    SDL_PushEvent(&k);
+  auto key = [&](engine::Key k) {
+    desktop->window().postKey(k, true);
     desktop->frame();
-    k.type = SDL_KEYUP;
-    SDL_PushEvent(&k);
+    desktop->window().postKey(k, false);
     desktop->frame();
   };
-  SDL_DisplayMode screen{};
-  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &screen), 0);
-  const engine::Vec2 full{static_cast<float>(screen.w), static_cast<float>(screen.h)};
+  const engine::Vec2 full = engine::SdlWindow::desktopSize();
+  ASSERT_GT(full.x, 0.0f);
   const engine::Vec2 windowed = e.screenSize();
-  key(SDL_SCANCODE_F11);
+  key(engine::Key::F11);
   EXPECT_TRUE(desktop->window().fullscreen());
   for (int i = 0; i < 100 && e.screenSize() != full; ++i) desktop->frame();
   EXPECT_EQ(e.screenSize(), full);
-  key(SDL_SCANCODE_F11);
+  key(engine::Key::F11);
   EXPECT_FALSE(desktop->window().fullscreen());
   for (int i = 0; i < 100 && e.screenSize() != windowed; ++i) desktop->frame();
   EXPECT_EQ(e.screenSize(), windowed);

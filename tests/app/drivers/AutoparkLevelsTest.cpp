@@ -1,6 +1,7 @@
 // Every one of the 220 levels, played headless from the menu's level buttons to the complete
 // panel by the autopilot through the on-screen controls: each must complete with no obstacle
-// touched. Prints one line per level (time to park, hits) and a summary per mode.
+// touched, and the chase camera must see the car at the start and on every frame of the drive.
+// Prints one line per level (time to park, hits) and a summary per mode.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,9 @@
 
 #include "app/script/ScriptDriver.h"
 #include "content/Game.h"
+#include "level/FollowCamera.h"
+#include "level/Gamemanager.h"
+#include "levels/LevelFormat.h"
 
 namespace {
 
@@ -27,7 +31,8 @@ std::string scriptFor(const Mode& m) {
   s += "tap Play" + std::to_string(m.type) + "\nrun 3.2\ntap CarSelectionPanel/Play2\nrun 3.2\n";
   s += "tap levelBtnPanel" + std::string(m.name) + "/1\nrun 4\n";
   for (int i = 0; i < m.count; ++i) {
-    s += "expect pref level " + std::to_string(m.first + i) + "\nexpect active panelGamePlay\nautopark\nrun 4\n";
+    s += "expect pref level " + std::to_string(m.first + i) +
+         "\nexpect active panelGamePlay\nexpect camera chase\nexpect camera clear\nautopark\nrun 4\n";
     s += "expect active panelGameCompleat\n";
     if (i + 1 < m.count) s += "tap panelGameCompleat/clickNext\nrun 4\n";
   }
@@ -47,9 +52,31 @@ void playMode(const Mode& m) {
   app::registerAdsCommands(d);
   app::registerFrontendCommands(d);
   app::registerAutopilotCommands(d);
+  // Every frame of the level in play, as drawn, the camera must see the car (a car just put on its
+  // start point after the camera's last placing is not on screen yet).
+  std::vector<int> blockedFrames(220, 0);
+  level::FollowCamera* rig = nullptr;
+  level::Gamemanager* gm = nullptr;
+  d.setFrameHook([&] {
+    // The game scene, once loaded, lives for the whole run.
+    if (!rig && e.activeSceneIndex() == 1) {
+      rig = e.liveInstance<level::FollowCamera>();
+      gm = e.liveInstance<level::Gamemanager>();
+    }
+    if (rig && gm && rig->gameObject().activeInHierarchy() && gm->level >= 0 && gm->level < 220 &&
+        (rig->placedFor() - rig->target->position()).sqrMagnitude() < 1e-8f && !app::cameraSeesCar(e, *rig))
+      ++blockedFrames[gm->level];
+    return true;
+  });
   int rc = d.runText(scriptFor(m));
+  for (int i = 0; i < m.count; ++i) EXPECT_EQ(blockedFrames[m.first + i], 0) << "level " << m.first + i;
   std::vector<float> times;
   int hits = 0;
+  // The par times stored with the layouts: the autopilot parks every level well within them (three
+  // stars), and its real time stays near the figure the par was worked out from.
+  content::ParseResult shipped = content::embeddedLevels();
+  ASSERT_TRUE(shipped.ok());
+  float worstRatio = 0, bestRatio = 1e9f;
   for (auto& line : e.log().lines()) {
     if (line.text.rfind("autopark level", 0) != 0) continue;
     std::printf("%s\n", line.text.c_str());
@@ -59,12 +86,25 @@ void playMode(const Mode& m) {
       times.push_back(t);
       hits += h;
       EXPECT_EQ(h, 0) << line.text;
+      ASSERT_TRUE(level >= 0 && level < static_cast<int>(shipped.levels.size())) << line.text;
+      const content::LevelLayout& layout = shipped.levels[static_cast<size_t>(level)];
+      EXPECT_GT(layout.par, 0.0f) << line.text;
+      EXPECT_LE(t, layout.par) << line.text << ": the autopilot misses three stars";
+      const float ratio = t / content::autopilotParkTime(layout);
+      worstRatio = std::max(worstRatio, ratio);
+      bestRatio = std::min(bestRatio, ratio);
+
     }
   }
   std::sort(times.begin(), times.end());
   if (!times.empty())
     std::printf("%s: %zu of %d parked; time to park min %.1f s, median %.1f s, max %.1f s; hits %d\n", m.name,
                 times.size(), m.count, times.front(), times[times.size() / 2], times.back(), hits);
+  std::printf("%s: real time over the par's estimate %.2f to %.2f\n", m.name, bestRatio, worstRatio);
+  // The estimate par is built on follows the autopilot's drive: far off either way, the stars'
+  // time rules would mean nothing.
+  EXPECT_GT(bestRatio, 0.6f);
+  EXPECT_LT(worstRatio, 1.4f);
   EXPECT_EQ(rc, 0);
   EXPECT_EQ(static_cast<int>(times.size()), m.count);
 }

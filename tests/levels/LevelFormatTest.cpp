@@ -118,6 +118,24 @@ TEST(LevelData, DifficultyRisesWithinEachMode) {
   }
 }
 
+// Par is worked out from the drive as the file holds it, so anyone can check the shipped figures.
+TEST(LevelData, EveryParIsTheAutopilotTimeAlongItsDriveTimesTwoAndAHalf) {
+  ASSERT_TRUE(shipped().ok());
+  for (const LevelLayout& l : shipped().levels) {
+    SCOPED_TRACE(l.index);
+    EXPECT_GT(l.par, 0.0f);
+    EXPECT_FLOAT_EQ(l.par, parFor(l));
+    EXPECT_NEAR(l.par, kParFactor * autopilotParkTime(l), 0.06f);
+  }
+  // A longer drive with a change of gear takes longer than a short straight one.
+  ParseResult straight = parseLevels(kValid, "t.lvl");
+  ASSERT_TRUE(straight.ok());
+  LevelLayout longer = straight.levels[0];
+  longer.drive.push_back({true, {0, 11, 0}});
+  longer.drive.push_back({true, {0, 10, 0}});
+  EXPECT_GT(autopilotParkTime(longer), autopilotParkTime(straight.levels[0]) + 1.0f);
+}
+
 TEST(LevelFormat, WritesAndReadsBackTheSameLayouts) {
   ParseResult a = parseLevels(kValid, "test.lvl");
   ASSERT_TRUE(a.ok()) << a.error->text();
@@ -125,6 +143,11 @@ TEST(LevelFormat, WritesAndReadsBackTheSameLayouts) {
   const LevelLayout& l = a.levels[0];
   EXPECT_EQ(l.index, 7);
   EXPECT_EQ(l.title, "Test lot");
+  EXPECT_EQ(l.par, 0.0f);  // optional: none given
+  ParseResult withPar = parseLevels(replaced(kValid, "start 0 0 0\n", "par 30.5\nstart 0 0 0\n"), "test.lvl");
+  ASSERT_TRUE(withPar.ok()) << withPar.error->text();
+  EXPECT_FLOAT_EQ(withPar.levels[0].par, 30.5f);
+  EXPECT_NE(writeLevels(withPar.levels, "any").find("\npar 30.5\n"), std::string::npos);
   EXPECT_FLOAT_EQ(l.bay.pose.z, 12);
   ASSERT_EQ(l.obstacles.size(), 1u);
   EXPECT_EQ(l.obstacles[0].kind, ObstacleKind::Cone);
@@ -175,6 +198,11 @@ TEST(LevelFormat, RejectsMalformedTextNamingLayoutAndField) {
       {"missing end before next level", replaced(v, "end\n", "level 8\n"), "t.lvl", 23, 7, "end", "missing"},
       {"unterminated title", replaced(v, "\"Test lot\"", "\"Test lot"), "t.lvl", 5, 7, "title", "unterminated"},
       {"empty file", "", "t.lvl", 0, -1, "header", "empty"},
+      {"par twice", replaced(v, "start 0 0 0\n", "par 30\npar 31\nstart 0 0 0\n"), "t.lvl", 7, 7, "par", "twice"},
+      {"par out of range", replaced(v, "start 0 0 0\n", "par 0.2\nstart 0 0 0\n"), "t.lvl", 6, 7, "par",
+       "out of range"},
+      {"par without seconds", replaced(v, "start 0 0 0\n", "par\nstart 0 0 0\n"), "t.lvl", 6, 7, "par",
+       "expected SECONDS"},
   };
   for (const Case& c : cases) {
     ParseResult r = parseLevels(c.text, c.file);

@@ -1,0 +1,228 @@
+#include "level/Occluders.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+
+namespace level {
+
+namespace {
+
+using engine::Vec3;
+
+// The car's body: half its width, a little under its roof, half its length less the bumpers.
+constexpr float kHalfWidth = 0.8f, kSightHeight = 0.8f, kHalfLength = 1.9f;
+
+bool drawsSolid(const engine::MeshRenderer& r) {
+  const auto& m = r.material();
+  return r.enabled() && r.mesh() && m && m->shader != "ui" && m->shader != "particle";
+}
+
+// Bounds of the few meshes the scene shares, so a mesh's vertices are read once.
+engine::Bounds boundsOf(const engine::Mesh& m) {
+  struct Entry {
+    const engine::Mesh* mesh;
+    uint32_t version;
+    engine::Bounds bounds;
+  };
+  static thread_local std::vector<Entry> cache;
+  for (const Entry& e : cache)
+    if (e.mesh == &m && e.version == m.version()) return e.bounds;
+  if (cache.size() >= 64) cache.clear();
+  cache.push_back({&m, m.version(), m.bounds()});
+  return cache.back().bounds;
+}
+
+void walk(engine::GameObject& o, const engine::GameObject* car, const engine::GameObject* camera,
+          std::vector<Occluders::Box>& out) {
+  if (!o.activeInHierarchy() || &o == car || &o == camera || o.get<engine::RectTransform>() ||
+      o.get<engine::Canvas>())
+    return;
+  if (auto* r = o.get<engine::MeshRenderer>(); r && drawsSolid(*r)) {
+    const engine::Bounds b = boundsOf(*r->mesh());
+    const engine::Transform& t = o.transform();
+    const Vec3 scale = t.lossyScale();
+    const bool flat = std::fabs(scale.x) < 1e-6f || std::fabs(scale.y) < 1e-6f || std::fabs(scale.z) < 1e-6f;
+    if (!flat && b.size().y * std::fabs(scale.y) >= Occluders::kMinHeight) {
+      const engine::Quat rot = t.rotation();
+      const Vec3 pos = t.position();
+      const Vec3 half = b.size() * 0.5f;
+      const Vec3 c = b.center();
+      out.push_back({r, pos, rot.inverse(), scale, b.min, b.max, pos + rot * Vec3{c.x * scale.x, c.y * scale.y, c.z * scale.z},
+                     Vec3{half.x * scale.x, half.y * scale.y, half.z * scale.z}.magnitude(),
+                     o.get<engine::Collider>() != nullptr});
+    }
+  }
+  for (auto& c : o.children()) walk(*c, car, camera, out);
+}
+
+// Distance from p to segment a..b.
+float distanceToSegment(Vec3 p, Vec3 a, Vec3 b) {
+  const Vec3 ab = b - a;
+  const float len2 = ab.sqrMagnitude();
+  const float t = len2 > 1e-12f ? engine::clamp01(Vec3::dot(p - a, ab) / len2) : 0.0f;
+  return (a + ab * t - p).magnitude();
+}
+
+}  // namespace
+
+std::array<Vec3, 5> Occluders::sightPoints(const engine::Transform& car) {
+  return {car.transformPoint({0, kSightHeight, 0}), car.transformPoint({-kHalfWidth, kSightHeight, kHalfLength}),
+          car.transformPoint({kHalfWidth, kSightHeight, kHalfLength}),
+          car.transformPoint({-kHalfWidth, kSightHeight, -kHalfLength}),
+          car.transformPoint({kHalfWidth, kSightHeight, -kHalfLength})};
+}
+
+void Occluders::gather(engine::Engine& e, const engine::GameObject* car, const engine::GameObject* camera,
+                       std::vector<Box>& out) {
+  out.clear();
+  if (engine::Scene* s = e.activeScene())
+    for (auto& root : s->roots()) walk(*root, car, camera, out);
+}
+
+bool Occluders::segmentHits(const Box& box, Vec3 a, Vec3 b, float grow, float& tIn, float& tOut) {
+  if (distanceToSegment(box.centre, a, b) > box.radius + grow) return false;
+  // In the object's own frame its box is the mesh's bounds; the growth is in metres, so it is
+  // divided by the object's scale on each axis.
+  const Vec3 ra = box.toLocal * (a - box.position), rb = box.toLocal * (b - box.position);
+  const Vec3 la{ra.x / box.scale.x, ra.y / box.scale.y, ra.z / box.scale.z};
+  const Vec3 lb{rb.x / box.scale.x, rb.y / box.scale.y, rb.z / box.scale.z};
+  const float lo[3] = {box.min.x, box.min.y, box.min.z}, hi[3] = {box.max.x, box.max.y, box.max.z};
+  const float s[3] = {box.scale.x, box.scale.y, box.scale.z}, pa[3] = {la.x, la.y, la.z}, pb[3] = {lb.x, lb.y, lb.z};
+  float t0 = 0, t1 = 1;
+  for (int i = 0; i < 3; ++i) {
+    const float g = std::fabs(s[i]) > 1e-6f ? grow / std::fabs(s[i]) : 0.0f;
+    const float mn = lo[i] - g, mx = hi[i] + g, d = pb[i] - pa[i];
+    if (std::fabs(d) < 1e-9f) {
+      if (pa[i] < mn || pa[i] > mx) return false;
+      continue;
+    }
+    float e0 = (mn - pa[i]) / d, e1 = (mx - pa[i]) / d;
+    if (e0 > e1) std::swap(e0, e1);
+    t0 = std::max(t0, e0);
+    t1 = std::min(t1, e1);
+    if (t0 > t1) return false;
+  }
+  tIn = t0;
+  tOut = t1;
+  return true;
+}
+
+bool Occluders::seeThrough(const engine::MeshRenderer& r) {
+  const auto& m = r.material();
+  return m && m->shader == "transparent" && m->color.a <= kFirstAlpha + 1e-4f;
+}
+
+bool Occluders::clearView(engine::Engine& e, const engine::GameObject* car, const engine::GameObject* camera,
+                          Vec3 eye, const std::array<Vec3, 5>& points) {
+  std::vector<Box> all;
+  gather(e, car, camera, all);
+  float t0, t1;
+  for (const Box& b : all) {
+    // A camera inside a wall does not see the car through it, whatever the wall's look.
+    if (b.solid && segmentHits(b, eye, eye, 0, t0, t1)) return false;
+    if (seeThrough(*b.renderer)) continue;
+    for (const Vec3& p : points)
+      if (segmentHits(b, eye, p, 0, t0, t1)) return false;
+  }
+  return true;
+}
+
+Vec3 Occluders::keepOutside(Vec3 from, Vec3 eye) const {
+  // A few rounds: pulled out of one object the eye may stand in another nearer the car.
+  for (int round = 0; round < 4; ++round) {
+    float nearest = 1;
+    bool inside = false;
+    for (const Box& b : candidates_) {
+      float t0, t1;
+      if (!b.solid || !segmentHits(b, from, eye, kSkin, t0, t1) || t1 < 1 - 1e-5f) continue;
+      if (t0 <= 0) continue;  // the car itself stands in it: pulling in would not help
+      inside = true;
+      nearest = std::min(nearest, t0);
+    }
+    if (!inside) break;
+    eye = from + (eye - from) * std::max(0.0f, nearest - 1e-3f);
+  }
+  return eye;
+}
+
+void Occluders::update(Vec3 eye, const std::array<Vec3, 5>& points, float dt) {
+  for (Faded& f : faded_) f.inWay = false;
+  for (const Box& b : candidates_) {
+    engine::MeshRenderer* r = b.renderer;
+    bool inWay = false;
+    float t0, t1;
+    for (const Vec3& p : points)
+      if (segmentHits(b, eye, p, 0, t0, t1)) {
+        inWay = true;
+        break;
+      }
+    if (!inWay) continue;
+    auto it = std::find_if(faded_.begin(), faded_.end(), [r](const Faded& f) { return f.renderer == r; });
+    if (it != faded_.end()) {
+      // Back in the way while it was easing back: see-through again at once.
+      it->inWay = true;
+      engine::Color& c = r->ownMaterial().color;
+      c.a = std::min(c.a, std::min(it->alpha, kFirstAlpha));
+      continue;
+    }
+    Faded f{r, nullptr, {}, 1, true};
+    if (r->hasOwnMaterial()) {
+      f.shader = r->material()->shader;
+      f.alpha = r->material()->color.a;
+    } else {
+      // A shared material stays as it is for every other object; this one draws with a copy.
+      f.shared = r->material();
+      f.alpha = f.shared->color.a;
+    }
+    engine::Material& m = r->ownMaterial();
+    m.shader = "transparent";
+    m.color.a = std::min(f.alpha, kFirstAlpha);
+    faded_.push_back(std::move(f));
+  }
+  const float step = engine::clamp01(kFadeRate * dt);
+  for (size_t i = 0; i < faded_.size();) {
+    Faded& f = faded_[i];
+    engine::Material& m = f.renderer->ownMaterial();
+    if (!f.renderer->gameObject().activeInHierarchy()) {
+      restore(f);
+    } else if (f.inWay) {
+      m.color.a += (std::min(f.alpha, kFadedAlpha) - m.color.a) * step;
+      ++i;
+      continue;
+    } else {
+      m.color.a += (f.alpha - m.color.a) * step;
+      if (m.color.a < f.alpha - 0.02f) {
+        ++i;
+        continue;
+      }
+      restore(f);
+    }
+    faded_[i] = std::move(faded_.back());
+    faded_.pop_back();
+  }
+}
+
+void Occluders::restore(Faded& f) {
+  if (f.shared) {
+    f.renderer->setMaterial(f.shared);
+  } else {
+    engine::Material& m = f.renderer->ownMaterial();
+    m.shader = f.shader;
+    m.color.a = f.alpha;
+  }
+}
+
+void Occluders::restoreAll() {
+  for (Faded& f : faded_) restore(f);
+  faded_.clear();
+}
+
+}  // namespace level

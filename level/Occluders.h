@@ -1,0 +1,90 @@
+#pragma once
+// What stands between the in-level camera and the car. Each frame the camera rig walks the active
+// part of the scene (never into inactive subtrees, the canvases, the car or the camera) for drawn
+// objects that stand up from the ground, and tests the lines from the camera to a few points on
+// the car against each object's box (the mesh's bounds in its own frame). Objects on a line are
+// drawn see-through for as long as they are in the way and ease back afterwards; the rig also
+// pulls the camera in along its arm so it never stands inside a solid one (one with a collider:
+// walls, barriers, parked cars). Trees, bushes and lamps only fade: a camera inside a tree's
+// crown sees none of it, its faces all point away.
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+class Engine;
+class GameObject;
+class Material;
+class MeshRenderer;
+class Transform;
+}  // namespace engine
+
+namespace level {
+
+class Occluders {
+ public:
+  // Alpha of an object in the way: at once when it comes into the way, then eased further down.
+  static constexpr float kFirstAlpha = 0.55f;
+  static constexpr float kFadedAlpha = 0.25f;
+  static constexpr float kFadeRate = 6.0f;  // per second, toward the faded or the own alpha
+  // Objects lower than this are not in the way of a camera that looks from above (markings,
+  // kerbs, puddles, the ground).
+  static constexpr float kMinHeight = 0.35f;
+  // The camera keeps this far out of any object.
+  static constexpr float kSkin = 0.35f;
+
+  // Points on the car the camera must see: its middle and its four corners at half height.
+  static std::array<engine::Vec3, 5> sightPoints(const engine::Transform& car);
+
+  // A drawn object's box as it stands this frame: the mesh's bounds in the object's own frame.
+  struct Box {
+    engine::MeshRenderer* renderer;
+    engine::Vec3 position;
+    engine::Quat toLocal;  // world to the object's own axes
+    engine::Vec3 scale;
+    engine::Vec3 min, max;  // the mesh's bounds
+    engine::Vec3 centre;    // a sphere round the box, in the world, to pass over far objects cheaply
+    float radius;
+    bool solid;  // it has a collider: a wall, a barrier, a parked car, a cone
+  };
+
+  // Objects that may stand in the way now.
+  static void gather(engine::Engine& e, const engine::GameObject* car, const engine::GameObject* camera,
+                     std::vector<Box>& out);
+  // The part of segment a..b (0..1) inside the box grown by `grow` metres; false when none is.
+  static bool segmentHits(const Box& box, engine::Vec3 a, engine::Vec3 b, float grow, float& tIn, float& tOut);
+  // r is drawn see-through now (its material blended and at most kFirstAlpha).
+  static bool seeThrough(const engine::MeshRenderer& r);
+  // True when every object on a line from `eye` to `points` is drawn see-through and `eye` stands
+  // in no solid object.
+  static bool clearView(engine::Engine& e, const engine::GameObject* car, const engine::GameObject* camera,
+                        engine::Vec3 eye, const std::array<engine::Vec3, 5>& points);
+
+  // Pulls `eye` in toward `from` until it stands outside every solid candidate; returns it.
+  engine::Vec3 keepOutside(engine::Vec3 from, engine::Vec3 eye) const;
+  // Fades the candidates on the lines from `eye` to `points`, eases the others back; dt in seconds.
+  void update(engine::Vec3 eye, const std::array<engine::Vec3, 5>& points, float dt);
+  // Gives every faded object its own look back at once.
+  void restoreAll();
+
+  std::vector<Box>& candidates() { return candidates_; }
+  size_t fadedCount() const { return faded_.size(); }
+
+ private:
+  struct Faded {
+    engine::MeshRenderer* renderer;
+    std::shared_ptr<engine::Material> shared;  // the material it drew with, when it was shared
+    std::string shader;                        // its own shader and alpha, when it had its own
+    float alpha;
+    bool inWay;
+  };
+  void restore(Faded& f);
+
+  std::vector<Box> candidates_;
+  std::vector<Faded> faded_;
+};
+
+}  // namespace level
