@@ -11,6 +11,7 @@
 #include "frontend/CheckInternt.h"
 #include "frontend/Links.h"
 #include "frontend/Menu.h"
+#include "frontend/SettingsMenu.h"
 #include "frontend/ShareMenu.h"
 #include "frontend/UI_Drag.h"
 #include "level/Gamemanager.h"
@@ -140,6 +141,29 @@ void buildLevelSelection(GameObject& canvas, frontend::Menu& menu) {
   menu.levelBtnPanelrain = panels[3];
 }
 
+// The settings screen: one row per setting, its name, - and + (or a choice that goes round) and
+// its value; Close returns to the screen it was opened from.
+void buildSettings(GameObject& canvas, frontend::SettingsMenu& settings, FrontEnd& fe) {
+  GameObject& p = panel(canvas, "SettingsPanel", kShade, false);
+  settings.SettingsPanel = &p;
+  fe.settingsPanel = &p;
+  const auto& rows = frontend::settingRows();
+  const float rowHeight = 52;
+  const float height = 150 + rowHeight * static_cast<float>(rows.size());
+  GameObject& c = card(p, {820, height});
+  label(c, "Title", "SETTINGS", {0.5f, 1}, {0, -40}, {600, 60}, 40);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const int n = static_cast<int>(i);
+    const float y = -100 - rowHeight * static_cast<float>(i);
+    GameObject& row = rect(c, rows[i].key, {0.5f, 1}, {0, y}, {760, rowHeight - 6});
+    label(row, "Name", rows[i].label, {0, 0.5f}, {170, 0}, {330, 44}, 26, engine::TextAnchor::MiddleLeft);
+    button(row, "Less", "-", {1, 0.5f}, {-330, 0}, {70, 44}, kGrey, &settings, "Less", n, 30);
+    settings.Values.push_back(&label(row, "Value", "", {1, 0.5f}, {-200, 0}, {180, 44}, 26));
+    button(row, "More", "+", {1, 0.5f}, {-70, 0}, {70, 44}, kGrey, &settings, "More", n, 30);
+  }
+  button(c, "Close", "Close", {0.5f, 0}, {0, 45}, {240, 60}, kGreen, &settings, "Close");
+}
+
 void buildShop(GameObject& canvas, frontend::Menu& menu, FrontEnd& fe) {
   GameObject& p = panel(canvas, "CarSelectionPanel", {0, 0, 0, 0}, false);
   menu.CarSelectionPanel = &p;
@@ -254,6 +278,10 @@ FrontEnd buildFrontEnd(engine::Scene& scene, GameObject& canvas, GameObject& pla
   buildMainMenu(canvas, menu, share, links, fe);
   buildLevelSelection(canvas, menu);
   buildShop(canvas, menu, fe);
+  fe.settings = &menuObj.add<frontend::SettingsMenu>();
+  buildSettings(canvas, *fe.settings, fe);
+  button(*fe.menupanel, "OpenSettings", "Settings", {0, 1}, {110, -kBannerBand - 35}, {180, 55}, kGrey, fe.settings,
+         "Open", -1, 24);
 
   GameObject& large = *messagePanel(canvas, "LargeAds", "Try our other games: more cars, more parking!").parent();
   button(*large.findChild("Card"), "closeLargeAd", "Close", {0.5f, 0}, {0, 60}, {200, 60}, kGrey, &menu,
