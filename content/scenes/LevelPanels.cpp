@@ -12,6 +12,7 @@
 #include "level/FollowCamera.h"
 #include "level/Gamemanager.h"
 #include "level/RatingWindow.h"
+#include "level/Replay.h"
 
 namespace content {
 
@@ -35,7 +36,8 @@ GameObject& shadedPanel(GameObject& canvas, const char* name, Color shade = kSha
 
 }  // namespace
 
-LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level::FollowCamera& camera) {
+LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level::FollowCamera& camera,
+                             level::ReplayPlayer& replay) {
   LevelPanels p;
   GameObject& canvas = scene.create("Canvas");
   canvas.add<engine::Canvas>();
@@ -91,7 +93,8 @@ LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level
     label(c, "Reward", "+400", top, {-80, -185}, {160, 50}, 30);
     p.Totalcash.push_back(&label(c, "Totalcash1", "0", top, {90, -185}, {200, 50}, 30));
     button(c, gm, "clickNext", "Next", centre, {0, -10}, {300, 70}, kGreen);
-    button(c, gm, "clickReset", "Replay", centre, {0, -100}, {300, 70});
+    button(c, gm, "clickReset", "Restart", centre, {-78, -100}, {145, 70});
+    widgets::button(c, "Replay", "Replay", centre, {78, -100}, {145, 70}, kGrey, &replay, "Replay", -1, 28);
     button(c, gm, "clickHome", "Home", centre, {0, -190}, {300, 70}, kGrey);
   }
 
@@ -102,6 +105,7 @@ LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level
     button(c, gm, "clickReset", "Try again", centre, {0, 60}, {300, 70}, kGreen);
     button(c, gm, "skipLevel", "Skip level (video)", centre, {0, -30}, {300, 70}, kGold);
     button(c, gm, "clickHome", "Home", centre, {0, -120}, {300, 70}, kGrey);
+    widgets::button(c, "Replay", "Replay", centre, {0, -210}, {300, 70}, kGrey, &replay, "Replay", -1, 28);
   }
 
   // The rating prompt: five stars, submit, or later.
@@ -127,6 +131,35 @@ LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level
     }
     button(c, gm, "LaterGameCompleat", "Later", centre, {0, -170}, {240, 64}, kGrey);
     p.rating = &rating;
+  }
+
+  // The replay: a strip along the bottom, the attempt playing above it.
+  p.ReplayPanel = &panel(canvas, "ReplayPanel", {0, 0, 0, 0}, false);
+  {
+    GameObject& strip = rect(*p.ReplayPanel, "Strip", {0.5f, 0}, {0, 90}, {1180, 160});
+    strip.add<engine::Image>(kCard);
+    label(strip, "Title", "Replay", {0, 1}, {90, -25}, {160, 40}, 28);
+    p.ReplayTime = &label(strip, "ReplayTime", "", {1, 1}, {-170, -25}, {320, 40}, 24);
+    GameObject& line = rect(strip, "ReplayTimeline", {0.5f, 1}, {0, -60}, {kReplayTimelineWidth, 16});
+    line.add<engine::Image>(kGrey);
+    GameObject& fill = rect(line, "Progress", {0, 0.5f}, {0, 0}, {0, 16}, {0, 0.5f});
+    fill.add<engine::Image>(kBlue);
+    p.ReplayProgress = fill.get<engine::RectTransform>();
+    GameObject& mark = rect(line, "TouchMark", {0, 0.5f}, {0, 0}, {8, 34});
+    mark.add<engine::Image>(Color{0.9f, 0.15f, 0.1f, 1});
+    p.ReplayTouchMark = mark.get<engine::RectTransform>();
+    const float y = 45;
+    p.ReplayPlayButton = &widgets::button(strip, "PlayPause", "Stop", {0, 0}, {110, y}, {160, 60}, kGreen, &replay,
+                                          "PlayPause", -1, 26).gameObject();
+    const int speeds[] = {50, 100, 200};
+    const char* names[] = {"0.5x", "1x", "2x"};
+    for (int i = 0; i < 3; ++i)
+      widgets::button(strip, std::string("Speed") + names[i], names[i], {0.5f, 0}, {-200.0f + 110.0f * i, y},
+                      {100, 60}, kBlue, &replay, "Speed", speeds[i], 26);
+    widgets::button(strip, "ReplayView", "VIEW", {0.5f, 0}, {200, y}, {120, 60}, kGrey, &replay, "NextReplayView", -1,
+                    26);
+    widgets::button(strip, "CloseReplay", "Close", {1, 0}, {-110, y}, {160, 60}, kGrey, &replay, "CloseReplay", -1,
+                    26);
   }
 
   // Overlays last, so they cover the panels beneath them.
