@@ -2,7 +2,7 @@
 // brake to a stop, select park.
 #include <gtest/gtest.h>
 
-#include "tests/vehicle/controls_kit.h"
+#include "tests/vehicle/ControlsKit.h"
 
 using controls_test::Rig;
 

@@ -1,7 +1,7 @@
 // The steering wheel, turned through real pointer events on the driving panel.
 #include <gtest/gtest.h>
 
-#include "tests/vehicle/controls_kit.h"
+#include "tests/vehicle/ControlsKit.h"
 
 using controls_test::Rig;
 using engine::Vec2;

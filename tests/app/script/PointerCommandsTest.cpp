@@ -7,7 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "tests/vehicle/controls_kit.h"
+#include "tests/vehicle/ControlsKit.h"
 
 using app::ScriptDriver;
 
