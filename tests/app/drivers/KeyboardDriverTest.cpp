@@ -10,6 +10,7 @@
 #include "app/script/ScriptDriver.h"
 #include "content/Game.h"
 #include "engine/ui/Scrollbar.h"
+#include "engine/ui/Text.h"
 #include "level/FollowCamera.h"
 #include "vehicle/GearShift.h"
 #include "vehicle/SteerWheel.h"
@@ -151,6 +152,28 @@ TEST_F(DayLevelOne, TheSavedSensitivityScalesTheKeysTurn) {
     hold({}, 0.3);
     ASSERT_EQ(wheel->wheelAngle, 0.0f);
   }
+}
+
+// The speedometer on the HUD follows the car in whole km/h, forwards and backwards alike.
+TEST_F(DayLevelOne, TheSpeedometerShowsTheCarsSpeed) {
+  engine::GameObject* speedo = engine.find("Speedometer");
+  ASSERT_NE(speedo, nullptr);
+  const engine::Text* text = speedo->findDescendant("Text")->get<engine::Text>();
+  auto reads = [&] { return std::to_string(std::lround(std::fabs(car->currentSpeed()))) + " km/h"; };
+  EXPECT_EQ(text->text, "0 km/h");
+  DriveKeys up;
+  up.accelerate = true;
+  hold(up, 1.0);
+  ASSERT_GT(car->currentSpeed(), 5.0f);
+  hold(up, 1.0 / 60);  // the label follows in the frame after the step that moved the car
+  EXPECT_EQ(text->text, reads());
+  DriveKeys brake;
+  brake.brake = true;
+  hold(brake, 2.0);
+  pressGear(3);
+  hold(up, 1.0);
+  ASSERT_GT(car->currentSpeed(), 3.0f);
+  EXPECT_EQ(text->text, reads()) << "no minus sign in reverse";
 }
 
 TEST_F(DayLevelOne, GearKeysMoveTheSelectorAndTheAcceleratorTakesTheNewGear) {
