@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -150,6 +150,8 @@ TEST(Assets, TheSteeringWheelHasALightOutlineAroundItsDarkShape) {
       ASSERT_LE(c.a, 0.61f);
       ASSERT_LT(luminance(c), 0.05f);
     }
+}
+
 namespace {
 
 // The icon's colour at a point, x and y -1..1 across it, y up.
