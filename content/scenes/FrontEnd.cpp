@@ -16,6 +16,7 @@
 #include "frontend/SettingsMenu.h"
 #include "frontend/ShareMenu.h"
 #include "frontend/UI_Drag.h"
+#include "level/DriveHint.h"
 #include "level/Gamemanager.h"
 #include "level/PrefKeys.h"
 
@@ -321,11 +322,15 @@ FrontEnd buildFrontEnd(engine::Scene& scene, GameObject& canvas, GameObject& pla
   }
 
   // The tutorial shows over the first level ever, on the play panel so that it leaves with it; it
-  // lets every touch through to the controls.
+  // lets every touch through to the controls. Its card sits low in the gap between the wheel and
+  // the gear selector, above the banner, off the road ahead; it goes once the car has moved and
+  // stopped.
   GameObject& tutorial = panel(playPanel, "Tutorial", {0, 0, 0, 0}, false);
+  tutorial.add<level::DriveHint>();
+  decoration(tutorial, "HintCard", Color{0.05f, 0.07f, 0.12f, 0.82f}, {0.5f, 0}, {-90, 252}, {470, 124});
   label(tutorial, "Hint",
-        "Turn the wheel to steer, hold the pedals to drive and brake.\nPark inside the bay and move the gear to P.",
-        {0.5f, 1}, {0, -120}, {1000, 110}, 28);
+        "Turn the wheel to steer, hold the pedals to drive and brake. Park inside the bay and move the gear to P.",
+        {0.5f, 0}, {-90, 252}, {450, 116}, 23);
   menu.Tutorial = &tutorial;
 
   GameObject& loading = panel(canvas, "LoadingPanel", {0.06f, 0.08f, 0.14f, 1}, false);
