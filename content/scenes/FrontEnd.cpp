@@ -13,8 +13,10 @@
 #include "frontend/CheckInternt.h"
 #include "frontend/Links.h"
 #include "frontend/Menu.h"
+#include "frontend/SettingsMenu.h"
 #include "frontend/ShareMenu.h"
 #include "frontend/UI_Drag.h"
+#include "level/DriveHint.h"
 #include "level/Gamemanager.h"
 #include "level/PrefKeys.h"
 
@@ -163,6 +165,29 @@ void buildLevelSelection(GameObject& canvas, Assets& assets, frontend::Menu& men
   menu.levelBtnPanelrain = panels[3];
 }
 
+// The settings screen: one row per setting, its name, - and + (or a choice that goes round) and
+// its value; Close returns to the screen it was opened from.
+void buildSettings(GameObject& canvas, frontend::SettingsMenu& settings, FrontEnd& fe) {
+  GameObject& p = panel(canvas, "SettingsPanel", kShade, false);
+  settings.SettingsPanel = &p;
+  fe.settingsPanel = &p;
+  const auto& rows = frontend::settingRows();
+  const float rowHeight = 52;
+  const float height = 150 + rowHeight * static_cast<float>(rows.size());
+  GameObject& c = card(p, {820, height});
+  label(c, "Title", "SETTINGS", {0.5f, 1}, {0, -40}, {600, 60}, 40);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const int n = static_cast<int>(i);
+    const float y = -100 - rowHeight * static_cast<float>(i);
+    GameObject& row = rect(c, rows[i].key, {0.5f, 1}, {0, y}, {760, rowHeight - 6});
+    label(row, "Name", rows[i].label, {0, 0.5f}, {170, 0}, {330, 44}, 26, engine::TextAnchor::MiddleLeft);
+    button(row, "Less", "-", {1, 0.5f}, {-330, 0}, {70, 44}, kGrey, &settings, "Less", n, 30);
+    settings.Values.push_back(&label(row, "Value", "", {1, 0.5f}, {-200, 0}, {180, 44}, 26));
+    button(row, "More", "+", {1, 0.5f}, {-70, 0}, {70, 44}, kGrey, &settings, "More", n, 30);
+  }
+  button(c, "Close", "Close", {0.5f, 0}, {0, 45}, {240, 60}, kGreen, &settings, "Close");
+}
+
 void buildShop(GameObject& canvas, Assets& assets, frontend::Menu& menu, FrontEnd& fe) {
   GameObject& p = panel(canvas, "CarSelectionPanel", {0, 0, 0, 0}, false);
   menu.CarSelectionPanel = &p;
@@ -276,6 +301,10 @@ FrontEnd buildFrontEnd(engine::Scene& scene, GameObject& canvas, GameObject& pla
   buildMainMenu(canvas, assets, menu, share, links, fe);
   buildLevelSelection(canvas, assets, menu);
   buildShop(canvas, assets, menu, fe);
+  fe.settings = &menuObj.add<frontend::SettingsMenu>();
+  buildSettings(canvas, *fe.settings, fe);
+  button(*fe.menupanel, "OpenSettings", "Settings", {0, 1}, {110, -kBannerBand - 35}, {180, 55}, kGrey, fe.settings,
+         "Open", -1, 24);
 
   GameObject& large = *messagePanel(canvas, "LargeAds", "Try our other games: more cars, more parking!").parent();
   button(*large.findChild("Card"), "closeLargeAd", "Close", {0.5f, 0}, {0, 60}, {200, 60}, kGrey, &menu,
@@ -293,11 +322,15 @@ FrontEnd buildFrontEnd(engine::Scene& scene, GameObject& canvas, GameObject& pla
   }
 
   // The tutorial shows over the first level ever, on the play panel so that it leaves with it; it
-  // lets every touch through to the controls.
+  // lets every touch through to the controls. Its card sits low in the gap between the wheel and
+  // the gear selector, above the banner, off the road ahead; it goes once the car has moved and
+  // stopped.
   GameObject& tutorial = panel(playPanel, "Tutorial", {0, 0, 0, 0}, false);
+  tutorial.add<level::DriveHint>();
+  decoration(tutorial, "HintCard", Color{0.05f, 0.07f, 0.12f, 0.82f}, {0.5f, 0}, {-90, 252}, {470, 124});
   label(tutorial, "Hint",
-        "Turn the wheel to steer, hold the pedals to drive and brake.\nPark inside the bay and move the gear to P.",
-        {0.5f, 1}, {0, -120}, {1000, 110}, 28);
+        "Turn the wheel to steer, hold the pedals to drive and brake. Park inside the bay and move the gear to P.",
+        {0.5f, 0}, {-90, 252}, {450, 116}, 23);
   menu.Tutorial = &tutorial;
 
   GameObject& loading = panel(canvas, "LoadingPanel", {0.06f, 0.08f, 0.14f, 1}, false);
