@@ -1,6 +1,5 @@
 // The recipes of the game's own assets: synthesised sounds, procedural textures and meshes, and
 // the materials their users share.
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -182,101 +181,7 @@ void texture(Assets& a, const std::string& name, F make) {
   a.textures.recipe(name, [name, make] { return make(name); });
 }
 
-// ---- icons: white shapes on a transparent square (the widget's colour tints them), edges smoothed
-// over a pixel. Each shape is a signed distance in the square's own units (-1..1 across, y up),
-// negative inside.
-
-float circle(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
-float box(float x, float y, float cx, float cy, float hw, float hh, float round = 0) {
-  const float dx = std::fabs(x - cx) - hw + round, dy = std::fabs(y - cy) - hh + round;
-  return std::hypot(std::max(dx, 0.0f), std::max(dy, 0.0f)) + std::min(std::max(dx, dy), 0.0f) - round;
-}
-float unite(float a, float b) { return std::min(a, b); }
-float cut(float a, float b) { return std::max(a, -b); }
-
-// A five-pointed star of outer radius r, a point straight up, its notches at rf * r: folds the
-// plane into one half-point and measures to its edge.
-float star(float x, float y, float r, float rf = 0.45f) {
-  const float k1x = 0.809016994f, k1y = -0.587785252f, k2x = -k1x, k2y = k1y;
-  x = std::fabs(x);
-  float d = 2 * std::max(k1x * x + k1y * y, 0.0f);
-  x -= d * k1x;
-  y -= d * k1y;
-  d = 2 * std::max(k2x * x + k2y * y, 0.0f);
-  x -= d * k2x;
-  y -= d * k2y;
-  x = std::fabs(x);
-  y -= r;
-  const float bax = rf * -k1y, bay = rf * k1x - 1;
-  const float h = std::clamp((x * bax + y * bay) / (bax * bax + bay * bay), 0.0f, r);
-  const float side = y * bax - x * bay;
-  return std::hypot(x - bax * h, y - bay * h) * (side > 0 ? 1.0f : -1.0f);
-}
-
-template <class Shape>
-std::shared_ptr<Texture> icon(const std::string& name, Shape shape, int size = 64) {
-  auto t = std::make_shared<Texture>(name, size, size);
-  const float pixel = 2.0f / static_cast<float>(size);
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      const float u = (x + 0.5f) * pixel - 1, v = (y + 0.5f) * pixel - 1;
-      const float alpha = std::clamp(0.5f - shape(u, v) / pixel, 0.0f, 1.0f);
-      t->setPixel(x, y, {1, 1, 1, alpha});
-    }
-  t->markChanged();
-  return t;
-}
-
-void addIcons(Assets& a) {
-  a.textures.recipe("IconStar", [] { return icon("IconStar", [](float x, float y) { return star(x, y + 0.08f, 0.95f); }); });
-  a.textures.recipe("IconCoin", [] {
-    // A coin: the disc, a groove inside its rim and a raised bar in the middle.
-    return icon("IconCoin", [](float x, float y) {
-      const float disc = circle(x, y, 0, 0, 0.92f);
-      const float groove = std::fabs(circle(x, y, 0, 0, 0.68f)) - 0.05f;
-      return unite(cut(disc, groove), box(x, y, 0, 0, 0.1f, 0.38f, 0.08f));
-    });
-  });
-  a.textures.recipe("IconLock", [] {
-    return icon("IconLock", [](float x, float y) {
-      const float body = box(x, y, 0, -0.35f, 0.7f, 0.52f, 0.12f);
-      const float shackle = y > 0.15f ? std::fabs(circle(x, y, 0, 0.15f, 0.42f)) - 0.12f
-                                      : box(std::fabs(x), y, 0.42f, 0.1f, 0.12f, 0.2f);
-      const float keyhole = unite(circle(x, y, 0, -0.28f, 0.14f), box(x, y, 0, -0.5f, 0.06f, 0.2f));
-      return cut(unite(body, shackle), keyhole);
-    });
-  });
-  a.textures.recipe("IconPause", [] {
-    return icon("IconPause", [](float x, float y) {
-      return unite(box(x, y, -0.35f, 0, 0.18f, 0.7f, 0.08f), box(x, y, 0.35f, 0, 0.18f, 0.7f, 0.08f));
-    });
-  });
-  a.textures.recipe("IconCamera", [] {
-    return icon("IconCamera", [](float x, float y) {
-      const float body = unite(box(x, y, 0, -0.1f, 0.9f, 0.55f, 0.15f), box(x, y, -0.1f, 0.5f, 0.35f, 0.15f, 0.08f));
-      const float lens = std::fabs(circle(x, y, 0, -0.1f, 0.33f)) - 0.07f;
-      return cut(body, lens);
-    });
-  });
-  a.textures.recipe("IconGear", [] {
-    return icon("IconGear", [](float x, float y) {
-      const float angle = std::atan2(y, x), teeth = std::cos(angle * 8) > 0.2f ? 0.88f : 0.68f;
-      return cut(circle(x, y, 0, 0, teeth), circle(x, y, 0, 0, 0.3f));
-    });
-  });
-  a.textures.recipe("IconSound", [] {
-    return icon("IconSound", [](float x, float y) {
-      const float cone = std::max(box(x, y, -0.45f, 0, 0.4f, 0.7f), std::fabs(y) - (0.25f + (x + 0.75f) * 0.6f));
-      float waves = 1;
-      for (float r : {0.45f, 0.75f})
-        if (x > 0 && std::fabs(y) < x * 1.2f) waves = unite(waves, std::fabs(circle(x, y, -0.1f, 0, r)) - 0.07f);
-      return unite(cone, waves);
-    });
-  });
-}
-
 void addTextures(Assets& a) {
-  addIcons(a);
   a.textures.recipe("steerWheel", wheelTexture);
   // Asphalt: a soft grain, repeated every 8 m over the ground.
   texture(a, "Asphalt", [](std::string n) {
@@ -439,6 +344,8 @@ void addCarMeshes(Assets& a) {
 
 // The garage: floor, back wall, the city's blocks behind it, and the display car.
 void addGarageMeshes(Assets& a) {
+  a.meshes.recipe("turntable_deck", [] { return shared(Mesh::cylinder(3.2f, 0.12f, 64)); });
+  a.meshes.recipe("turntable_rim", [] { return shared(Mesh::cylinder(3.35f, 0.08f, 64)); });
   a.meshes.recipe("garage_floor", [] { return shared(Mesh::plane(30, 30, 6)); });
   a.meshes.recipe("garage_wall", [] { return shared(Mesh::box({30, 8, 0.5f})); });
   for (int i = 0; i < kCityBlocks; ++i) {
@@ -512,6 +419,7 @@ void addGameRecipes(Assets& assets) {
   addTextures(assets);
   addMeshes(assets);
   addMaterials(assets);
+  addIconRecipes(assets);
 }
 
 }  // namespace content

@@ -4,7 +4,6 @@
 #include "content/Config.h"
 #include "engine/platform/AndroidBridge.h"
 #include "frontend/Links.h"
-#include "frontend/Menu.h"
 #include "frontend/ShareMenu.h"
 #include "tests/frontend/GameFixture.h"
 
@@ -29,6 +28,7 @@ TEST_F(LinksShare, EveryLinkButtonOpensItsPageAndNothingElse) {
       {"Menupanel/yesMore", std::string("https://play.google.com/store/apps/developer?id=") + content::kDeveloperId},
       {"Menupanel/yesprivacy", content::kPrivacyPage},
       {"Menupanel/GameLinkA", details(content::kOtherGames[0])},
+      {"Menupanel/GameLinkB", details(content::kOtherGames[1])},
       {"Links/GameLinkB", details(content::kOtherGames[1])},
       {"Links/GameLinkC", details(content::kOtherGames[2])},
       {"Links/GameLinkD", details(content::kOtherGames[3])},
@@ -40,9 +40,6 @@ TEST_F(LinksShare, EveryLinkButtonOpensItsPageAndNothingElse) {
     ASSERT_EQ(platform().openedURLs().size(), before + 1) << c.path;
     EXPECT_EQ(platform().openedURLs().back(), c.url) << c.path;
   }
-  // The menu's own GameLinkB has no button (Game B shows once) and opens Links' page.
-  E().liveInstance<frontend::Menu>()->GameLinkB();
-  EXPECT_EQ(platform().openedURLs().back(), details(content::kOtherGames[1]));
   EXPECT_EQ(prefs().getInt("pricacy"), 0);  // the menu's privacy button records no consent
   EXPECT_TRUE(active("Menupanel"));
   // Four distinct games.
