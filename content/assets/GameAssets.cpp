@@ -436,7 +436,20 @@ void addMaterials(Assets& a) {
 
 }  // namespace
 
+namespace {
+
+// Each model file built into the game, read the first time it is asked for. A build that reads no
+// model files has none, and the layouts show their procedural meshes.
+void addModels(Assets& a) {
+  if (!modelsSupported()) return;
+  for (const ModelFile& f : builtInModelFiles())
+    a.models.recipe(f.name, [f] { return std::make_shared<const Model>(readModel(f.name, f.bytes, f.size)); });
+}
+
+}  // namespace
+
 void addGameRecipes(Assets& assets) {
+  addModels(assets);
   addSounds(assets);
   addTextures(assets);
   addMeshes(assets);
