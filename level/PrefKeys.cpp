@@ -1,6 +1,9 @@
 #include "level/PrefKeys.h"
 
+#include <cmath>
 #include <stdexcept>
+
+#include "engine/core/Prefs.h"
 #include <string>
 
 namespace level {
@@ -43,6 +46,8 @@ std::vector<PrefKey> buildTable() {
                {Rate, KeyType::Int, 0, "the player has submitted a rating (0 or 1)"},
                {Distance, KeyType::Float, kDistanceDefault, "starting zoom distance of the garage orbit camera"},
                {CameraView, KeyType::Int, 0, "in-level camera view: 0 chase, 1 top, 2 near; others read as 0"},
+               {TopViewUp, KeyType::Int, 0, "top view: 0 the car's heading up the screen, 1 the bay's", true, 0, 1},
+               {ShowFps, KeyType::Int, 0, "the frame-rate overlay is on (F3 or the settings)", true, 0, 1},
            });
   return t;
 }
@@ -58,6 +63,21 @@ const PrefKey* findPrefKey(std::string_view name) {
   for (const PrefKey& k : prefKeyTable())
     if (name == k.name) return &k;
   return nullptr;
+}
+
+int readRangedInt(engine::Prefs& prefs, const char* name) {
+  const PrefKey* k = findPrefKey(name);
+  const int fallback = k ? static_cast<int>(k->defaultValue) : 0;
+  if (!prefs.hasKey(name)) return fallback;
+  const int v = prefs.getInt(name);
+  return k && k->ranged && (v < k->lo || v > k->hi) ? fallback : v;
+}
+
+float readRangedFloat(engine::Prefs& prefs, const char* name) {
+  const PrefKey* k = findPrefKey(name);
+  const float fallback = k ? k->defaultValue : 0.0f;
+  const float v = prefs.getFloat(name, fallback);
+  return k && k->ranged && (!std::isfinite(v) || v < k->lo || v > k->hi) ? fallback : v;
 }
 
 const char* paintKey(int i) { return garageKey(kPaintKeys, i, "paint"); }

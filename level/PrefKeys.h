@@ -5,6 +5,10 @@
 #include <string_view>
 #include <vector>
 
+namespace engine {
+class Prefs;
+}
+
 namespace level {
 
 enum class KeyType { Int, Float };
@@ -14,6 +18,9 @@ struct PrefKey {
   KeyType type;
   float defaultValue;  // what an absent key reads as
   const char* meaning;
+  // Keys with a range read as their default when the stored value lies outside it.
+  bool ranged = false;
+  float lo = 0, hi = 0;
 };
 
 namespace keys {
@@ -34,6 +41,8 @@ inline constexpr const char* FirstTimeAds = "1st_TimeAds";
 inline constexpr const char* Rate = "rate";
 inline constexpr const char* Distance = "distance";      // the one float key
 inline constexpr const char* CameraView = "cameraView";  // in-level camera view, 0 chase .. 2 near
+inline constexpr const char* TopViewUp = "topViewUp";    // top view: 0 car up, 1 lot up
+inline constexpr const char* ShowFps = "showFps";        // the frame-rate overlay: 0 off, 1 on
 }  // namespace keys
 
 // What the garage orbit camera starts at, since nothing in the game writes "distance".
@@ -47,6 +56,10 @@ const std::vector<PrefKey>& prefKeyTable();
 
 // The table entry for name, or nullptr when the game has no such key.
 const PrefKey* findPrefKey(std::string_view name);
+
+// A ranged key's value, or its declared default when absent or out of range (or undeclared: 0).
+int readRangedInt(engine::Prefs& prefs, const char* name);
+float readRangedFloat(engine::Prefs& prefs, const char* name);
 
 // "C0".."C10" / "T0".."T10"; throws std::out_of_range outside 0..10.
 const char* paintKey(int i);

@@ -64,6 +64,8 @@ void wireLevelSide(LevelSide& level) {
   for (int i = 0; i < 220; ++i) gm.levelGameobj[i] = w.layouts[i];
   gm.RCCCam = w.camera;
   w.followCamera->gear = p.driving.gear;
+  w.followCamera->hud = p.panelGamePlay;
+  w.followCamera->topUpButton = p.topUpButton;
   gm.Hand = p.Hand;
   gm.CarStartaudio = w.startSound;
   gm.Player = w.car.root;

@@ -134,6 +134,12 @@ LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level
   // driving controls along the bottom; it cycles the rig's views.
   widgets::button(*p.panelGamePlay, "CameraView", "VIEW", {1, 1}, {-90, -130}, {90, 70}, kGrey, &camera, "NextView",
                   -1, 28);
+  // Under it, shown by the rig in the top view only: the top of the screen is the car's heading
+  // or the bay's.
+  p.topUpButton = &widgets::button(*p.panelGamePlay, "ToggleTopUp", "CAR UP", {1, 1}, {-90, -215}, {90, 70}, kGrey,
+                                   &camera, "ToggleTopUp", -1, 18)
+                       .gameObject();
+  p.topUpButton->setActive(false);
   return p;
 }
 
