@@ -14,7 +14,8 @@ using engine::Vec3;
 
 namespace {
 
-constexpr float kMinSide = 40;  // pixels; a narrower gap frames nothing
+constexpr float kMinSide = 40;     // pixels; a narrower gap is no free area at all
+constexpr float kMinFrame = 0.2f;  // share of the screen's shorter side an area must span to frame in
 
 void collect(const engine::GameObject& o, std::vector<ScreenRect>& out) {
   if (!o.activeInHierarchy()) return;
@@ -101,22 +102,24 @@ TopFrame frameTop(const std::vector<Vec3>& points, Vec3 up, Vec2 screen, float f
   std::vector<ScreenRect> areas = free;
   if (areas.empty()) areas.push_back({0, 0, screen.x, screen.y});
 
-  TopFrame best{{}, {}};
+  TopFrame best{{}, {0, 0, screen.x, screen.y}};
   float bestHeight = 1e30f;
   for (const ScreenRect& r : areas) {
     const float w = r.width() * (1 - 2 * margin), h = r.height() * (1 - 2 * margin);
-    if (w <= 0 || h <= 0) continue;
+    // A sliver beside a widget would show the car and the bay as a speck.
+    if (w <= 0 || h <= 0 || std::min(r.width(), r.height()) < kMinFrame * std::min(screen.x, screen.y)) continue;
     float hc = std::max(minHeight, ytop + f * std::max((amax - amin) / w, (bmax - bmin) / h));
     const float cx = (r.x0 + r.x1) * 0.5f, cy = (r.y0 + r.y1) * 0.5f;
     Vec3 at{};
+    bool fits = false;
     // Points nearer the camera spread wider than the ground does: raise it until all fit.
-    for (int round = 0; round < 12; ++round) {
+    for (int round = 0; round < 60; ++round) {
       const float d = hc - ytop * 0.5f;
       const float ca = (amin + amax) * 0.5f - (cx - screen.x * 0.5f) * d / f;
       const float cb = (bmin + bmax) * 0.5f - (cy - screen.y * 0.5f) * d / f;
       at = right * ca + up * cb;
       at.y = ground + hc;
-      bool fits = true;
+      fits = true;
       for (const Vec3& p : points) {
         const float dist = hc - (p.y - ground);
         const Vec2 s{screen.x * 0.5f + f * (Vec3::dot(p, right) - ca) / dist,
@@ -127,11 +130,14 @@ TopFrame frameTop(const std::vector<Vec3>& points, Vec3 up, Vec2 screen, float f
       if (fits) break;
       hc *= 1.05f;
     }
-    if (hc < bestHeight) {
+    if (fits && hc < bestHeight) {
       bestHeight = hc;
       best = {at, r};
     }
   }
+  // Nothing free is large enough: the whole screen, the widgets over it.
+  if (bestHeight > 1e29f && !free.empty()) return frameTop(points, up, screen, fovDeg, {}, ground, margin, minHeight);
+  if (bestHeight > 1e29f) best.position = Vec3{0, ground + minHeight, 0} + right * ((amin + amax) * 0.5f) + up * ((bmin + bmax) * 0.5f);
   return best;
 }
 

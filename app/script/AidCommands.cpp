@@ -67,8 +67,10 @@ void registerAidCommands(ScriptDriver& d) {
     for (size_t i = 0; i < points.size(); ++i) {
       const engine::Vec3 p = cam->worldToScreenPoint(points[i]);
       const char* what = i % 2 == 0 ? "car" : "bay";
-      char where[96];
-      std::snprintf(where, sizeof where, "%s corner %zu at (%.0f, %.0f)", what, i / 2 + 1, p.x, p.y);
+      char where[160];
+      const engine::Vec3 c = rig.transform().position();
+      std::snprintf(where, sizeof where, "%s corner %zu at (%.0f, %.0f), camera at (%.1f, %.1f, %.1f)", what, i / 2 + 1,
+                    p.x, p.y, c.x, c.y, c.z);
       if (p.z <= 0 || p.x < 0 || p.y < 0 || p.x > screen.x || p.y > screen.y)
         throw ScriptError(std::string(where) + " is off the screen");
       for (const level::ScreenRect& r : hud)

@@ -403,6 +403,15 @@ TEST(TopFraming, PointsLandInsideTheChosenAreaClearOfItsEdges) {
   }
 }
 
+TEST(TopFraming, ASliverBesideAWidgetIsNoPlaceToFrameIn) {
+  // Only a 40 px strip is free (a hint sits where the middle was): the whole screen is used.
+  const std::vector<Vec3> points = {{-1, 0, 0}, {1, 0, 0}, {-1, 0, 30}, {1, 0, 30}};
+  level::TopFrame tf = level::frameTop(points, {0, 0, 1}, {1280, 720}, 60, {{0, 0, 40, 655}}, 0, 0.06f, 9);
+  EXPECT_EQ(tf.area, (level::ScreenRect{0, 0, 1280, 720}));
+  EXPECT_NEAR(tf.position.x, 0, 0.01f);
+  EXPECT_NEAR(tf.position.z, 15, 0.01f);
+}
+
 TEST(FollowCameraViews, TheTopViewTurnsLotUpOnTheButtonAndRemembersIt) {
   TempDir dir;
   {

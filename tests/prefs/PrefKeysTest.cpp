@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/Prefs.h"
 #include "level/PrefKeys.h"
 
 namespace {
@@ -28,6 +29,8 @@ TEST(PrefKeys, TheTableHoldsEveryKeyOnceWithItsTypeAndDefault) {
                                     "rate",
                                     "distance"};
   expected.insert("cameraView");  // the in-level camera view
+  expected.insert("topViewUp");   // the top view: car up or lot up
+  expected.insert("showFps");     // the frame-rate overlay
   for (int i = 0; i <= 10; ++i) {
     expected.insert("C" + std::to_string(i));
     expected.insert("T" + std::to_string(i));
@@ -49,6 +52,24 @@ TEST(PrefKeys, TheTableHoldsEveryKeyOnceWithItsTypeAndDefault) {
   }
   EXPECT_EQ(seen, expected);
   EXPECT_EQ(level::findPrefKey("privacy"), nullptr);
+}
+
+// The game's own keys read a value outside their range as the default, as an absent one.
+TEST(PrefKeys, ARangedKeyOutOfItsRangeReadsAsItsDefault) {
+  engine::MemoryPrefs p;
+  const struct {
+    const char* key;
+    bool store;
+    int stored, reads;
+  } cases[] = {
+      {"topViewUp", false, 0, 0}, {"topViewUp", true, 1, 1}, {"topViewUp", true, 2, 0},
+      {"topViewUp", true, -1, 0}, {"showFps", true, 1, 1},   {"showFps", true, 5, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored));
+    if (c.store) p.setInt(c.key, c.stored);
+    EXPECT_EQ(level::readRangedInt(p, c.key), c.reads);
+  }
 }
 
 TEST(PrefKeys, GarageItemKeysAreBoundsChecked) {
