@@ -190,7 +190,10 @@ LayoutSet buildLevelLayouts(engine::GameObject& parent, const ParseResult& parse
       set.error = LevelError{"layouts", 0, i, "level", "missing: the game needs all 220 layouts"};
       return set;
     }
-  for (int i = 0; i < kLayoutCount; ++i) set.objects[i] = &buildLevelLayout(parent, *byIndex[i]);
+  for (int i = 0; i < kLayoutCount; ++i) {
+    set.objects[i] = &buildLevelLayout(parent, *byIndex[i]);
+    set.par[i] = byIndex[i]->par;
+  }
   return set;
 }
 

@@ -25,6 +25,7 @@ engine::GameObject& buildLevelLayout(engine::GameObject& parent, const LevelLayo
 
 struct LayoutSet {
   std::array<engine::GameObject*, kLayoutCount> objects{};  // by global level index
+  std::array<float, kLayoutCount> par{};                    // each layout's par seconds
   std::optional<LevelError> error;                          // set: nothing was built
   bool ok() const { return !error; }
 };

@@ -16,6 +16,7 @@
 #include "level/Gamemanager.h"
 #include "level/LevelRules.h"
 #include "level/PrefKeys.h"
+#include "level/Stars.h"
 
 namespace frontend {
 
@@ -142,6 +143,7 @@ void Menu::onStart() {
   prefs().setInt(level::paintKey(1), 1);
   prefs().setInt(level::tyreKey(1), 1);
   checkLock();
+  showStars();
   colorlocks();
   Tirecolorlocks();
   if (prefs().getInt(level::keys::Adspacage) == 0 && prefs().getInt(level::keys::FirstTimeAds) == 1) {
@@ -174,6 +176,30 @@ void Menu::checkLock() {
   }
 }
 
+void Menu::showStars() {
+  for (int type = 1; type <= 4; ++type) {
+    engine::GameObject* panel = buttonPanel(type);
+    auto range = level::modeRange(type);
+    if (!panel || !range) continue;
+    for (size_t k = 0; k < panel->childCount(); ++k) {
+      const int index = range->first + static_cast<int>(k);
+      if (index > range->last) break;
+      if (engine::GameObject* s = panel->child(k)->findChild("Stars"))
+        if (auto* t = s->get<engine::Text>()) {
+          const int stars = level::readInt(prefs(), level::starsKey(index));
+          t->text = stars > 0 ? level::starText(stars) : "";
+        }
+    }
+  }
+  if (StarTotal) {
+    if (auto range = level::modeRange(prefs().getInt(level::keys::Type)))
+      StarTotal->text = "\u2605 " + std::to_string(level::starTotal(prefs(), *range)) + " / " +
+                        std::to_string(level::starMax(*range));
+    else
+      StarTotal->text = "";
+  }
+}
+
 void Menu::Play(int Leveltype) {
   setActive(LoadingPanel, true);
   setActive(Menupanel, false);
@@ -197,6 +223,7 @@ void Menu::Play2() {
   // series), so the buttons show the unlock keys as they are now, whatever happened since the
   // menu started, and only the stored mode's panel is on screen.
   checkLock();
+  showStars();
   showButtonPanel(prefs().getInt(level::keys::Type));
   StartCoroutine(WaitBefore_Play2());
   ads::AdsManager::Instance(engine()).HideAdaptiveBannerTop();

@@ -86,6 +86,8 @@ class Menu : public engine::Component,
   std::vector<engine::GameObject*> EnoughCashPanel;
   engine::GameObject* Garage = nullptr;
   engine::GameObject* LargeAds = nullptr;
+  // The level selection's star total of the stored mode ("12 / 300").
+  engine::Text* StarTotal = nullptr;
   int ic = 0;
   int tc = 0;
   int checkcustomize = 0;
@@ -130,6 +132,8 @@ class Menu : public engine::Component,
 
   // The button panel of a mode ("type" 1..4), or nullptr.
   engine::GameObject* buttonPanel(int type) const;
+  // Each level button's "Stars" label and the star total, from the stored best stars.
+  void showStars();
   const Addresses& addresses() const { return addresses_; }
 
  private:

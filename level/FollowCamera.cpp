@@ -167,12 +167,14 @@ void FollowCamera::ToggleTopUp() {
   prefs().setInt(keys::TopViewUp, lotUp_ ? 1 : 0);
 }
 
+void FollowCamera::showView(int v) { view_ = ((v % kViewCount) + kViewCount) % kViewCount; }
+
 void FollowCamera::onEnable() {
   // A value edited by hand outside the views gives the chase view; the store keeps it until the
   // player picks a view.
   int stored = prefs().getInt(keys::CameraView);
   view_ = stored >= 0 && stored < kViewCount ? stored : Chase;
-  lotUp_ = readRangedInt(prefs(), keys::TopViewUp) == 1;
+  lotUp_ = readInt(prefs(), keys::TopViewUp) == 1;
   Snap();
 }
 

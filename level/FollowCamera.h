@@ -61,6 +61,8 @@ class FollowCamera : public engine::Component {
   // Top view: car up <-> lot up, stored in "topViewUp".
   void ToggleTopUp();
   bool lotUp() const { return lotUp_; }
+  // Shows view v (0..2) without storing it: a replay's own choice of camera.
+  void showView(int v);
 
   int view() const { return view_; }
   Shown shown() const;

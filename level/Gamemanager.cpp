@@ -1,5 +1,7 @@
 #include "level/Gamemanager.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "ads/AdsManager.h"
@@ -40,6 +42,7 @@ void Gamemanager::StartUp() {
   Chance = 3;
   ++attempt_;
   failing_ = false;
+  attemptStart_ = time().time();
   setActive(Cutomads, false);
   int type = prefs().getInt(keys::Type);
   int stored = prefs().getInt(keys::Level);
@@ -151,9 +154,15 @@ void Gamemanager::GameCompleat() {
   setActive(panelGamePlay, false);
   // The unlock and the reward land together: a game killed between two separate writes would
   // leave the level done and its cash never paid.
+  // The best stars and time join them, so a kept completion always carries its result.
+  const float seconds = attemptTime();
+  const int touches = std::max(0, 3 - Chance);
+  const float par = level >= 0 && level < kLevelCount ? parTime[static_cast<size_t>(level)] : 0.0f;
+  const int stars = starsFor(touches, seconds, par);
   auto reward = [&] {
     raiseUnlockProgress();
     prefs().setInt(keys::Cash, saturatingAdd(prefs().getInt(keys::Cash), kCompletionCash));
+    lastResult_ = recordResult(prefs(), level, stars, seconds);
   };
   if (!prefs().transaction(reward)) {
     // Nothing of the group was kept. A store that runs from memory still keeps single writes for
@@ -163,6 +172,7 @@ void Gamemanager::GameCompleat() {
   }
   setActive(music, false);
   CashUpdate();
+  showResult();
   if (engine::GameObject* effect = completionEffect()) {
     effect->setActive(true);
     if (auto* ps = effect->get<engine::ParticleSystem>()) ps->maxParticles = Chance;
@@ -171,6 +181,18 @@ void Gamemanager::GameCompleat() {
   Invoke<&Gamemanager::ShowFullScreenAD>(2.5f);
   setActive(PleaseWaitpanel, true);
   ads::AdsManager::Instance(engine()).HideAdmobBannerTop();
+}
+
+float Gamemanager::attemptTime() const { return std::max(0.0f, time().time() - attemptStart_); }
+
+void Gamemanager::showResult() {
+  if (ResultStars) ResultStars->text = starText(lastResult_.stars);
+  if (ResultTime) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f s", static_cast<double>(lastResult_.seconds));
+    ResultTime->text = buf;
+  }
+  setActive(NewBest, lastResult_.newBest);
 }
 
 void Gamemanager::ShowFullScreenAD() { ads::AdsManager::Instance(engine()).ShowInterstitial(); }

@@ -8,6 +8,7 @@
 #include "ads/RewardTargets.h"
 #include "engine/core/Component.h"
 #include "level/LevelRules.h"
+#include "level/Stars.h"
 
 namespace engine {
 class GameObject;
@@ -68,6 +69,12 @@ class Gamemanager : public engine::Component, public ads::LevelRewardTarget {
   OrbitReset* Camreset = nullptr;
   vehicle::car* EngineSound = nullptr;
   vehicle::SteerWheel* Steer = nullptr;
+  // Par seconds of each layout (0: none known), set with the layouts.
+  std::array<float, kLevelCount> parTime{};
+  // On the complete panel: the stars earned, the time, and "New best!" when either improved.
+  engine::Text* ResultStars = nullptr;
+  engine::Text* ResultTime = nullptr;
+  engine::GameObject* NewBest = nullptr;
 
   void onStart() override;
   void update() override;
@@ -98,6 +105,9 @@ class Gamemanager : public engine::Component, public ads::LevelRewardTarget {
   int attempt() const { return attempt_; }
   // True from the first Gamefail of an attempt until the next attempt starts.
   bool failing() const { return failing_; }
+  // Seconds of game time since the attempt started, and the outcome of the last completion.
+  float attemptTime() const;
+  const LevelResult& lastResult() const { return lastResult_; }
 
  private:
   void ShowFullScreenAD();
@@ -114,8 +124,12 @@ class Gamemanager : public engine::Component, public ads::LevelRewardTarget {
   void setChanceText();
   engine::GameObject* completionEffect() const;
 
+  void showResult();
+
   int attempt_ = 0;
   bool failing_ = false;
+  float attemptStart_ = 0;
+  LevelResult lastResult_;
   float idleVolume_ = -1.0f;  // the idle sound's volume before a failure silenced it
 };
 

@@ -1,10 +1,13 @@
 #include "level/PrefKeys.h"
 
+#include <array>
 #include <cmath>
 #include <stdexcept>
+#include <string>
+#include <unordered_map>
 
 #include "engine/core/Prefs.h"
-#include <string>
+#include "level/LevelRules.h"
 
 namespace level {
 
@@ -18,6 +21,32 @@ const char* garageKey(const char* const (&table)[kGarageItemCount], int i, const
   if (i < 0 || i >= kGarageItemCount)
     throw std::out_of_range(std::string(what) + " index " + std::to_string(i) + " is outside 0..10");
   return table[i];
+}
+
+// The per-level names live as long as the table; built once, in index order.
+struct LevelKeyNames {
+  std::array<std::string, kLevelCount> stars, best;
+  LevelKeyNames() {
+    for (int i = 0; i < kLevelCount; ++i) {
+      stars[static_cast<size_t>(i)] = "stars" + std::to_string(i);
+      best[static_cast<size_t>(i)] = "best" + std::to_string(i);
+    }
+  }
+};
+
+const LevelKeyNames& levelKeyNames() {
+  static const LevelKeyNames names;
+  return names;
+}
+
+const std::string& levelKey(const std::array<std::string, kLevelCount>& names, int index, const char* what) {
+  if (index < 0 || index >= kLevelCount)
+    throw std::out_of_range(std::string(what) + " of level " + std::to_string(index) + ": outside 0..219");
+  return names[static_cast<size_t>(index)];
+}
+
+PrefKey ranged(const char* name, KeyType type, float def, const char* meaning, float lo, float hi) {
+  return {name, type, def, meaning, true, lo, hi};
 }
 
 std::vector<PrefKey> buildTable() {
@@ -45,10 +74,24 @@ std::vector<PrefKey> buildTable() {
                {FirstTimeAds, KeyType::Int, 0, "Next was pressed after a completed level at least once (0 or 1)"},
                {Rate, KeyType::Int, 0, "the player has submitted a rating (0 or 1)"},
                {Distance, KeyType::Float, kDistanceDefault, "starting zoom distance of the garage orbit camera"},
-               {CameraView, KeyType::Int, 0, "in-level camera view: 0 chase, 1 top, 2 near; others read as 0"},
-               {TopViewUp, KeyType::Int, 0, "top view: 0 the car's heading up the screen, 1 the bay's", true, 0, 1},
-               {ShowFps, KeyType::Int, 0, "the frame-rate overlay is on (F3 or the settings)", true, 0, 1},
+               ranged(CameraView, KeyType::Int, 0, "in-level camera view: 0 chase, 1 top, 2 near", 0, 2),
+               ranged(MusicVolume, KeyType::Int, 100, "music volume in percent", 0, 100),
+               ranged(SfxVolume, KeyType::Int, 100, "sound-effects volume in percent", 0, 100),
+               ranged(SteerSensitivity, KeyType::Float, 1, "steering sensitivity, a factor on the steer", 0.5f, 2),
+               ranged(SteerControl, KeyType::Int, 0, "steering control: 0 the wheel, 1 left/right buttons", 0, 1),
+               ranged(TopViewUp, KeyType::Int, 0, "top view: 0 the car points up, 1 the lot stays up", 0, 1),
+               ranged(AidGuides, KeyType::Int, 1, "guide lines on (0 or 1)", 0, 1),
+               ranged(AidSensors, KeyType::Int, 1, "parking sensors on (0 or 1)", 0, 1),
+               ranged(AidArrow, KeyType::Int, 1, "arrow to the bay on (0 or 1)", 0, 1),
+               ranged(ShowFps, KeyType::Int, 0, "frame-rate overlay on (0 or 1)", 0, 1),
            });
+  const LevelKeyNames& names = levelKeyNames();
+  for (int i = 0; i < kLevelCount; ++i)
+    t.push_back(ranged(names.stars[static_cast<size_t>(i)].c_str(), KeyType::Int, 0, "best stars earned on the level",
+                       0, 3));
+  for (int i = 0; i < kLevelCount; ++i)
+    t.push_back(ranged(names.best[static_cast<size_t>(i)].c_str(), KeyType::Float, 0,
+                       "best time to park the level in seconds; 0 none yet", 0, 86400));
   return t;
 }
 
@@ -60,24 +103,35 @@ const std::vector<PrefKey>& prefKeyTable() {
 }
 
 const PrefKey* findPrefKey(std::string_view name) {
-  for (const PrefKey& k : prefKeyTable())
-    if (name == k.name) return &k;
-  return nullptr;
+  // Hundreds of keys with the per-level ones: looked up by hash, not by walking the table.
+  static const std::unordered_map<std::string_view, const PrefKey*> byName = [] {
+    std::unordered_map<std::string_view, const PrefKey*> m;
+    for (const PrefKey& k : prefKeyTable()) m.emplace(k.name, &k);
+    return m;
+  }();
+  auto it = byName.find(name);
+  return it == byName.end() ? nullptr : it->second;
 }
 
-int readRangedInt(engine::Prefs& prefs, const char* name) {
+const char* starsKey(int index) { return levelKey(levelKeyNames().stars, index, "stars").c_str(); }
+const char* bestKey(int index) { return levelKey(levelKeyNames().best, index, "best time").c_str(); }
+
+int readInt(const engine::Prefs& prefs, std::string_view name) {
   const PrefKey* k = findPrefKey(name);
-  const int fallback = k ? static_cast<int>(k->defaultValue) : 0;
-  if (!prefs.hasKey(name)) return fallback;
+  if (!k) return prefs.getInt(name);
+  const int def = static_cast<int>(k->defaultValue);
+  if (!prefs.hasKey(name)) return def;
   const int v = prefs.getInt(name);
-  return k && k->ranged && (v < k->lo || v > k->hi) ? fallback : v;
+  if (k->ranged && (static_cast<float>(v) < k->minValue || static_cast<float>(v) > k->maxValue)) return def;
+  return v;
 }
 
-float readRangedFloat(engine::Prefs& prefs, const char* name) {
+float readFloat(const engine::Prefs& prefs, std::string_view name) {
   const PrefKey* k = findPrefKey(name);
-  const float fallback = k ? k->defaultValue : 0.0f;
-  const float v = prefs.getFloat(name, fallback);
-  return k && k->ranged && (!std::isfinite(v) || v < k->lo || v > k->hi) ? fallback : v;
+  const float def = k ? k->defaultValue : 0.0f;
+  const float v = prefs.getFloat(name, def);
+  if (k && k->ranged && !(v >= k->minValue && v <= k->maxValue)) return def;  // NaN too
+  return v;
 }
 
 const char* paintKey(int i) { return garageKey(kPaintKeys, i, "paint"); }

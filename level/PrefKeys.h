@@ -18,9 +18,10 @@ struct PrefKey {
   KeyType type;
   float defaultValue;  // what an absent key reads as
   const char* meaning;
-  // Keys with a range read as their default when the stored value lies outside it.
+  // Keys of our own carry a range: a stored value outside it reads as the default. The design's
+  // keys have none and read as stored.
   bool ranged = false;
-  float lo = 0, hi = 0;
+  float minValue = 0, maxValue = 0;
 };
 
 namespace keys {
@@ -41,8 +42,15 @@ inline constexpr const char* FirstTimeAds = "1st_TimeAds";
 inline constexpr const char* Rate = "rate";
 inline constexpr const char* Distance = "distance";      // the one float key
 inline constexpr const char* CameraView = "cameraView";  // in-level camera view, 0 chase .. 2 near
-inline constexpr const char* TopViewUp = "topViewUp";    // top view: 0 car up, 1 lot up
-inline constexpr const char* ShowFps = "showFps";        // the frame-rate overlay: 0 off, 1 on
+inline constexpr const char* MusicVolume = "musicVolume";            // 0..100
+inline constexpr const char* SfxVolume = "sfxVolume";                // 0..100
+inline constexpr const char* SteerSensitivity = "steerSensitivity";  // float 0.5..2
+inline constexpr const char* SteerControl = "steerControl";          // 0 wheel, 1 buttons
+inline constexpr const char* TopViewUp = "topViewUp";                // 0 car up, 1 lot up
+inline constexpr const char* AidGuides = "aidGuides";
+inline constexpr const char* AidSensors = "aidSensors";
+inline constexpr const char* AidArrow = "aidArrow";
+inline constexpr const char* ShowFps = "showFps";
 }  // namespace keys
 
 // What the garage orbit camera starts at, since nothing in the game writes "distance".
@@ -51,15 +59,21 @@ inline constexpr float kDistanceDefault = 13.0f;
 // Garage items: body paints "C0".."C10" and tyre textures "T0".."T10".
 inline constexpr int kGarageItemCount = 11;
 
+// Best stars (0..3) and best time in seconds (0 = none) of a level, "stars104" / "best104";
+// throw std::out_of_range outside 0..219.
+const char* starsKey(int index);
+const char* bestKey(int index);
+
 // The whole table, in a fixed order.
 const std::vector<PrefKey>& prefKeyTable();
 
 // The table entry for name, or nullptr when the game has no such key.
 const PrefKey* findPrefKey(std::string_view name);
 
-// A ranged key's value, or its declared default when absent or out of range (or undeclared: 0).
-int readRangedInt(engine::Prefs& prefs, const char* name);
-float readRangedFloat(engine::Prefs& prefs, const char* name);
+// A declared key read as the game reads it: absent, or outside the key's range, gives its
+// default. A name that is not in the table reads as the store has it (0 when absent).
+int readInt(const engine::Prefs& prefs, std::string_view name);
+float readFloat(const engine::Prefs& prefs, std::string_view name);
 
 // "C0".."C10" / "T0".."T10"; throws std::out_of_range outside 0..10.
 const char* paintKey(int i);

@@ -1,5 +1,6 @@
 #include "levels/LevelFormat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -94,7 +95,7 @@ class Parser {
     bool sawHeader = false, sawMode = false;
     bool inLevel = false;
     LevelLayout cur;
-    bool haveStart = false, haveBay = false, haveTitle = false;
+    bool haveStart = false, haveBay = false, haveTitle = false, havePar = false;
     int expectIndex = mode_ ? mode_->first : 0;
     int lastIndex = -1;
     while (pos <= text_.size()) {
@@ -147,7 +148,7 @@ class Parser {
         cur.index = idx;
         level_ = idx;
         inLevel = true;
-        haveStart = haveBay = haveTitle = false;
+        haveStart = haveBay = haveTitle = havePar = false;
         continue;
       }
       if (key == "end") {
@@ -170,6 +171,11 @@ class Parser {
         if (t.size() > limits::kMaxTitle) return fail(res, "title", "longer than 60 characters");
         cur.title = std::string(t);
         haveTitle = true;
+      } else if (key == "par") {
+        if (havePar) return fail(res, "par", "given twice");
+        if (words_.size() != 2) return fail(res, "par", "expected SECONDS");
+        if (!number(res, 1, "seconds", limits::kParMin, limits::kParMax, cur.par)) return res;
+        havePar = true;
       } else if (key == "start") {
         if (haveStart) return fail(res, "start", "given twice: a layout has exactly one start point");
         if (!pose(res, 1, cur.start)) return res;
@@ -357,6 +363,7 @@ std::string writeLevels(const std::vector<LevelLayout>& levels, std::string_view
   for (auto& l : levels) {
     o << "\nlevel " << l.index << "\n";
     if (!l.title.empty()) o << "title \"" << l.title << "\"\n";
+    if (l.par > 0) o << "par " << fmt(l.par) << "\n";
     o << "start ";
     pose(l.start);
     o << "\nbay ";
@@ -381,6 +388,51 @@ std::string writeLevels(const std::vector<LevelLayout>& levels, std::string_view
   }
   return o.str();
 }
+
+float autopilotParkTime(const LevelLayout& l) {
+  // The autopilot's speed profile: its cruise speeds by gear and curvature, and the creep it
+  // slows to as the end of a run comes near (speed = 0.45 + 1.2 sqrt(remaining metres)).
+  constexpr float kForward = 4.5f, kCurve = 2.6f, kReverse = 1.8f, kCurveKappa = 0.1f;
+  constexpr float kRunStart = 1.0f;  // pulling away and stopping, per run
+  constexpr float kShift = 1.2f;     // dragging the selector between runs
+  constexpr float kPark = 1.0f;      // the last stop and the move to P
+  float total = kPark;
+  size_t i = 1;
+  bool first = true;
+  while (i < l.drive.size()) {
+    const bool reverse = l.drive[i].reverse;
+    size_t end = i;
+    while (end < l.drive.size() && l.drive[end].reverse == reverse) ++end;
+    std::vector<float> len, kappa;
+    for (size_t k = i; k < end; ++k) {
+      const Pose2& a = l.drive[k - 1].pose;
+      const Pose2& b = l.drive[k].pose;
+      const float d = std::hypot(b.x - a.x, b.z - a.z);
+      float dh = std::fmod(b.heading - a.heading + 540.0f, 360.0f) - 180.0f;
+      len.push_back(d);
+      kappa.push_back(d > 1e-4f ? std::fabs(dh) * 3.14159265f / 180.0f / d : 0.0f);
+    }
+    float remaining = 0;
+    for (float d : len) remaining += d;
+    for (size_t k = 0; k < len.size(); ++k) {
+      const float vmax = reverse ? kReverse : (kappa[k] > kCurveKappa ? kCurve : kForward);
+      // Integrated in 0.1 m slices so the creep at the end counts as the autopilot drives it.
+      const int slices = std::max(1, static_cast<int>(std::ceil(len[k] / 0.1f)));
+      const float ds = len[k] / static_cast<float>(slices);
+      for (int s = 0; s < slices; ++s) {
+        const float v = std::min(vmax, 0.45f + 1.2f * std::sqrt(std::max(0.0f, remaining - 0.15f)));
+        total += ds / v;
+        remaining -= ds;
+      }
+    }
+    total += kRunStart + (first ? 0.0f : kShift);
+    first = false;
+    i = end;
+  }
+  return total;
+}
+
+float parFor(const LevelLayout& l) { return std::round(autopilotParkTime(l) * kParFactor * 10.0f) / 10.0f; }
 
 ParseResult loadAllLevels(const std::string& folder) {
   ParseResult all;

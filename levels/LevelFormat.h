@@ -58,6 +58,9 @@ struct DrivePose {
 struct LevelLayout {
   int index = 0;  // global level index 0..219
   std::string title;
+  // Seconds within which a touch-free park earns three stars: 2.5 times the autopilot's time to
+  // park along the reference drive (parTime below); 0 when the file gives none.
+  float par = 0;
   Pose2 start;
   Bay bay;
   std::vector<Obstacle> obstacles;
@@ -85,6 +88,7 @@ inline constexpr float kBayLengthMin = 4.6f, kBayLengthMax = 7.0f;
 inline constexpr float kSizeMin = 0.05f, kSizeMax = 60.0f;
 inline constexpr size_t kMaxObstacles = 300, kMaxDecor = 300, kMaxDrive = 4000;
 inline constexpr size_t kMaxTitle = 60;
+inline constexpr float kParMin = 1.0f, kParMax = 3600.0f;
 }  // namespace limits
 
 struct LevelError {
@@ -116,6 +120,14 @@ ParseResult loadAllLevels(const std::string& folder);
 const std::array<std::string_view, 4>& embeddedLevelText();
 // The 220 layouts the game ships, parsed from the built-in copy.
 ParseResult embeddedLevels();
+
+// The autopilot's time to park along a layout's reference drive, in seconds: each run of one gear
+// at the speeds it drives there (brisk on straights, slower in curves and in reverse), with its
+// start, stop and gear change. The generator writes par = kParFactor times this into the files.
+float autopilotParkTime(const LevelLayout& layout);
+inline constexpr float kParFactor = 2.5f;
+// par rounded as the files hold it (0.1 s).
+float parFor(const LevelLayout& layout);
 
 // Geometry the generator, the checker and the loader share.
 struct Vec2f {

@@ -1129,6 +1129,10 @@ int main(int argc, char** argv) {
       std::printf("level %3d %-12s tries %2d expanded %6d drive %6.1f m cusps %d clearance %.2f obstacles %zu\n", idx,
                   kTemplateTitles[r.t], r.tries, r.expanded, r.rep.length, r.rep.cusps, r.rep.minClearance,
                   r.L.obstacles.size());
+    // Par from the drive as the file holds it (3 decimals), so reading a file and working it out
+    // again gives the same figure.
+    ParseResult rt = parseLevels(writeLevels({r.L}, "any"), "any");
+    if (rt.ok() && !rt.levels.empty()) r.L.par = parFor(rt.levels.front());
     all.push_back(std::move(r.L));
   }
   if (failures) return 1;

@@ -5,6 +5,7 @@
 #include "engine/adsdk/AdSdk.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/UiSystem.h"
+#include "level/FPSCounter.h"
 #include "vehicle/SteerWheel.h"
 
 namespace app {
@@ -46,7 +47,8 @@ std::optional<Key> keyNamed(std::string_view name) {
 const char* keyNames() { return "Up Down Left Right W A S D 1 2 3 4 Escape C F3 F11"; }
 
 // Up/W accelerate, Down/S brake, Left/A and Right/D steer, 1-4 the gears D P N R, Escape is the
-// back key, C changes the camera view. F3 and F11 belong to the window, not to driving.
+// back key, C changes the camera view, F3 shows or hides the frame rate. F11 belongs to the
+// window, not to the game.
 DriveKeys driveKeysOf(const KeyStates& s) {
   DriveKeys k;
   k.accelerate = s.isHeld(Key::Up) || s.isHeld(Key::W);
@@ -58,6 +60,7 @@ DriveKeys driveKeysOf(const KeyStates& s) {
     if (s.wentDown(gears[g])) k.gear = g;
   k.back = s.wentDown(Key::Escape);
   k.view = s.wentDown(Key::C);
+  k.fps = s.wentDown(Key::F3);
   return k;
 }
 
@@ -74,6 +77,9 @@ bool KeyboardDriver::tap(const char* panelName, const char* name, int finger) {
 }
 
 void KeyboardDriver::step(const DriveKeys& k, float dt) {
+  // The overlay is no control of the driving panel: the key works on every screen.
+  if (k.fps)
+    if (auto* overlay = engine_.liveInstance<level::FPSCounter>()) overlay->Toggle();
   // A tap: pressed one frame, lifted the next. After the pause the other fingers wait for the
   // pause panel to show; a view change leaves them where they are.
   if (tapFinger_ >= 0) {

@@ -6,6 +6,7 @@
 // The back key (Escape, a gamepad's Start) is the phone's back button: during play it taps the
 // pause button, with the pause panel up it taps Resume, and over a full-screen advert it closes
 // the advert as the advert's X does. Anywhere else it does nothing.
+// F3 shows or hides the frame-rate overlay on every screen.
 // Drives only while the driving panel is on screen; call step() once per frame before the tick,
 // also while a full-screen advert pauses the game.
 #include <array>
@@ -43,6 +44,7 @@ struct DriveKeys {
   int gear = -1;       // a gear key went down this frame: 0 D, 1 P, 2 N, 3 R; -1 none
   bool back = false;   // the back key went down this frame
   bool view = false;   // the camera-view key went down this frame
+  bool fps = false;    // the frame-rate overlay's key went down this frame
 };
 
 // What the keyboard asks of the driver: the one reading of the keys, for the window and scripts.

@@ -16,6 +16,7 @@
 #include "frontend/garageOrbit.h"
 #include "level/FollowCamera.h"
 #include "level/Gamemanager.h"
+#include "level/Replay.h"
 
 namespace content {
 
@@ -42,7 +43,7 @@ void applyLookToPlayer(engine::GameObject& player, const Garage& garage) {
 LevelSide buildLevelParts(engine::Scene& scene, Layouts layouts) {
   LevelSide level;
   level.world = buildLevelWorld(scene, layouts);
-  level.panels = buildLevelPanels(scene, *level.world.gm, *level.world.followCamera);
+  level.panels = buildLevelPanels(scene, *level.world.gm, *level.world.followCamera, *level.world.replay);
   return level;
 }
 
@@ -62,6 +63,7 @@ void wireLevelSide(LevelSide& level) {
   gm.Wrong = p.Wrong;
   gm.Gear = p.driving.gear;
   for (int i = 0; i < 220; ++i) gm.levelGameobj[i] = w.layouts[i];
+  gm.parTime = w.par;
   gm.RCCCam = w.camera;
   w.followCamera->gear = p.driving.gear;
   w.followCamera->hud = p.panelGamePlay;
@@ -76,6 +78,22 @@ void wireLevelSide(LevelSide& level) {
   gm.EngineSound = w.car.controller;
   gm.Steer = p.driving.steerWheel;
   gm.Totalcash = p.Totalcash;
+  gm.ResultStars = p.ResultStars;
+  gm.ResultTime = p.ResultTime;
+  gm.NewBest = p.NewBest;
+  w.recorder->GameManager = &gm;
+  level::ReplayPlayer& replay = *w.replay;
+  replay.Recorder = w.recorder;
+  replay.Player = w.car.root;
+  replay.Camera = w.followCamera;
+  replay.Panel = p.ReplayPanel;
+  replay.ResultPanels = {p.panelGameCompleat, p.panelGamefail};
+  replay.Marker = w.replayMarker;
+  replay.Progress = p.ReplayProgress;
+  replay.TouchMark = p.ReplayTouchMark;
+  replay.TimeText = p.ReplayTime;
+  replay.PlayButtonText = p.ReplayPlayButton ? p.ReplayPlayButton->child(0) : nullptr;
+  replay.timelineWidth = kReplayTimelineWidth;
 }
 
 LevelSide buildLevelSide(engine::Scene& scene, Layouts layouts) {
@@ -89,6 +107,7 @@ GameScene buildGameSceneParts(engine::Scene& scene) {
   game.level = buildLevelParts(scene);
   game.frontEnd = buildFrontEnd(scene, *game.level.panels.canvas, *game.level.panels.panelGamePlay, *game.level.world.gm);
   game.garage = buildGarage(scene);
+  buildFpsOverlay(*game.level.panels.canvas);
   return game;
 }
 

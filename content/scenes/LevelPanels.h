@@ -10,12 +10,15 @@
 namespace engine {
 class GameObject;
 class Scene;
+class RectTransform;
 class Text;
 }  // namespace engine
 namespace level {
 class FollowCamera;
+class FPSCounter;
 class Gamemanager;
 class RatingWindow;
+class ReplayPlayer;
 }  // namespace level
 
 namespace content {
@@ -37,11 +40,26 @@ struct LevelPanels {
   engine::Text* chancenum = nullptr;
   std::vector<engine::Text*> Totalcash;  // "Totalcash0" on the play panel, "Totalcash1" on the complete panel
   level::RatingWindow* rating = nullptr;
+  engine::Text* ResultStars = nullptr;     // on the complete panel
+  engine::Text* ResultTime = nullptr;
+  engine::GameObject* NewBest = nullptr;
+  engine::GameObject* ReplayPanel = nullptr;  // the replay's strip and timeline
+  engine::Text* ReplayTime = nullptr;
+  engine::RectTransform* ReplayProgress = nullptr;
+  engine::RectTransform* ReplayTouchMark = nullptr;
+  engine::GameObject* ReplayPlayButton = nullptr;
   DrivingPanel driving;
 };
 
 // Creates the canvas and everything under it; the buttons call gm, the camera button camera.
 // All panels start inactive; the menu activates the play panel when a level starts.
-LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level::FollowCamera& camera);
+inline constexpr float kReplayTimelineWidth = 900;
+
+LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level::FollowCamera& camera,
+                             level::ReplayPlayer& replay);
+
+// The frame-rate overlay in the top-left corner under the level number, over every screen of the
+// canvas: built after the rest so that it draws on top.
+level::FPSCounter& buildFpsOverlay(engine::GameObject& canvas);
 
 }  // namespace content

@@ -14,6 +14,8 @@ class Scene;
 namespace level {
 class FollowCamera;
 class Gamemanager;
+class ReplayPlayer;
+class ReplayRecorder;
 }  // namespace level
 
 namespace content {
@@ -27,6 +29,9 @@ struct LevelWorld {
   engine::GameObject* ground = nullptr;       // "Ground"
   engine::GameObject* gameManager = nullptr;  // "GameManager"
   level::Gamemanager* gm = nullptr;           // on it
+  level::ReplayPlayer* replay = nullptr;      // on it too
+  level::ReplayRecorder* recorder = nullptr;  // on the car
+  engine::GameObject* replayMarker = nullptr;  // "ReplayMarker", inactive: over the first touch
   CarParts car;                               // "Player", inactive
   engine::GameObject* completionEffect = nullptr;  // the car's first child
   engine::GameObject* crashSound = nullptr;
@@ -37,6 +42,7 @@ struct LevelWorld {
   std::array<engine::GameObject*, 4> lighting{};  // each mode's light and sky
   std::array<engine::GameObject*, 4> weathers{};  // each mode's falling snow or rain
   std::array<engine::GameObject*, 220> layouts{};  // by global level index
+  std::array<float, 220> par{};                    // each layout's par seconds (0 for the test ones)
 };
 
 LevelWorld buildLevelWorld(engine::Scene& scene, Layouts layouts = Layouts::Game);

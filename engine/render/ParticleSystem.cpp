@@ -23,15 +23,48 @@ void ParticleSystem::Stop() {
   emitDebt_ = 0.0f;
 }
 
-void ParticleSystem::Clear() { count_ = 0; }
+void ParticleSystem::Clear() {
+  count_ = 0;
+  head_ = 0;
+  stale_ = true;
+}
 
 void ParticleSystem::reserve() {
   size_t want = static_cast<size_t>(std::max(maxParticles, 0));
-  if (pool_.size() != want) {
-    pool_.resize(want);
-    if (count_ > want) count_ = want;
+  if (ring_.size() != want) {
+    // Keep the youngest that fit, oldest first from the start of the new ring.
+    std::vector<Birth> kept(want);
+    const size_t keep = std::min(count_, want);
+    for (size_t i = 0; i < keep; ++i) kept[i] = ring_[(head_ + count_ - keep + i) % ring_.size()];
+    ring_ = std::move(kept);
+    view_.resize(want);
+    head_ = 0;
+    count_ = keep;
+    stale_ = true;
   }
   if (rng_ == 0) rng_ = seed ? seed : 1;
+}
+
+std::span<const Particle> ParticleSystem::particles() const {
+  if (stale_) {
+    stale_ = false;
+    viewCount_ = 0;
+    const Vec3 gravity{0, -9.81f * gravityModifier, 0};
+    for (size_t i = 0; i < count_; ++i) {
+      const Birth& b = ring_[(head_ + i) % ring_.size()];
+      const float age = static_cast<float>(clock_ - b.born);
+      if (age >= b.lifetime) continue;  // a shorter life than older ones had
+      Particle& p = view_[viewCount_++];
+      p.position = b.position + b.velocity * age + gravity * (0.5f * age * age);
+      p.velocity = b.velocity + gravity * age;
+      p.age = age;
+      p.lifetime = b.lifetime;
+      p.size = startSize;
+      p.color = startColor;
+      if (fadeOut) p.color.a = startColor.a * (1.0f - age / b.lifetime);
+    }
+  }
+  return {view_.data(), viewCount_};
 }
 
 float ParticleSystem::random01() {
@@ -61,40 +94,33 @@ void ParticleSystem::Emit(int n) {
   reserve();
   Quat rot = transform().rotation();
   Vec3 origin = transform().position();
-  for (int i = 0; i < n && count_ < pool_.size(); ++i) {
-    Particle& p = pool_[count_++];
+  for (int i = 0; i < n && count_ < ring_.size(); ++i) {
+    Birth& b = ring_[(head_ + count_++) % ring_.size()];
     Vec3 local{(random01() - 0.5f) * boxSize.x, (random01() - 0.5f) * boxSize.y, (random01() - 0.5f) * boxSize.z};
-    p.position = origin + rot * local;
-    p.velocity = rot * randomDirection() * startSpeed;
-    p.age = 0.0f;
-    p.lifetime = startLifetime;
-    p.size = startSize;
-    p.color = startColor;
+    b.position = origin + rot * local;
+    b.velocity = rot * randomDirection() * startSpeed;
+    b.born = clock_;
+    b.lifetime = startLifetime;
   }
+  stale_ = true;
 }
 
 void ParticleSystem::simulate(float dt) {
   if (dt <= 0.0f) return;
-  if (pool_.size() != static_cast<size_t>(std::max(maxParticles, 0))) reserve();
-  Vec3 gravity{0, -9.81f * gravityModifier, 0};
-  for (size_t i = 0; i < count_;) {
-    Particle& p = pool_[i];
-    p.age += dt;
-    if (p.age >= p.lifetime) {
-      p = pool_[--count_];  // swap-remove keeps the live ones packed
-      continue;
-    }
-    p.velocity += gravity * dt;
-    p.position += p.velocity * dt;
-    if (fadeOut) p.color.a = startColor.a * (1.0f - p.age / p.lifetime);
-    ++i;
+  if (ring_.size() != static_cast<size_t>(std::max(maxParticles, 0))) reserve();
+  clock_ += dt;
+  stale_ = true;
+  // The oldest die first (every particle of a lifetime setting lives as long).
+  while (count_ > 0 && clock_ - ring_[head_].born >= ring_[head_].lifetime) {
+    head_ = (head_ + 1) % ring_.size();
+    --count_;
   }
   if (playing_) {
     emitDebt_ += emissionRate * dt;
     int n = static_cast<int>(emitDebt_);
     emitDebt_ -= static_cast<float>(n);
     // A full pool drops the surplus instead of saving it up for a burst later.
-    if (count_ + n > pool_.size()) emitDebt_ = 0.0f;
+    if (count_ + n > ring_.size()) emitDebt_ = 0.0f;
     Emit(n);
   }
 }

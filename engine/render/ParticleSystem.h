@@ -1,6 +1,9 @@
 #pragma once
 // Emits and simulates particles on game time (weather, smoke, sparks). Particles live in world
 // space; storage is sized to maxParticles once, so a warm system allocates nothing per frame.
+// A particle keeps where and how fast it was born; a step only ages the system and retires the
+// oldest, and positions are worked out when someone reads them (the renderer, once a picture),
+// so a system nobody looks at costs next to nothing per frame.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -50,8 +53,9 @@ class ParticleSystem : public Component {
   // Emits count particles at once (up to maxParticles).
   void Emit(int count);
   bool isPlaying() const { return playing_; }
-  int particleCount() const { return static_cast<int>(count_); }
-  std::span<const Particle> particles() const { return {pool_.data(), count_}; }
+  int particleCount() const { return static_cast<int>(particles().size()); }
+  // The living particles as they are now.
+  std::span<const Particle> particles() const;
 
   // Advances the simulation by dt seconds (update() calls it with the frame time).
   void simulate(float dt);
@@ -64,8 +68,21 @@ class ParticleSystem : public Component {
   float random01();
   Vec3 randomDirection();
 
-  std::vector<Particle> pool_;
+  struct Birth {
+    Vec3 position;
+    Vec3 velocity;
+    double born;  // on the system's clock
+    float lifetime;
+  };
+  // Living particles in order of birth, oldest at head_, wrapping round the ring.
+  std::vector<Birth> ring_;
+  size_t head_ = 0;
   size_t count_ = 0;
+  double clock_ = 0;  // seconds simulated
+  // particles() works the living ones out into view_ when the system moved since.
+  mutable std::vector<Particle> view_;
+  mutable size_t viewCount_ = 0;
+  mutable bool stale_ = true;
   float emitDebt_ = 0.0f;
   bool playing_ = false;
   bool awoken_ = false;

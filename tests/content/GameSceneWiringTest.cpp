@@ -21,6 +21,8 @@
 #include "frontend/garageOrbit.h"
 #include "level/FrontendLinks.h"
 #include "level/Gamemanager.h"
+#include "level/FollowCamera.h"
+#include "level/Replay.h"
 #include "vehicle/SteerWheel.h"
 #include "vehicle/car.h"
 
@@ -60,6 +62,15 @@ const std::vector<Wired>& wiredFields() {
       {"gm.EngineSound", [](const content::GameScene& g) { return objectOf(gm(g).EngineSound); }, "Player"},
       {"gm.Steer", [](const content::GameScene& g) { return objectOf(gm(g).Steer); }, "SteerWheel"},
       {"gm.Menupanel", [](const content::GameScene& g) { return gm(g).Menupanel; }, "Menupanel"},
+      {"gm.ResultStars", [](const content::GameScene& g) { return objectOf(gm(g).ResultStars); }, "Stars"},
+      {"gm.ResultTime", [](const content::GameScene& g) { return objectOf(gm(g).ResultTime); }, "Time"},
+      {"gm.NewBest", [](const content::GameScene& g) { return gm(g).NewBest; }, "NewBest"},
+      {"replay.Panel", [](const content::GameScene& g) { return g.level.world.replay->Panel; }, "ReplayPanel"},
+      {"replay.Marker", [](const content::GameScene& g) { return g.level.world.replay->Marker; }, "ReplayMarker"},
+      {"replay.Player", [](const content::GameScene& g) { return g.level.world.replay->Player; }, "Player"},
+      {"replay.Camera", [](const content::GameScene& g) { return objectOf(g.level.world.replay->Camera); }, "RCCCam"},
+      {"replay.Recorder", [](const content::GameScene& g) { return objectOf(g.level.world.replay->Recorder); }, "Player"},
+      {"recorder.GameManager", [](const content::GameScene& g) { return objectOf(g.level.world.recorder->GameManager); }, "GameManager"},
       {"gm.Garage", [](const content::GameScene& g) { return gm(g).Garage; }, "Garage"},
       {"gm.Camreset", [](const content::GameScene& g) { return objectOf(dynamic_cast<const engine::Component*>(gm(g).Camreset)); }, "Camreset"},
       {"menu.PlayPanel", [](const content::GameScene& g) { return menu(g).PlayPanel; }, "panelGamePlay"},
@@ -105,6 +116,7 @@ TEST_F(GameSceneWiring, EveryWiredFieldReachesItsObject) {
   for (int i = 0; i < 220; ++i) {
     ASSERT_NE(controller.levelGameobj[i], nullptr) << i;
     EXPECT_EQ(controller.levelGameobj[i]->name(), "levelGameobj" + std::to_string(i));
+    EXPECT_GT(controller.parTime[i], 0.0f) << i;  // each layout's par
   }
   for (int i = 0; i < 4; ++i) {
     ASSERT_NE(controller.Weathers[i], nullptr) << i;
@@ -143,6 +155,7 @@ TEST_F(GameSceneWiring, TheBuildersAloneLeaveEveryCrossingFieldToTheWiringPass) 
   for (const Wired& w : wiredFields()) EXPECT_EQ(w.get(game), nullptr) << w.field << " is set by a builder";
   const level::Gamemanager& controller = *game.level.world.gm;
   for (int i = 0; i < 220; ++i) EXPECT_EQ(controller.levelGameobj[i], nullptr) << i;
+  for (int i = 0; i < 220; ++i) EXPECT_EQ(controller.parTime[i], 0.0f) << i;
   for (int i = 0; i < 4; ++i) EXPECT_EQ(controller.Weathers[i], nullptr) << i;
   for (int i = 0; i < 4; ++i) EXPECT_EQ(controller.Lighting[i], nullptr) << i;
   EXPECT_TRUE(controller.Totalcash.empty());

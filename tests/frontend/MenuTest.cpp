@@ -9,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "level/PrefKeys.h"
 #include "tests/frontend/GameFixture.h"
 
 namespace fetest {
@@ -496,6 +497,40 @@ TEST_F(MenuTest, TheLargeAdvertComesOncePerLaunchFromTheLaunchAfterTheFirstNext)
   }
   restart();
   std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace fetest
+
+namespace fetest {
+namespace {
+
+// The best stars stand on each level button and the stored mode's total over the selection; a
+// damaged value shows no stars rather than a wrong count.
+TEST_F(MenuTest, LevelButtonsShowTheirBestStarsAndTheModeItsTotal) {
+  prefs().setInt("stars0", 3);
+  prefs().setInt("stars1", 1);
+  prefs().setInt("stars2", 7);  // out of range: none
+  prefs().setInt("stars104", 2);
+  prefs().setInt(level::keys::Type, 1);
+  bootToMenu();
+  auto starsOf = [&](const std::string& panel, int button) {
+    return obj(panel + "/" + std::to_string(button) + "/Stars").get<engine::Text>()->text;
+  };
+  EXPECT_EQ(starsOf("levelBtnPanelday", 1), "\u2605\u2605\u2605");
+  EXPECT_EQ(starsOf("levelBtnPanelday", 2), "\u2605\u2606\u2606");
+  EXPECT_EQ(starsOf("levelBtnPanelday", 3), "");
+  EXPECT_EQ(starsOf("levelBtnPanelday", 4), "");
+  EXPECT_EQ(starsOf("levelBtnPanelnight", 5), "\u2605\u2605\u2606");
+  // The number stays the button's first child.
+  EXPECT_EQ(obj("levelBtnPanelday/1").child(0)->get<engine::Text>()->text, "1");
+  EXPECT_EQ(obj("Levelpanel/StarTotal").get<engine::Text>()->text, "\u2605 4 / 300");
+  // A completion elsewhere shows on the next visit to the selection.
+  prefs().setInt(level::keys::Type, 2);
+  prefs().setInt("stars139", 3);
+  menu().Play2();
+  EXPECT_EQ(obj("Levelpanel/StarTotal").get<engine::Text>()->text, "\u2605 5 / 120");
+  EXPECT_EQ(starsOf("levelBtnPanelnight", 40), "\u2605\u2605\u2605");
 }
 
 }  // namespace
