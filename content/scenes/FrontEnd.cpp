@@ -4,6 +4,7 @@
 
 #include "content/Config.h"
 #include "content/assets/Assets.h"
+#include "content/kit/LockMark.h"
 #include "content/kit/PriceTag.h"
 #include "content/kit/Widgets.h"
 #include "content/scenes/Garage.h"
@@ -12,8 +13,10 @@
 #include "frontend/CheckInternt.h"
 #include "frontend/Links.h"
 #include "frontend/Menu.h"
+#include "frontend/SettingsMenu.h"
 #include "frontend/ShareMenu.h"
 #include "frontend/UI_Drag.h"
+#include "level/DriveHint.h"
 #include "level/Gamemanager.h"
 #include "level/PrefKeys.h"
 
@@ -113,7 +116,8 @@ GameObject& lockBadge(GameObject& item, const std::string& name, Assets& assets)
   return badge;
 }
 
-void buildLevelSelection(GameObject& canvas, frontend::Menu& menu) {
+void buildLevelSelection(GameObject& canvas, Assets& assets, frontend::Menu& menu) {
+  const std::shared_ptr<engine::Texture>& lockIcon = assets.texture("IconLock");
   GameObject& p = panel(canvas, "Levelpanel", {0.07f, 0.09f, 0.15f, 1}, false);
   menu.Levelpanel = &p;
   label(p, "Title", "SELECT LEVEL", {0.5f, 1}, {0, -kBannerBand - 35}, {600, 50}, 36);
@@ -144,6 +148,10 @@ void buildLevelSelection(GameObject& canvas, frontend::Menu& menu) {
       auto& b = button(bp, std::to_string(k + 1), "", {0.5f, 0.5f}, at, s.cell - Vec2{10, 10}, kLocked, &menu,
                        "LevelPLay", 0, 24);
       b.interactable = k == 0;
+      auto& lock = b.gameObject().add<LockMark>();
+      lock.button = &b;
+      lock.mark = &icon(b.gameObject(), "Lock", lockIcon, {1, 1}, {-14, -14}, 20, Color{1, 1, 1, 0.55f}).gameObject();
+      lock.mark->setActive(!b.interactable);
       // The best stars, under the number (the number stays the button's first child).
       const Vec2 size = s.cell - Vec2{10, 10};
       engine::Text& stars = label(b.gameObject(), "Stars", "", {0.5f, 0}, {0, 9}, {size.x, 18}, 15);
@@ -155,6 +163,29 @@ void buildLevelSelection(GameObject& canvas, frontend::Menu& menu) {
   menu.levelBtnPanelnight = panels[1];
   menu.levelBtnPanelsnow = panels[2];
   menu.levelBtnPanelrain = panels[3];
+}
+
+// The settings screen: one row per setting, its name, - and + (or a choice that goes round) and
+// its value; Close returns to the screen it was opened from.
+void buildSettings(GameObject& canvas, frontend::SettingsMenu& settings, FrontEnd& fe) {
+  GameObject& p = panel(canvas, "SettingsPanel", kShade, false);
+  settings.SettingsPanel = &p;
+  fe.settingsPanel = &p;
+  const auto& rows = frontend::settingRows();
+  const float rowHeight = 52;
+  const float height = 150 + rowHeight * static_cast<float>(rows.size());
+  GameObject& c = card(p, {820, height});
+  label(c, "Title", "SETTINGS", {0.5f, 1}, {0, -40}, {600, 60}, 40);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const int n = static_cast<int>(i);
+    const float y = -100 - rowHeight * static_cast<float>(i);
+    GameObject& row = rect(c, rows[i].key, {0.5f, 1}, {0, y}, {760, rowHeight - 6});
+    label(row, "Name", rows[i].label, {0, 0.5f}, {170, 0}, {330, 44}, 26, engine::TextAnchor::MiddleLeft);
+    button(row, "Less", "-", {1, 0.5f}, {-330, 0}, {70, 44}, kGrey, &settings, "Less", n, 30);
+    settings.Values.push_back(&label(row, "Value", "", {1, 0.5f}, {-200, 0}, {180, 44}, 26));
+    button(row, "More", "+", {1, 0.5f}, {-70, 0}, {70, 44}, kGrey, &settings, "More", n, 30);
+  }
+  button(c, "Close", "Close", {0.5f, 0}, {0, 45}, {240, 60}, kGreen, &settings, "Close");
 }
 
 void buildShop(GameObject& canvas, Assets& assets, frontend::Menu& menu, FrontEnd& fe) {
@@ -268,8 +299,12 @@ FrontEnd buildFrontEnd(engine::Scene& scene, GameObject& canvas, GameObject& pla
   }
 
   buildMainMenu(canvas, assets, menu, share, links, fe);
-  buildLevelSelection(canvas, menu);
+  buildLevelSelection(canvas, assets, menu);
   buildShop(canvas, assets, menu, fe);
+  fe.settings = &menuObj.add<frontend::SettingsMenu>();
+  buildSettings(canvas, *fe.settings, fe);
+  button(*fe.menupanel, "OpenSettings", "Settings", {0, 1}, {110, -kBannerBand - 35}, {180, 55}, kGrey, fe.settings,
+         "Open", -1, 24);
 
   GameObject& large = *messagePanel(canvas, "LargeAds", "Try our other games: more cars, more parking!").parent();
   button(*large.findChild("Card"), "closeLargeAd", "Close", {0.5f, 0}, {0, 60}, {200, 60}, kGrey, &menu,
@@ -287,11 +322,15 @@ FrontEnd buildFrontEnd(engine::Scene& scene, GameObject& canvas, GameObject& pla
   }
 
   // The tutorial shows over the first level ever, on the play panel so that it leaves with it; it
-  // lets every touch through to the controls.
+  // lets every touch through to the controls. Its card sits low in the gap between the wheel and
+  // the gear selector, above the banner, off the road ahead; it goes once the car has moved and
+  // stopped.
   GameObject& tutorial = panel(playPanel, "Tutorial", {0, 0, 0, 0}, false);
+  tutorial.add<level::DriveHint>();
+  decoration(tutorial, "HintCard", Color{0.05f, 0.07f, 0.12f, 0.82f}, {0.5f, 0}, {-90, 252}, {470, 124});
   label(tutorial, "Hint",
-        "Turn the wheel to steer, hold the pedals to drive and brake.\nPark inside the bay and move the gear to P.",
-        {0.5f, 1}, {0, -120}, {1000, 110}, 28);
+        "Turn the wheel to steer, hold the pedals to drive and brake. Park inside the bay and move the gear to P.",
+        {0.5f, 0}, {-90, 252}, {450, 116}, 23);
   menu.Tutorial = &tutorial;
 
   GameObject& loading = panel(canvas, "LoadingPanel", {0.06f, 0.08f, 0.14f, 1}, false);

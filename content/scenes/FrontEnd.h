@@ -13,6 +13,7 @@ class Text;
 }  // namespace engine
 namespace frontend {
 class Menu;
+class SettingsMenu;
 class UI_Drag;
 }  // namespace frontend
 namespace level {
@@ -27,6 +28,8 @@ struct FrontEnd {
   engine::GameObject* menupanel = nullptr;  // "Menupanel"
   frontend::UI_Drag* drag = nullptr;        // the garage's drag surface, which turns the orbit camera
   std::vector<engine::Text*> cashLabels;    // the cash on the main menu, then in the garage
+  frontend::SettingsMenu* settings = nullptr;   // on "Menu"
+  engine::GameObject* settingsPanel = nullptr;  // "SettingsPanel"
 };
 
 // Builds under canvas; the tutorial goes on playPanel (so it leaves with it) and the short-cash

@@ -10,8 +10,10 @@
 #include "engine/core/Engine.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "frontend/Menu.h"
+#include "frontend/SettingsMenu.h"
 #include "frontend/UI_Drag.h"
 #include "frontend/garageOrbit.h"
 #include "level/FollowCamera.h"
@@ -129,6 +131,10 @@ void wireGameScene(GameScene& game) {
     t->gameObject().setName("Totalcash" + std::to_string(gm.Totalcash.size()));
     gm.Totalcash.push_back(t);
   }
+
+  // The settings screen opens from the main menu and from the pause panel and returns there.
+  p.OpenSettings->onClick.bind(*fe.settings, "Open");
+  fe.settings->From = {fe.menupanel, p.panelGamePaus};
 
   // The menu starts levels and dresses the car.
   menu.PlayPanel = p.panelGamePlay;

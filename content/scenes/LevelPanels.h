@@ -10,6 +10,7 @@
 namespace engine {
 class GameObject;
 class Scene;
+class Button;
 class RectTransform;
 class Text;
 }  // namespace engine
@@ -43,6 +44,7 @@ struct LevelPanels {
   engine::Text* ResultStars = nullptr;     // on the complete panel
   engine::Text* ResultTime = nullptr;
   engine::GameObject* NewBest = nullptr;
+  engine::Button* OpenSettings = nullptr;     // on the pause card
   engine::GameObject* ReplayPanel = nullptr;  // the replay's strip and timeline
   engine::Text* ReplayTime = nullptr;
   engine::RectTransform* ReplayProgress = nullptr;

@@ -11,6 +11,9 @@ namespace engine {
 struct AudioClip;
 class AudioSystem;
 
+// Which of the player's two volumes a source follows.
+enum class AudioGroup { Effects, Music };
+
 class AudioSource : public Component {
   CARPARK_COMPONENT(AudioSource)
   CARPARK_OPERATIONS(AudioSource, (play, "Play"), (stop, "Stop"))
@@ -25,6 +28,7 @@ class AudioSource : public Component {
 
   float volume = 1.0f;  // 0..1
   float pitch = 1.0f;
+  AudioGroup group = AudioGroup::Effects;
 
   void play();
   void stop();

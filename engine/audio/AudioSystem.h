@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/System.h"
 
 namespace engine {
@@ -27,6 +28,9 @@ class AudioSystem : public EngineSystem {
   // Master volume over all sources.
   float volume() const { return volume_; }
   void setVolume(float v);
+  // The music's and the effects' own volumes, on top of the master volume; applied at once.
+  float groupVolume(AudioGroup g) const { return groupVolume_[static_cast<size_t>(g)]; }
+  void setGroupVolume(AudioGroup g, float v);
 
   void add(AudioSource& s);
   void remove(AudioSource& s);
@@ -37,6 +41,7 @@ class AudioSystem : public EngineSystem {
   std::unique_ptr<AudioBackend> backend_;
   std::vector<AudioSource*> sources_;
   float volume_ = 1.0f;
+  float groupVolume_[2] = {1.0f, 1.0f};
   bool voicesPaused_ = false;
 };
 

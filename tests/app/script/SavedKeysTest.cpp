@@ -26,7 +26,8 @@ struct Access {
   std::string key;
   KeyType type;  // the type the call treats the key as
   bool write;
-  int value;  // integer writes
+  int value;         // integer writes
+  float real = 0;    // float writes
 };
 
 // A memory store that notes every access; writes made by a script's "pref set" lines are the
@@ -51,14 +52,14 @@ class RecordingPrefs : public engine::Prefs {
     return store_.setInt(key, value);
   }
   bool setFloat(std::string_view key, float value) override {
-    if (!scriptWriting) note(key, KeyType::Float, true, 0);
+    if (!scriptWriting) note(key, KeyType::Float, true, 0, value);
     return store_.setFloat(key, value);
   }
   bool transaction(const std::function<void()>& body) override { return store_.transaction(body); }
 
  private:
-  void note(std::string_view key, KeyType type, bool write, int value) const {
-    accesses.push_back({std::string(key), type, write, value});
+  void note(std::string_view key, KeyType type, bool write, int value, float real = 0) const {
+    accesses.push_back({std::string(key), type, write, value, real});
   }
   engine::MemoryPrefs store_;
 };
@@ -163,8 +164,9 @@ TEST(SavedKeys, EveryPlaythroughUsesOnlyDeclaredKeysWithTheirTypesAndValues) {
       written.insert(a.key);
       if (k->ranged) {
         // Our own keys carry their range in the table.
-        if (static_cast<float>(a.value) < k->minValue || static_cast<float>(a.value) > k->maxValue)
-          faults.insert(a.key + " written as " + std::to_string(a.value) + ", outside its range");
+        const float v = a.type == KeyType::Float ? a.real : static_cast<float>(a.value);
+        if (!(v >= k->minValue && v <= k->maxValue))
+          faults.insert(a.key + " written as " + std::to_string(v) + ", outside its range");
       } else if (a.type == KeyType::Float) {
         faults.insert("\"" + a.key + "\" written as a float");  // nothing in the game writes "distance"
       } else if (std::string why = outOfRange(a.key, a.value); !why.empty()) {
