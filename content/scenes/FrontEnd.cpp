@@ -43,6 +43,9 @@ void buildMainMenu(GameObject& canvas, frontend::Menu& menu, frontend::ShareMenu
   fe.menupanel = &p;
   label(p, "Title", "CAR PARKING", {0.5f, 1}, {0, -kBannerBand - 60}, {900, 80}, 60);
   fe.cashLabels.push_back(&label(p, "Cash", "0", {1, 1}, {-150, -kBannerBand - 35}, {240, 50}, 30));
+  // Opens the settings screen (bound by the wiring pass).
+  fe.settingsButton =
+      &button(p, "Settings", "Settings", {0, 1}, {120, -kBannerBand - 35}, {180, 55}, kGrey, nullptr, nullptr);
 
   const char* modes[] = {"Day", "Night", "Snow", "Rain"};
   const int prices[] = {0, 10000, 35000, 25000};

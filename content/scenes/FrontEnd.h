@@ -7,6 +7,7 @@
 #include <vector>
 
 namespace engine {
+class Button;
 class GameObject;
 class Scene;
 class Text;
@@ -27,6 +28,7 @@ struct FrontEnd {
   engine::GameObject* menupanel = nullptr;  // "Menupanel"
   frontend::UI_Drag* drag = nullptr;        // the garage's drag surface, which turns the orbit camera
   std::vector<engine::Text*> cashLabels;    // the cash on the main menu, then in the garage
+  engine::Button* settingsButton = nullptr;  // "Settings" on the main menu
 };
 
 // Builds under canvas; the tutorial goes on playPanel (so it leaves with it) and the short-cash

@@ -10,9 +10,11 @@
 #include "engine/core/Engine.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "frontend/Menu.h"
 #include "frontend/UI_Drag.h"
+#include "frontend/SettingsScreen.h"
 #include "frontend/garageOrbit.h"
 #include "level/FollowCamera.h"
 #include "level/Gamemanager.h"
@@ -91,6 +93,7 @@ GameScene buildGameSceneParts(engine::Scene& scene) {
   game.level = buildLevelParts(scene);
   game.frontEnd = buildFrontEnd(scene, *game.level.panels.canvas, *game.level.panels.panelGamePlay, *game.level.world.gm);
   game.garage = buildGarage(scene);
+  game.settings = buildSettingsPanel(scene, *game.level.panels.canvas);
   buildFpsOverlay(*game.level.panels.canvas);
   return game;
 }
@@ -126,6 +129,9 @@ void wireGameScene(GameScene& game) {
   menu.CarTire = g.carTire;
   menu.CarDecal = g.carDecal;
   fe.drag->Cam = g.orbit;
+  // The settings screen opens from the main menu and from the pause panel.
+  fe.settingsButton->onClick.bind(*game.settings.settings, "Open");
+  p.pauseSettings->onClick.bind(*game.settings.settings, "Open");
   applyLookToPlayer(*w.car.root, g);
 }
 

@@ -72,12 +72,14 @@ LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level
 
   p.panelGamePaus = &shadedPanel(canvas, "panelGamePaus");
   {
-    GameObject& c = card(*p.panelGamePaus, {520, 520});
+    GameObject& c = card(*p.panelGamePaus, {520, 610});
     label(c, "Title", "Paused", top, {0, -50}, {400, 60}, 44);
-    button(c, gm, "clickResume", "Resume", centre, {0, 90}, {300, 70}, kGreen);
-    button(c, gm, "clickReset", "Restart", centre, {0, 0}, {300, 70});
-    button(c, gm, "skipLevel", "Skip level (video)", centre, {0, -90}, {300, 70}, kGold);
-    button(c, gm, "clickHome", "Home", centre, {0, -180}, {300, 70}, kGrey);
+    button(c, gm, "clickResume", "Resume", centre, {0, 135}, {300, 70}, kGreen);
+    button(c, gm, "clickReset", "Restart", centre, {0, 45}, {300, 70});
+    button(c, gm, "skipLevel", "Skip level (video)", centre, {0, -45}, {300, 70}, kGold);
+    // Opens the settings screen over the pause panel (bound by the wiring pass).
+    p.pauseSettings = &widgets::button(c, "Settings", "Settings", centre, {0, -135}, {300, 70}, kBlue, nullptr, nullptr);
+    button(c, gm, "clickHome", "Home", centre, {0, -225}, {300, 70}, kGrey);
   }
 
   p.panelGameCompleat = &shadedPanel(canvas, "panelGameCompleat");

@@ -8,6 +8,7 @@
 #include "content/scenes/DrivingPanel.h"
 
 namespace engine {
+class Button;
 class GameObject;
 class Scene;
 class Text;
@@ -40,6 +41,7 @@ struct LevelPanels {
   engine::Text* ResultStars = nullptr;     // on the complete panel
   engine::Text* ResultTime = nullptr;
   engine::GameObject* NewBest = nullptr;
+  engine::Button* pauseSettings = nullptr;  // "Settings" on the pause panel
   DrivingPanel driving;
 };
 

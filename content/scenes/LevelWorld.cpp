@@ -177,7 +177,7 @@ void buildCamera(engine::Scene& scene, LevelWorld& w) {
 
 void buildSounds(engine::Scene& scene, Assets& assets, LevelWorld& w) {
   GameObject& music = scene.create("music");
-  sound(music, assets.sound("levelMusic"), true, true, 0.45f);
+  sound(music, assets.sound("levelMusic"), true, true, 0.45f).group = engine::AudioGroup::Music;
   music.setActive(false);
   w.music = &music;
   GameObject& startAudio = scene.create("CarStartaudio");

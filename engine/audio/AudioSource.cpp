@@ -13,7 +13,7 @@ AudioSource::~AudioSource() {
 void AudioSource::pushSettings() {
   if (!system_) return;
   AudioBackend& b = system_->backend();
-  b.setGain(voice_, mute ? 0.0f : clamp01(volume) * system_->volume());
+  b.setGain(voice_, mute ? 0.0f : clamp01(volume) * system_->volume() * system_->groupVolume(group));
   b.setPitch(voice_, pitch);
   b.setLooping(voice_, loop);
   if (boundClip_ != clip.get()) {

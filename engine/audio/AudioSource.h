@@ -11,6 +11,10 @@ namespace engine {
 struct AudioClip;
 class AudioSystem;
 
+// Which of the player's volume controls a source answers to.
+enum class AudioGroup { Effects = 0, Music = 1 };
+inline constexpr int kAudioGroupCount = 2;
+
 class AudioSource : public Component {
   CARPARK_COMPONENT(AudioSource)
   CARPARK_OPERATIONS(AudioSource, (play, "Play"), (stop, "Stop"))
@@ -24,6 +28,7 @@ class AudioSource : public Component {
   bool mute = false;
 
   float volume = 1.0f;  // 0..1
+  AudioGroup group = AudioGroup::Effects;
   float pitch = 1.0f;
 
   void play();

@@ -21,6 +21,11 @@ void AudioSystem::setVolume(float v) {
   for (AudioSource* s : sources_) s->pushSettings();
 }
 
+void AudioSystem::setGroupVolume(AudioGroup g, float v) {
+  groupVolume_[static_cast<size_t>(g)] = clamp01(v);
+  for (AudioSource* s : sources_) s->pushSettings();
+}
+
 void AudioSystem::add(AudioSource& s) {
   s.voice_ = backend_->createVoice();
   sources_.push_back(&s);

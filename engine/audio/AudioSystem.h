@@ -3,15 +3,16 @@
 // starts (on scaled game time), and ends one-shot sounds when their clip has run out. While the
 // engine is paused (a full-screen advert is up) the playing voices are held, as a phone's sound
 // is when the app goes behind the advert, and carry on when it resumes.
+#include <array>
 #include <memory>
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/System.h"
 
 namespace engine {
 
-class AudioSource;
 class Engine;
 
 class AudioSystem : public EngineSystem {
@@ -27,6 +28,10 @@ class AudioSystem : public EngineSystem {
   // Master volume over all sources.
   float volume() const { return volume_; }
   void setVolume(float v);
+  // The player's volume of a group (music, sound effects), over the sources' own volumes and mute
+  // switches, which keep working underneath; applied to every voice at once.
+  float groupVolume(AudioGroup g) const { return groupVolume_[static_cast<size_t>(g)]; }
+  void setGroupVolume(AudioGroup g, float v);
 
   void add(AudioSource& s);
   void remove(AudioSource& s);
@@ -37,6 +42,7 @@ class AudioSystem : public EngineSystem {
   std::unique_ptr<AudioBackend> backend_;
   std::vector<AudioSource*> sources_;
   float volume_ = 1.0f;
+  std::array<float, kAudioGroupCount> groupVolume_{1.0f, 1.0f};
   bool voicesPaused_ = false;
 };
 
