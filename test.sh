@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds the game and its tests, and runs the whole suite: once in a
-# normal build and once built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# normal build, once built with AddressSanitizer and UndefinedBehaviorSanitizer, and once built
+# for the browser (under node, then the site in headless chromium).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
@@ -32,3 +33,10 @@ cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_ctest build/asan
 
+echo "== web build (wasm), its tests under node, the site in a phone-emulated browser"
+./web.sh --tests
+# The same engine and game tests, built for wasm and run by node; those that need a window, a GL
+# context or child processes say so and skip there. The 220-level playthrough runs here too.
+ctest --test-dir build/wasm --output-on-failure -j "$jobs"
+scripts/web-test-deps.sh
+node tests/web/browser_test.mjs build/web

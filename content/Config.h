@@ -12,6 +12,8 @@ inline constexpr const char* kPrivacyPage = "https://urovevigames.github.io/priv
 // The maker's other games, the targets of GameLinkA..GameLinkD (the rating button shares C's page).
 inline constexpr const char* kOtherGames[4] = {"vud.urovevi.tarsel", "vud.urovevi.kopran", "vud.urovevi.dimela",
                                                "vud.urovevi.savoru"};
+// Their titles, as the menu shows them.
+inline constexpr const char* kOtherGameTitles[4] = {"Tarsel Truck", "Kopran Drift", "Dimela Bus", "Savoru Taxi"};
 
 // All of the above as the front end takes them.
 frontend::Addresses addresses();

@@ -92,6 +92,8 @@ void FollowCamera::NextView() {
   prefs().setInt(keys::CameraView, view_);
 }
 
+void FollowCamera::showView(int v) { view_ = ((v % kViewCount) + kViewCount) % kViewCount; }
+
 void FollowCamera::onEnable() {
   // A value edited by hand outside the views gives the chase view; the store keeps it until the
   // player picks a view.

@@ -52,6 +52,8 @@ class FollowCamera : public engine::Component {
   void Snap();
   // Moves on to the next view (chase, top, near, chase ...) and stores it; the rig eases there.
   void NextView();
+  // Shows view v (0..2) without storing it: a replay's own choice of camera.
+  void showView(int v);
 
   int view() const { return view_; }
   Shown shown() const;

@@ -26,6 +26,7 @@ ScriptDriver::ScriptDriver(engine::Engine& engine, std::function<void()> startGa
   registerAutopilotCommands(*this);
   registerKeyCommands(*this);
   registerAidCommands(*this);
+  registerReplayCommands(*this);
 }
 
 void ScriptDriver::addCommand(const std::string& name, CommandFn fn, bool setup) {

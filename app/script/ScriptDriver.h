@@ -93,6 +93,7 @@ void registerFrontendCommands(ScriptDriver& d);
 void registerAutopilotCommands(ScriptDriver& d);
 void registerKeyCommands(ScriptDriver& d);
 void registerAidCommands(ScriptDriver& d);
+void registerReplayCommands(ScriptDriver& d);
 
 // Nothing opaque stands between the in-level camera and the car it follows.
 bool cameraSeesCar(engine::Engine& e, level::FollowCamera& rig);

@@ -85,4 +85,10 @@ inline constexpr int kCityBlocks = 8;
 // Adds the recipes of the game's procedural meshes, textures, sounds and shared materials.
 void addGameRecipes(Assets& assets);
 
+// The interface's icon textures, square, white on transparent (the coin keeps its gold).
+inline constexpr const char* kIcons[] = {"IconLock",   "IconCoin", "IconStar", "IconPause",
+                                         "IconCamera", "IconGear", "IconSound"};
+// Adds their recipes (part of the game's recipes).
+void addIconRecipes(Assets& assets);
+
 }  // namespace content

@@ -337,6 +337,8 @@ void addCarMeshes(Assets& a) {
 
 // The garage: floor, back wall, the city's blocks behind it, and the display car.
 void addGarageMeshes(Assets& a) {
+  a.meshes.recipe("turntable_deck", [] { return shared(Mesh::cylinder(3.2f, 0.12f, 64)); });
+  a.meshes.recipe("turntable_rim", [] { return shared(Mesh::cylinder(3.35f, 0.08f, 64)); });
   a.meshes.recipe("garage_floor", [] { return shared(Mesh::plane(30, 30, 6)); });
   a.meshes.recipe("garage_wall", [] { return shared(Mesh::box({30, 8, 0.5f})); });
   for (int i = 0; i < kCityBlocks; ++i) {
@@ -397,6 +399,7 @@ void addGameRecipes(Assets& assets) {
   addTextures(assets);
   addMeshes(assets);
   addMaterials(assets);
+  addIconRecipes(assets);
 }
 
 }  // namespace content

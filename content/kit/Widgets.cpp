@@ -26,8 +26,11 @@ GameObject& panel(GameObject& parent, const std::string& name, engine::Color sha
 }
 
 GameObject& card(GameObject& panel, engine::Vec2 size) {
+  // The edge is a slightly larger panel behind the card, so the card's own children stay its own.
+  decoration(panel, "CardEdge", kEdge, {0.5f, 0.5f}, {0, 0}, size + engine::Vec2{6, 6});
   GameObject& o = rect(panel, "Card", {0.5f, 0.5f}, {0, 0}, size);
   o.add<engine::Image>(kCard);
+  decoration(o, "Accent", kEdge, {0.5f, 1}, {0, -3}, {size.x, 6});
   return o;
 }
 
@@ -47,6 +50,28 @@ engine::Image& decoration(GameObject& parent, const std::string& name, engine::C
   return img;
 }
 
+engine::Image& icon(GameObject& parent, const std::string& name, std::shared_ptr<engine::Texture> texture,
+                    engine::Vec2 anchor, engine::Vec2 pos, float size, engine::Color c) {
+  engine::Image& img = decoration(parent, name, c, anchor, pos, {size, size});
+  img.sprite = std::move(texture);
+  img.preserveAspect = true;
+  return img;
+}
+
+engine::Text& cashBadge(GameObject& parent, const std::string& name, std::shared_ptr<engine::Texture> coin,
+                        engine::Vec2 anchor, engine::Vec2 pos, float fontSize) {
+  // The pill and the label are siblings in parent, the label drawn over the pill: the label
+  // stays a direct child of its panel, where cash refreshes and scripts find it.
+  const float h = fontSize * 1.6f, w = fontSize * 5.5f;
+  GameObject& pill = rect(parent, name + "Badge", anchor, pos, {w, h});
+  auto& bg = pill.add<engine::Image>(engine::Color{0, 0, 0, 0.55f});
+  bg.raycastTarget = false;
+  icon(pill, "Coin", std::move(coin), {0, 0.5f}, {h * 0.55f, 0}, h * 0.8f);
+  const float textWidth = w - h - 12;
+  return label(parent, name, "0", anchor, pos + engine::Vec2{(w - textWidth) * 0.5f - 6, 0}, {textWidth, h}, fontSize,
+               engine::TextAnchor::MiddleLeft);
+}
+
 engine::Button& button(GameObject& parent, const std::string& name, const std::string& caption, engine::Vec2 anchor,
                        engine::Vec2 pos, engine::Vec2 size, engine::Color c, engine::Component* target, const char* op,
                        int arg, float fontSize) {
@@ -62,6 +87,10 @@ engine::Button& button(GameObject& parent, const std::string& name, const std::s
   GameObject& cap = fill(o, "Text");
   auto& t = cap.add<engine::Text>(caption, fontSize, engine::TextAnchor::MiddleCenter);
   t.color = engine::Color::white();
+  // A darker lip along the bottom edge gives the flat button some depth.
+  GameObject& lip = o.createChild("Lip");
+  lip.add<RectTransform>().place({0.5f, 0}, {0, 3}, {size.x, 6}, {0.5f, 0.5f});
+  lip.add<engine::Image>(kLip).raycastTarget = false;
   return b;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The game's one widget kit, used by every screen: its colours and small builders for
 // rectangles, panels, cards, labels, decorations and buttons bound to operations by name.
+#include <memory>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -19,6 +20,11 @@ inline const engine::Color kGreen{0.2f, 0.7f, 0.3f, 1};
 inline const engine::Color kGrey{0.4f, 0.42f, 0.48f, 1};
 inline const engine::Color kGold{1.0f, 0.78f, 0.1f, 1};
 inline const engine::Color kLocked{0.3f, 0.3f, 0.34f, 1};
+// The edge of a card and the darker lip under a button: the kit's one look on every screen.
+inline const engine::Color kEdge{0.32f, 0.55f, 0.95f, 1};
+inline const engine::Color kLip{0, 0, 0, 0.28f};
+// The covers over what cannot be had yet: opaque, so nothing beneath shows through.
+inline const engine::Color kCover{0.07f, 0.08f, 0.12f, 1};
 
 // A child with a rectangle placed at anchor, position and size (canvas units) about its pivot.
 engine::GameObject& rect(engine::GameObject& parent, const std::string& name, engine::Vec2 anchor, engine::Vec2 pos,
@@ -36,6 +42,13 @@ engine::Text& label(engine::GameObject& parent, const std::string& name, const s
 // An image that does not catch the pointer (a highlight, a badge).
 engine::Image& decoration(engine::GameObject& parent, const std::string& name, engine::Color c, engine::Vec2 anchor,
                           engine::Vec2 pos, engine::Vec2 size);
+// An icon texture shown in a square that does not catch the pointer, tinted by c.
+engine::Image& icon(engine::GameObject& parent, const std::string& name, std::shared_ptr<engine::Texture> texture,
+                    engine::Vec2 anchor, engine::Vec2 pos, float size, engine::Color c = engine::Color::white());
+// A cash counter: a dark pill (name + "Badge") with the coin at its left, and over it the amount,
+// a label called name beside the pill in parent. Returns the label, which cash refreshes write.
+engine::Text& cashBadge(engine::GameObject& parent, const std::string& name, std::shared_ptr<engine::Texture> coin,
+                        engine::Vec2 anchor, engine::Vec2 pos, float fontSize = 30);
 // A button with an image and its caption as its first child ("Text"); bound to op of target when
 // target is given (with arg when arg >= 0 is asked for).
 engine::Button& button(engine::GameObject& parent, const std::string& name, const std::string& caption,

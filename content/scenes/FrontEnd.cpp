@@ -4,6 +4,7 @@
 
 #include "content/Config.h"
 #include "content/assets/Assets.h"
+#include "content/kit/PriceTag.h"
 #include "content/kit/Widgets.h"
 #include "content/scenes/Garage.h"
 #include "engine/audio/AudioSource.h"
@@ -36,13 +37,13 @@ constexpr int kTyrePrice[frontend::Menu::kGarageItems] = {1500, 0,    2000, 2500
 constexpr int kDecals = 5;
 
 
-void buildMainMenu(GameObject& canvas, frontend::Menu& menu, frontend::ShareMenu& share, frontend::Links& links,
-                   FrontEnd& fe) {
+void buildMainMenu(GameObject& canvas, Assets& assets, frontend::Menu& menu, frontend::ShareMenu& share,
+                   frontend::Links& links, FrontEnd& fe) {
   GameObject& p = panel(canvas, "Menupanel", {0, 0, 0, 0}, true);
   menu.Menupanel = &p;
   fe.menupanel = &p;
   label(p, "Title", "CAR PARKING", {0.5f, 1}, {0, -kBannerBand - 60}, {900, 80}, 60);
-  fe.cashLabels.push_back(&label(p, "Cash", "0", {1, 1}, {-150, -kBannerBand - 35}, {240, 50}, 30));
+  fe.cashLabels.push_back(&cashBadge(p, "Cash", assets.texture("IconCoin"), {1, 1}, {-140, -kBannerBand - 35}));
   // Opens the settings screen (bound by the wiring pass).
   fe.settingsButton =
       &button(p, "Settings", "Settings", {0, 1}, {120, -kBannerBand - 35}, {180, 55}, kGrey, nullptr, nullptr);
@@ -61,11 +62,16 @@ void buildMainMenu(GameObject& canvas, frontend::Menu& menu, frontend::ShareMenu
                                      {0.5f, 0.5f}, {0, 0}, {280, 200});
     menu.Effectui.push_back(&glow.gameObject());
     if (m == 0) continue;
-    // The lock cover sits over the mode button and takes its presses; its buy button unlocks.
+    // The lock cover sits over the mode button and takes its presses; it is opaque, so the mode's
+    // own caption never shows through, and says itself which mode it locks. Its buy button, with
+    // the coin beside the price, unlocks.
     GameObject& lock = rect(p, lockNames[m], {0.5f, 0.5f}, at, {260, 180});
-    lock.add<engine::Image>(Color{0.05f, 0.05f, 0.08f, 0.96f});
-    label(lock, "Locked", std::string(modes[m]) + " - locked", {0.5f, 0.5f}, {0, 40}, {240, 40}, 26);
-    button(lock, buyOps[m], std::to_string(prices[m]), {0.5f, 0.5f}, {0, -40}, {200, 60}, kGold, &menu, buyOps[m]);
+    lock.add<engine::Image>(kCover);
+    icon(lock, "LockIcon", assets.texture("IconLock"), {0.5f, 0.5f}, {-70, 45}, 44, kGold);
+    label(lock, "Locked", modes[m], {0.5f, 0.5f}, {25, 45}, {150, 44}, 30, engine::TextAnchor::MiddleLeft);
+    auto& buy = button(lock, buyOps[m], std::to_string(prices[m]), {0.5f, 0.5f}, {0, -40}, {200, 60}, kGold, &menu,
+                       buyOps[m]);
+    icon(buy.gameObject(), "Coin", assets.texture("IconCoin"), {0, 0.5f}, {28, 0}, 40);
     locks[m] = &lock;
   }
   menu.Nightlockbtn = locks[1];
@@ -79,24 +85,35 @@ void buildMainMenu(GameObject& canvas, frontend::Menu& menu, frontend::ShareMenu
     engine::Component* target;
   };
   const LinkButton row[] = {
-      {"shareImage", "Share", &share},  {"yesRate", "Rate us", &menu},  {"yesMore", "More games", &menu},
-      {"yesprivacy", "Privacy", &menu}, {"GameLinkA", "Game A", &menu}, {"GameLinkB", "Game B", &menu},
-      {"Exit", "Exit", &menu},
+      {"shareImage", "Share", &share},    {"yesRate", "Rate us", &menu}, {"yesMore", "More games", &menu},
+      {"yesprivacy", "Privacy", &menu},   {"Exit", "Exit", &menu},
   };
   for (size_t i = 0; i < std::size(row); ++i) {
-    Vec2 at{-540.0f + 180.0f * static_cast<float>(i), 150};
-    button(p, row[i].op, row[i].caption, {0.5f, 0}, at, {165, 60}, kGrey, row[i].target, row[i].op, -1, 22);
+    Vec2 at{-400.0f + 200.0f * static_cast<float>(i), 150};
+    button(p, row[i].op, row[i].caption, {0.5f, 0}, at, {185, 60}, kGrey, row[i].target, row[i].op, -1, 22);
   }
-  // The maker's other games, carried by Links.
-  GameObject& strip = rect(p, "Links", {0.5f, 0}, {0, 60}, {600, 70});
+  // The maker's other games, each once in a row under its own title: the first from the menu,
+  // the others from Links. The menu's own link to the second game is the featured game, apart.
+  label(p, "OtherGames", "Our other games", {0.5f, 0}, {0, 100}, {400, 30}, 20);
+  button(p, "GameLinkB", std::string("New: ") + kOtherGameTitles[1], {0, 0}, {125, 60}, {220, 60}, kGold, &menu,
+         "GameLinkB", -1, 20);
+  button(p, "GameLinkA", kOtherGameTitles[0], {0.5f, 0}, {-300, 60}, {185, 60}, kGreen, &menu, "GameLinkA", -1, 22);
+  GameObject& strip = rect(p, "Links", {0.5f, 0}, {100, 60}, {600, 60});
   const char* gameOps[] = {"GameLinkB", "GameLinkC", "GameLinkD"};
   for (int i = 0; i < 3; ++i)
-    button(strip, gameOps[i], std::string("Game ") + static_cast<char>('B' + i), {0.5f, 0.5f},
-           {-200.0f + 200.0f * static_cast<float>(i), 0}, {180, 60}, kGreen, &links, gameOps[i], -1, 22);
+    button(strip, gameOps[i], kOtherGameTitles[i + 1], {0.5f, 0.5f}, {-200.0f + 200.0f * static_cast<float>(i), 0},
+           {185, 60}, kGreen, &links, gameOps[i], -1, 22);
 
   // Where the adaptive banner shows; hides itself and every banner when there is no network.
   GameObject& banner = rect(p, "MenuBannerSpace", {0.5f, 1}, {0, -20}, {728, 40});
   banner.add<frontend::CheckInternt>();
+}
+
+// The badge over a garage item not owned yet: a padlock on a dark corner square.
+GameObject& lockBadge(GameObject& item, const std::string& name, Assets& assets) {
+  GameObject& badge = decoration(item, name, {0, 0, 0, 0.7f}, {1, 1}, {-17, -17}, {34, 34}).gameObject();
+  icon(badge, "Icon", assets.texture("IconLock"), {0.5f, 0.5f}, {0, 0}, 26, kGold);
+  return badge;
 }
 
 void buildLevelSelection(GameObject& canvas, frontend::Menu& menu) {
@@ -143,7 +160,7 @@ void buildLevelSelection(GameObject& canvas, frontend::Menu& menu) {
   menu.levelBtnPanelrain = panels[3];
 }
 
-void buildShop(GameObject& canvas, frontend::Menu& menu, FrontEnd& fe) {
+void buildShop(GameObject& canvas, Assets& assets, frontend::Menu& menu, FrontEnd& fe) {
   GameObject& p = panel(canvas, "CarSelectionPanel", {0, 0, 0, 0}, false);
   menu.CarSelectionPanel = &p;
   // The drag surface lies under every other garage widget and turns the camera.
@@ -151,9 +168,9 @@ void buildShop(GameObject& canvas, frontend::Menu& menu, FrontEnd& fe) {
   fe.drag = &drag.add<frontend::UI_Drag>();
 
   label(p, "Title", "GARAGE", {0.5f, 1}, {0, -kBannerBand - 35}, {400, 50}, 38);
-  fe.cashLabels.push_back(&label(p, "Cash", "0", {1, 1}, {-150, -kBannerBand - 35}, {240, 50}, 30));
+  fe.cashLabels.push_back(&cashBadge(p, "Cash", assets.texture("IconCoin"), {1, 1}, {-140, -kBannerBand - 35}));
   button(p, "Back", "Back", {0, 1}, {90, -kBannerBand - 35}, {150, 55}, kGrey, &menu, "Back");
-  button(p, "Play2", "Levels", {1, 0}, {-120, 320}, {200, 70}, kGreen, &menu, "Play2", -1, 28);
+  button(p, "Play2", "Levels", {1, 0}, {-140, 180}, {200, 70}, kGreen, &menu, "Play2", -1, 28);
   button(p, "FreeCash", "+500 cash", {1, 1}, {-150, -kBannerBand - 100}, {220, 55}, kGold, &menu, "FreeCash", -1, 22);
 
   const char* tabs[] = {"Paint", "Colour", "Tyres", "Decals"};
@@ -177,8 +194,7 @@ void buildShop(GameObject& canvas, frontend::Menu& menu, FrontEnd& fe) {
                        Color::white(), &menu, "BodyColorclick", k);
       b.gameObject().get<engine::Image>()->sprite = menu.BodyTexture[static_cast<size_t>(k)];
       menu.C_Lock[static_cast<size_t>(k)] =
-          &decoration(b.gameObject(), "C_Lock" + std::to_string(k), {0, 0, 0, 0.6f}, {1, 1}, {-15, -15}, {30, 30})
-               .gameObject();
+          &lockBadge(b.gameObject(), "C_Lock" + std::to_string(k), assets);
     }
   }
   {
@@ -195,8 +211,7 @@ void buildShop(GameObject& canvas, frontend::Menu& menu, FrontEnd& fe) {
                        Color::white(), &menu, "TireColorclick", k);
       b.gameObject().get<engine::Image>()->sprite = menu.TireColor[static_cast<size_t>(k)];
       menu.T_Lock[static_cast<size_t>(k)] =
-          &decoration(b.gameObject(), "T_Lock" + std::to_string(k), {0, 0, 0, 0.6f}, {1, 1}, {-15, -15}, {30, 30})
-               .gameObject();
+          &lockBadge(b.gameObject(), "T_Lock" + std::to_string(k), assets);
     }
   }
   {
@@ -209,12 +224,13 @@ void buildShop(GameObject& canvas, frontend::Menu& menu, FrontEnd& fe) {
     }
   }
 
-  menu.Body_C_Price = &label(p, "Body_C_Price", "Price: ", {1, 0}, {-330, 240}, {300, 45}, 28);
-  menu.BuyButton = &button(p, "BuyButton", "Buy", {1, 0}, {-330, 320}, {200, 70}, kGold, &menu, "Buy").gameObject();
+  menu.Body_C_Price = &label(p, "Body_C_Price", "Price: ", {1, 0}, {-140, 255}, {280, 45}, 28);
+  priceTag(*menu.Body_C_Price, assets.texture("IconCoin"));
+  menu.BuyButton = &button(p, "BuyButton", "Buy", {1, 0}, {-140, 325}, {200, 70}, kGold, &menu, "Buy").gameObject();
   menu.SelectButton =
-      &button(p, "SelectButton", "Select", {1, 0}, {-330, 320}, {200, 70}, kGreen, &menu, "Play2").gameObject();
+      &button(p, "SelectButton", "Select", {1, 0}, {-140, 325}, {200, 70}, kGreen, &menu, "Play2").gameObject();
   menu.prizebutton =
-      &button(p, "prizebutton", "Watch ad", {1, 0}, {-330, 400}, {200, 60}, kBlue, &menu, "Buyads", -1, 22)
+      &button(p, "prizebutton", "Watch ad", {1, 0}, {-140, 405}, {200, 60}, kBlue, &menu, "Buyads", -1, 22)
            .gameObject();
   menu.BuyButton->setActive(false);
   menu.prizebutton->setActive(false);
@@ -254,9 +270,9 @@ FrontEnd buildFrontEnd(engine::Scene& scene, GameObject& canvas, GameObject& pla
     menu.Tire_C_Price.push_back(kTyrePrice[k]);
   }
 
-  buildMainMenu(canvas, menu, share, links, fe);
+  buildMainMenu(canvas, assets, menu, share, links, fe);
   buildLevelSelection(canvas, menu);
-  buildShop(canvas, menu, fe);
+  buildShop(canvas, assets, menu, fe);
 
   GameObject& large = *messagePanel(canvas, "LargeAds", "Try our other games: more cars, more parking!").parent();
   button(*large.findChild("Card"), "closeLargeAd", "Close", {0.5f, 0}, {0, 60}, {200, 60}, kGrey, &menu,

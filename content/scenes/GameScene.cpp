@@ -18,6 +18,7 @@
 #include "frontend/garageOrbit.h"
 #include "level/FollowCamera.h"
 #include "level/Gamemanager.h"
+#include "level/Replay.h"
 
 namespace content {
 
@@ -44,7 +45,7 @@ void applyLookToPlayer(engine::GameObject& player, const Garage& garage) {
 LevelSide buildLevelParts(engine::Scene& scene, Layouts layouts) {
   LevelSide level;
   level.world = buildLevelWorld(scene, layouts);
-  level.panels = buildLevelPanels(scene, *level.world.gm, *level.world.followCamera);
+  level.panels = buildLevelPanels(scene, *level.world.gm, *level.world.followCamera, *level.world.replay);
   return level;
 }
 
@@ -80,6 +81,19 @@ void wireLevelSide(LevelSide& level) {
   gm.ResultStars = p.ResultStars;
   gm.ResultTime = p.ResultTime;
   gm.NewBest = p.NewBest;
+  w.recorder->GameManager = &gm;
+  level::ReplayPlayer& replay = *w.replay;
+  replay.Recorder = w.recorder;
+  replay.Player = w.car.root;
+  replay.Camera = w.followCamera;
+  replay.Panel = p.ReplayPanel;
+  replay.ResultPanels = {p.panelGameCompleat, p.panelGamefail};
+  replay.Marker = w.replayMarker;
+  replay.Progress = p.ReplayProgress;
+  replay.TouchMark = p.ReplayTouchMark;
+  replay.TimeText = p.ReplayTime;
+  replay.PlayButtonText = p.ReplayPlayButton ? p.ReplayPlayButton->child(0) : nullptr;
+  replay.timelineWidth = kReplayTimelineWidth;
 }
 
 LevelSide buildLevelSide(engine::Scene& scene, Layouts layouts) {

@@ -22,6 +22,8 @@ namespace {
 
 // The garage stands far from the level layouts so that neither shows in the other's camera.
 constexpr Vec3 kGaragePos{1000.0f, 0.0f, 0.0f};
+// The turntable's deck top, where the display car's wheels stand.
+constexpr float kDeckHeight = 0.12f;
 
 engine::MeshRenderer& meshObject(GameObject& parent, const std::string& name, const std::shared_ptr<engine::Mesh>& mesh,
                                  Vec3 pos, std::shared_ptr<engine::Material> mat) {
@@ -65,6 +67,25 @@ void buildRoom(engine::Scene& scene, Assets& assets, Garage& g) {
     fillLight.intensity = 0.55f;
     fillLight.color = {0.9f, 0.93f, 1.0f, 1};
   }
+  // The turntable the car stands on: a dark disc with a lit rim, and a spot light above it that
+  // pools on the disc, so the car is the brightest thing in the room.
+  auto deck = engine::Material::create("standard", {0.16f, 0.17f, 0.2f, 1});
+  auto rim = engine::Material::create("standard", {0.35f, 0.6f, 1.0f, 1});
+  rim->emission = {0.25f, 0.45f, 0.9f, 1};
+  GameObject& table = garage.createChild("Turntable");
+  // The disc mesh turns about x; stood on end it lies flat.
+  table.transform().setLocalEulerAngles({0, 0, 90});
+  meshObject(table, "Deck", assets.mesh("turntable_deck"), {kDeckHeight * 0.5f, 0, 0}, deck).castShadows = false;
+  meshObject(table, "Rim", assets.mesh("turntable_rim"), {0.04f, 0, 0}, rim).castShadows = false;
+  GameObject& spot = garage.createChild("GarageSpot");
+  spot.transform().setLocalPosition({0, 6.5f, 0});
+  spot.transform().setLocalEulerAngles({90, 0, 0});
+  auto& spotLight = spot.add<engine::Light>();
+  spotLight.type = engine::Light::Type::Spot;
+  spotLight.spotAngle = 75;
+  spotLight.range = 14;
+  spotLight.intensity = 1.4f;
+  spotLight.color = {1.0f, 0.97f, 0.92f, 1};
   g.garage = &garage;
 
   // The city around the garage, seen behind the menu; the menu switches it on at start.
@@ -84,7 +105,7 @@ void buildRoom(engine::Scene& scene, Assets& assets, Garage& g) {
 // The display car of the garage: a body in CarBody, four wheels in CarTire, a bonnet decal.
 void buildDisplayCar(engine::Scene& scene, Assets& assets, Garage& g) {
   GameObject& car = scene.create("Car");
-  car.transform().setLocalPosition(kGaragePos);
+  car.transform().setLocalPosition(kGaragePos + Vec3{0, kDeckHeight, 0});  // on the turntable
   meshObject(car, "Body", assets.mesh("display_body"), {0, 0.65f, 0}, g.carBody);
   meshObject(car, "Cabin", assets.mesh("display_cabin"), {0, 1.25f, -0.3f}, g.carBody);
   auto& decal = meshObject(car, "Decal", assets.mesh("display_decal"), {0, 1.005f, 1.4f}, g.carDecal);
@@ -104,6 +125,8 @@ void buildOrbit(engine::Scene& scene, Garage& g) {
   GameObject& camObj = pivot.createChild("Camreset");
   auto& cam = camObj.add<engine::Camera>();
   cam.depth = -1;  // the in-level camera, when active, draws over it
+  // A long lens: from the orbit's distance the car fills the middle of the screen.
+  cam.fieldOfView = 33;
   cam.screen = g.garage;  // the front-end screens: the camera shows nothing while a level is played
   auto& pinch = camObj.add<frontend::PinchZoom>();
   pinch.nGuiCam = &cam;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/assets/Assets.h"
 #include "content/kit/Widgets.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
@@ -12,6 +13,7 @@
 #include "level/FollowCamera.h"
 #include "level/Gamemanager.h"
 #include "level/RatingWindow.h"
+#include "level/Replay.h"
 
 namespace content {
 
@@ -28,6 +30,16 @@ engine::Button& button(GameObject& parent, level::Gamemanager& gm, const char* o
   return widgets::button(parent, op, caption, anchor, pos, size, c, &gm, op, -1, 28);
 }
 
+// A square button that shows an icon, with its caption (if any) small beneath it.
+engine::Button& iconButton(GameObject& parent, const char* name, std::shared_ptr<engine::Texture> texture, Vec2 anchor,
+                           Vec2 pos, engine::Component* target, const char* op, const char* caption = "") {
+  auto& b = widgets::button(parent, name, caption, anchor, pos, {80, 70}, kGrey, target, op, -1, 14);
+  const bool captioned = caption[0] != 0;
+  if (captioned) b.gameObject().findChild("Text")->get<engine::RectTransform>()->place({0.5f, 0}, {0, 14}, {80, 18});
+  icon(b.gameObject(), "Icon", std::move(texture), {0.5f, 0.5f}, {0, captioned ? 8.0f : 2.0f}, captioned ? 38 : 46);
+  return b;
+}
+
 // A full-screen panel, shaded so the level shows dimly behind it; starts inactive.
 GameObject& shadedPanel(GameObject& canvas, const char* name, Color shade = kShade) {
   return panel(canvas, name, shade, false);
@@ -35,8 +47,10 @@ GameObject& shadedPanel(GameObject& canvas, const char* name, Color shade = kSha
 
 }  // namespace
 
-LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level::FollowCamera& camera) {
+LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level::FollowCamera& camera,
+                             level::ReplayPlayer& replay) {
   LevelPanels p;
+  Assets& assets = Assets::of(scene.engine());
   GameObject& canvas = scene.create("Canvas");
   canvas.add<engine::Canvas>();
   p.canvas = &canvas;
@@ -47,8 +61,8 @@ LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level
   p.driving = buildDrivingPanel(*p.panelGamePlay);
   p.leverNum = &label(*p.panelGamePlay, "leverNum", "Level No:1", {0, 1}, {150, -40}, {260, 50}, 30);
   p.chancenum = &label(*p.panelGamePlay, "chancenum", "Chance :3", top, {0, -40}, {260, 50}, 30);
-  p.Totalcash.push_back(&label(*p.panelGamePlay, "Totalcash0", "0", {1, 1}, {-300, -40}, {200, 50}, 30));
-  button(*p.panelGamePlay, gm, "ClickPause", "II", {1, 1}, {-90, -45}, {90, 70}, kGrey);
+  p.Totalcash.push_back(&cashBadge(*p.panelGamePlay, "Totalcash0", assets.texture("IconCoin"), {1, 1}, {-270, -45}));
+  iconButton(*p.panelGamePlay, "ClickPause", assets.texture("IconPause"), {1, 1}, {-90, -45}, &gm, "ClickPause");
   {
     p.Wrong = &rect(*p.panelGamePlay, "Wrong", centre, {0, 120}, {620, 80});
     p.Wrong->add<engine::Image>(Color{0.75f, 0.1f, 0.1f, 0.85f});
@@ -63,10 +77,11 @@ LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level
     p.Hand->setActive(false);
   }
 
-  // The frame the rectangle banner fills on result and pause screens.
+  // Where the rectangle banner goes on result and pause screens. The banner draws itself at its
+  // own position, and may not come at all (no network, no fill), so this marks the place and
+  // draws nothing: an empty frame beside the panels would read as a broken box.
   {
-    p.Cutomads = &rect(canvas, "Cutomads", {0, 0.5f}, {200, 0}, {340, 300});
-    p.Cutomads->add<engine::Image>(Color{1, 1, 1, 0.15f});
+    p.Cutomads = &rect(canvas, "Cutomads", {0, 0}, {150, 125}, {300, 250});
     p.Cutomads->setActive(false);
   }
 
@@ -90,10 +105,12 @@ LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level
     p.ResultStars->color = kGold;
     p.ResultTime = &label(c, "Time", "", top, {120, -95}, {160, 50}, 28);
     p.NewBest = &label(c, "NewBest", "New best!", top, {0, -140}, {300, 40}, 28).gameObject();
-    label(c, "Reward", "+400", top, {-80, -185}, {160, 50}, 30);
-    p.Totalcash.push_back(&label(c, "Totalcash1", "0", top, {90, -185}, {200, 50}, 30));
+    label(c, "Reward", "+400", top, {-120, -185}, {140, 50}, 30, engine::TextAnchor::MiddleRight);
+    icon(c, "RewardCoin", assets.texture("IconCoin"), top, {-30, -185}, 36);
+    p.Totalcash.push_back(&cashBadge(c, "Totalcash1", assets.texture("IconCoin"), top, {110, -185}, 26));
     button(c, gm, "clickNext", "Next", centre, {0, -10}, {300, 70}, kGreen);
-    button(c, gm, "clickReset", "Replay", centre, {0, -100}, {300, 70});
+    button(c, gm, "clickReset", "Restart", centre, {-78, -100}, {145, 70});
+    widgets::button(c, "Replay", "Replay", centre, {78, -100}, {145, 70}, kGrey, &replay, "Replay", -1, 28);
     button(c, gm, "clickHome", "Home", centre, {0, -190}, {300, 70}, kGrey);
   }
 
@@ -104,6 +121,7 @@ LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level
     button(c, gm, "clickReset", "Try again", centre, {0, 60}, {300, 70}, kGreen);
     button(c, gm, "skipLevel", "Skip level (video)", centre, {0, -30}, {300, 70}, kGold);
     button(c, gm, "clickHome", "Home", centre, {0, -120}, {300, 70}, kGrey);
+    widgets::button(c, "Replay", "Replay", centre, {0, -210}, {300, 70}, kGrey, &replay, "Replay", -1, 28);
   }
 
   // The rating prompt: five stars, submit, or later.
@@ -116,7 +134,10 @@ LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level
     rating.GameManager = &gm;
     for (int i = 0; i < 5; ++i) {
       GameObject& star = rect(win, "Star" + std::to_string(i + 1), centre, {(i - 2) * 100.0f, 40}, {80, 80});
-      rating.stars[i] = &star.add<engine::Image>(level::RatingWindow::kUnlit);
+      auto& look = star.add<engine::Image>(level::RatingWindow::kUnlit);
+      look.sprite = assets.texture("IconStar");
+      look.preserveAspect = true;
+      rating.stars[i] = &look;
       star.add<engine::Button>().onClick.bind(rating, "Star", i + 1);
     }
     {
@@ -126,9 +147,39 @@ LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level
       b.onClick.bind(rating, "Submit");
       rating.submitButton = &b;
       label(submit, "Text", "Submit", centre, {0, 0}, {230, 60}, 28);
+      decoration(submit, "Lip", kLip, {0.5f, 0}, {0, 3}, {240, 6});
     }
     button(c, gm, "LaterGameCompleat", "Later", centre, {0, -170}, {240, 64}, kGrey);
     p.rating = &rating;
+  }
+
+  // The replay: a strip along the bottom, the attempt playing above it.
+  p.ReplayPanel = &panel(canvas, "ReplayPanel", {0, 0, 0, 0}, false);
+  {
+    GameObject& strip = rect(*p.ReplayPanel, "Strip", {0.5f, 0}, {0, 90}, {1180, 160});
+    strip.add<engine::Image>(kCard);
+    label(strip, "Title", "Replay", {0, 1}, {90, -25}, {160, 40}, 28);
+    p.ReplayTime = &label(strip, "ReplayTime", "", {1, 1}, {-170, -25}, {320, 40}, 24);
+    GameObject& line = rect(strip, "ReplayTimeline", {0.5f, 1}, {0, -60}, {kReplayTimelineWidth, 16});
+    line.add<engine::Image>(kGrey);
+    GameObject& fill = rect(line, "Progress", {0, 0.5f}, {0, 0}, {0, 16}, {0, 0.5f});
+    fill.add<engine::Image>(kBlue);
+    p.ReplayProgress = fill.get<engine::RectTransform>();
+    GameObject& mark = rect(line, "TouchMark", {0, 0.5f}, {0, 0}, {8, 34});
+    mark.add<engine::Image>(Color{0.9f, 0.15f, 0.1f, 1});
+    p.ReplayTouchMark = mark.get<engine::RectTransform>();
+    const float y = 45;
+    p.ReplayPlayButton = &widgets::button(strip, "PlayPause", "Stop", {0, 0}, {110, y}, {160, 60}, kGreen, &replay,
+                                          "PlayPause", -1, 26).gameObject();
+    const int speeds[] = {50, 100, 200};
+    const char* names[] = {"0.5x", "1x", "2x"};
+    for (int i = 0; i < 3; ++i)
+      widgets::button(strip, std::string("Speed") + names[i], names[i], {0.5f, 0}, {-200.0f + 110.0f * i, y},
+                      {100, 60}, kBlue, &replay, "Speed", speeds[i], 26);
+    widgets::button(strip, "ReplayView", "VIEW", {0.5f, 0}, {200, y}, {120, 60}, kGrey, &replay, "NextReplayView", -1,
+                    26);
+    widgets::button(strip, "CloseReplay", "Close", {1, 0}, {-110, y}, {160, 60}, kGrey, &replay, "CloseReplay", -1,
+                    26);
   }
 
   // Overlays last, so they cover the panels beneath them.
@@ -139,8 +190,7 @@ LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level
 
   // The camera button, under pause in the top-right corner, clear of the HUD texts and of the
   // driving controls along the bottom; it cycles the rig's views.
-  widgets::button(*p.panelGamePlay, "CameraView", "VIEW", {1, 1}, {-90, -130}, {90, 70}, kGrey, &camera, "NextView",
-                  -1, 28);
+  iconButton(*p.panelGamePlay, "CameraView", assets.texture("IconCamera"), {1, 1}, {-90, -130}, &camera, "NextView", "VIEW");
   return p;
 }
 

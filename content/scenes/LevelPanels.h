@@ -11,6 +11,7 @@ namespace engine {
 class Button;
 class GameObject;
 class Scene;
+class RectTransform;
 class Text;
 }  // namespace engine
 namespace level {
@@ -18,6 +19,7 @@ class FollowCamera;
 class FPSCounter;
 class Gamemanager;
 class RatingWindow;
+class ReplayPlayer;
 }  // namespace level
 
 namespace content {
@@ -42,12 +44,20 @@ struct LevelPanels {
   engine::Text* ResultTime = nullptr;
   engine::GameObject* NewBest = nullptr;
   engine::Button* pauseSettings = nullptr;  // "Settings" on the pause panel
+  engine::GameObject* ReplayPanel = nullptr;  // the replay's strip and timeline
+  engine::Text* ReplayTime = nullptr;
+  engine::RectTransform* ReplayProgress = nullptr;
+  engine::RectTransform* ReplayTouchMark = nullptr;
+  engine::GameObject* ReplayPlayButton = nullptr;
   DrivingPanel driving;
 };
 
 // Creates the canvas and everything under it; the buttons call gm, the camera button camera.
 // All panels start inactive; the menu activates the play panel when a level starts.
-LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level::FollowCamera& camera);
+inline constexpr float kReplayTimelineWidth = 900;
+
+LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level::FollowCamera& camera,
+                             level::ReplayPlayer& replay);
 
 // The frame-rate overlay in the top-left corner under the level number, over every screen of the
 // canvas: built after the rest so that it draws on top.

@@ -17,6 +17,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "level/CarPlay.h"
 #include "level/FollowCamera.h"
+#include "level/Replay.h"
 #include "level/Gamemanager.h"
 
 namespace content {
@@ -159,7 +160,23 @@ void buildCar(engine::Scene& scene, Assets& assets, LevelWorld& w) {
   auto& watcher = player.add<level::CarPlay>();
   watcher.CrashSound = &sound(crash, assets.sound("crash"), false, false, 1.0f);
   w.crashSound = &crash;
+  // Every step of an attempt, for its replay; the wheel meshes are the car's own.
+  w.recorder = &player.add<level::ReplayRecorder>();
+  w.recorder->Car = w.car.controller;
+  w.recorder->Wheels = {w.car.controller->on_sol, w.car.controller->on_sag, w.car.controller->arka_sol,
+                        w.car.controller->arka_sag};
   player.setActive(false);
+
+  // Stands over the first touch while a replay plays: a red cone pointing down at the point.
+  GameObject& marker = scene.create("ReplayMarker");
+  GameObject& cone = marker.createChild("Cone");
+  cone.transform().setLocalPosition({0, 2.2f, 0});
+  cone.transform().setLocalRotation(engine::Quat::euler(180, 0, 0));
+  cone.transform().setLocalScale({0.6f, 1.4f, 0.6f});
+  cone.add<engine::MeshRenderer>(assets.mesh("layout_cone"), engine::Material::create("unlit", {0.95f, 0.1f, 0.05f, 1}))
+      .castShadows = false;
+  marker.setActive(false);
+  w.replayMarker = &marker;
 }
 
 // The in-level camera rig, following the car.
@@ -208,6 +225,7 @@ LevelWorld buildLevelWorld(engine::Scene& scene, Layouts layouts) {
   w.ground = &buildGround(scene, assets);
   w.gameManager = &scene.create("GameManager");
   w.gm = &w.gameManager->add<level::Gamemanager>();
+  w.replay = &w.gameManager->add<level::ReplayPlayer>();
   buildCar(scene, assets, w);
   buildCamera(scene, w);
   buildSounds(scene, assets, w);

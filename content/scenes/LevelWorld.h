@@ -14,6 +14,8 @@ class Scene;
 namespace level {
 class FollowCamera;
 class Gamemanager;
+class ReplayPlayer;
+class ReplayRecorder;
 }  // namespace level
 
 namespace content {
@@ -27,6 +29,9 @@ struct LevelWorld {
   engine::GameObject* ground = nullptr;       // "Ground"
   engine::GameObject* gameManager = nullptr;  // "GameManager"
   level::Gamemanager* gm = nullptr;           // on it
+  level::ReplayPlayer* replay = nullptr;      // on it too
+  level::ReplayRecorder* recorder = nullptr;  // on the car
+  engine::GameObject* replayMarker = nullptr;  // "ReplayMarker", inactive: over the first touch
   CarParts car;                               // "Player", inactive
   engine::GameObject* completionEffect = nullptr;  // the car's first child
   engine::GameObject* crashSound = nullptr;

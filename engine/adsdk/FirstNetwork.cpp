@@ -50,17 +50,17 @@ void BannerView::loadAd(const AdRequest&) {
   auto self = shared_from_this();
   std::weak_ptr<AdRuntime> weak = rt_;
   rt->schedule(rt->config.loadDelaySeconds, [self, weak] {
-    auto rt = weak.lock();
-    if (!rt || self->destroyed_) return;
+    auto live = weak.lock();
+    if (!live || self->destroyed_) return;
     std::string what = std::string(toString(self->size_.kind)) + " unit \"" + self->unitId_ + "\"";
-    if (auto err = loadOutcome(*rt)) {
+    if (auto err = loadOutcome(*live)) {
       self->loaded_ = false;
-      rt->post(kNet, "banner failed to load " + what + ": " + err->message, [self, e = *err] {
+      live->post(kNet, "banner failed to load " + what + ": " + err->message, [self, e = *err] {
         if (!self->destroyed_) self->OnBannerAdLoadFailed.emit(*self, e);
       });
     } else {
       self->loaded_ = true;
-      rt->post(kNet, "banner loaded " + what, [self] {
+      live->post(kNet, "banner loaded " + what, [self] {
         if (!self->destroyed_) self->OnBannerAdLoaded.emit(*self);
       });
     }
@@ -119,14 +119,14 @@ void InterstitialAd::loadAd(const AdRequest&) {
   auto self = shared_from_this();
   std::weak_ptr<AdRuntime> weak = rt_;
   rt->schedule(rt->config.loadDelaySeconds, [self, weak] {
-    auto rt = weak.lock();
-    if (!rt || self->destroyed_) return;
-    if (auto err = loadOutcome(*rt)) {
-      rt->post(kNet, "interstitial failed to load: " + err->message,
+    auto live = weak.lock();
+    if (!live || self->destroyed_) return;
+    if (auto err = loadOutcome(*live)) {
+      live->post(kNet, "interstitial failed to load: " + err->message,
                [self, e = *err] { self->OnAdFailedToLoad.emit(*self, e); });
     } else {
       self->loaded_ = true;
-      rt->post(kNet, "interstitial loaded unit \"" + self->unitId_ + "\"", [self] { self->OnAdLoaded.emit(*self); });
+      live->post(kNet, "interstitial loaded unit \"" + self->unitId_ + "\"", [self] { self->OnAdLoaded.emit(*self); });
     }
   });
 }
@@ -150,7 +150,7 @@ void InterstitialAd::show() {
   p.network = kNet;
   p.unitId = unitId_;
   p.onClose = [self, weak](bool) {
-    if (auto rt = weak.lock()) rt->post(kNet, "interstitial closed", [self] { self->OnAdClosed.emit(*self); });
+    if (auto live = weak.lock()) live->post(kNet, "interstitial closed", [self] { self->OnAdClosed.emit(*self); });
   };
   rt->present(std::move(p));
 }
@@ -177,14 +177,14 @@ void RewardedAd::loadAd(const AdRequest&) {
   auto self = shared_from_this();
   std::weak_ptr<AdRuntime> weak = rt_;
   rt->schedule(rt->config.loadDelaySeconds, [self, weak] {
-    auto rt = weak.lock();
-    if (!rt) return;
-    if (auto err = loadOutcome(*rt)) {
-      rt->post(kNet, "rewarded failed to load: " + err->message,
+    auto live = weak.lock();
+    if (!live) return;
+    if (auto err = loadOutcome(*live)) {
+      live->post(kNet, "rewarded failed to load: " + err->message,
                [self, e = *err] { self->OnAdFailedToLoad.emit(*self, e); });
     } else {
       self->loaded_ = true;
-      rt->post(kNet, "rewarded loaded unit \"" + self->unitId_ + "\"", [self] { self->OnAdLoaded.emit(*self); });
+      live->post(kNet, "rewarded loaded unit \"" + self->unitId_ + "\"", [self] { self->OnAdLoaded.emit(*self); });
     }
   });
 }
@@ -208,13 +208,13 @@ void RewardedAd::show() {
   p.network = kNet;
   p.unitId = unitId_;
   p.onEarn = [self, weak] {
-    if (auto rt = weak.lock())
-      rt->post(kNet, "rewarded earned reward 10 Reward", [self] {
+    if (auto live = weak.lock())
+      live->post(kNet, "rewarded earned reward 10 Reward", [self] {
         self->OnUserEarnedReward.emit(*self, Reward{10.0, "Reward"});
       });
   };
   p.onClose = [self, weak](bool) {
-    if (auto rt = weak.lock()) rt->post(kNet, "rewarded closed", [self] { self->OnAdClosed.emit(*self); });
+    if (auto live = weak.lock()) live->post(kNet, "rewarded closed", [self] { self->OnAdClosed.emit(*self); });
   };
   rt->present(std::move(p));
 }
@@ -249,8 +249,8 @@ void AppOpenAd::show() {
   p.network = kNet;
   p.unitId = unitId_;
   p.onClose = [self, weak](bool) {
-    if (auto rt = weak.lock())
-      rt->post(kNet, "app-open dismissed", [self] { self->OnAdDidDismissFullScreenContent.emit(*self); });
+    if (auto live = weak.lock())
+      live->post(kNet, "app-open dismissed", [self] { self->OnAdDidDismissFullScreenContent.emit(*self); });
   };
   rt->present(std::move(p));
 }
@@ -272,10 +272,10 @@ void FirstNetwork::initialize(std::function<void(const InitializationStatus&)> o
   rt_->log(kNet, "request initialize");
   std::weak_ptr<AdRuntime> weak = rt_;
   rt_->schedule(rt_->config.loadDelaySeconds, [this, weak, onComplete = std::move(onComplete)] {
-    auto rt = weak.lock();
-    if (!rt) return;
+    auto live = weak.lock();
+    if (!live) return;
     initialized_ = true;
-    rt->post(kNet, "initialization complete", [onComplete] {
+    live->post(kNet, "initialization complete", [onComplete] {
       if (onComplete) onComplete(InitializationStatus{true});
     });
   });
@@ -315,15 +315,15 @@ void FirstNetwork::loadAppOpenAd(std::string unitId, ScreenOrientation orientati
   rt_->log(kNet, "request app-open load unit \"" + unitId + "\" " + toString(orientation));
   std::weak_ptr<AdRuntime> weak = rt_;
   rt_->schedule(rt_->config.loadDelaySeconds, [weak, unitId, orientation, onLoaded = std::move(onLoaded)] {
-    auto rt = weak.lock();
-    if (!rt) return;
-    if (auto err = loadOutcome(*rt)) {
-      rt->post(kNet, "app-open failed to load: " + err->message, [onLoaded, e = *err] {
+    auto live = weak.lock();
+    if (!live) return;
+    if (auto err = loadOutcome(*live)) {
+      live->post(kNet, "app-open failed to load: " + err->message, [onLoaded, e = *err] {
         if (onLoaded) onLoaded(nullptr, &e);
       });
     } else {
       auto ad = std::make_shared<AppOpenAd>(weak, unitId, orientation);
-      rt->post(kNet, "app-open loaded unit \"" + unitId + "\"", [onLoaded, ad] {
+      live->post(kNet, "app-open loaded unit \"" + unitId + "\"", [onLoaded, ad] {
         if (onLoaded) onLoaded(ad, nullptr);
       });
     }

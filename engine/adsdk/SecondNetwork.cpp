@@ -38,8 +38,8 @@ void SecondNetwork::initialize(const std::string& gameId, bool testMode, Initial
   testMode_ = testMode;
   if (gameId.empty()) {
     state_ = State::Failed;
-    rt_->post(kNet, "initialization failed: empty game id", toListener(listener, [](InitializationListener& l) {
-                l.OnInitializationFailed(InitializationError::InvalidArgument, "Game ID is empty");
+    rt_->post(kNet, "initialization failed: empty game id", toListener(listener, [](InitializationListener& to) {
+                to.OnInitializationFailed(InitializationError::InvalidArgument, "Game ID is empty");
               }));
     return;
   }
@@ -50,14 +50,14 @@ void SecondNetwork::initialize(const std::string& gameId, bool testMode, Initial
     if (!rt) return;
     if (!rt->reachable()) {
       state_ = State::Failed;
-      rt->post(kNet, "initialization failed: no network", toListener(listener, [](InitializationListener& l) {
-                 l.OnInitializationFailed(InitializationError::InternalError, "Network is unreachable");
+      rt->post(kNet, "initialization failed: no network", toListener(listener, [](InitializationListener& to) {
+                 to.OnInitializationFailed(InitializationError::InternalError, "Network is unreachable");
                }));
       return;
     }
     state_ = State::Ready;
     rt->post(kNet, "initialization complete",
-             toListener(listener, [](InitializationListener& l) { l.OnInitializationComplete(); }));
+             toListener(listener, [](InitializationListener& to) { to.OnInitializationComplete(); }));
   });
 }
 
@@ -67,8 +67,8 @@ void SecondNetwork::load(const std::string& placementId, LoadListener* l) {
   rt_->log(kNet, "request load \"" + placementId + "\"");
   if (state_ != State::Ready) {
     rt_->post(kNet, "failed to load \"" + placementId + "\": not initialized",
-              toListener(listener, [placementId](LoadListener& l) {
-                l.OnAdFailedToLoad(placementId, LoadError::InitializeFailed, "The network is not initialized");
+              toListener(listener, [placementId](LoadListener& to) {
+                to.OnAdFailedToLoad(placementId, LoadError::InitializeFailed, "The network is not initialized");
               }));
     return;
   }
@@ -78,18 +78,18 @@ void SecondNetwork::load(const std::string& placementId, LoadListener* l) {
     if (!rt) return;
     if (!rt->reachable()) {
       rt->post(kNet, "failed to load \"" + placementId + "\": no network",
-               toListener(listener, [placementId](LoadListener& l) {
-                 l.OnAdFailedToLoad(placementId, LoadError::InternalError, "Network is unreachable");
+               toListener(listener, [placementId](LoadListener& to) {
+                 to.OnAdFailedToLoad(placementId, LoadError::InternalError, "Network is unreachable");
                }));
     } else if (rt->fill(kNet) == Fill::NoFill) {
       rt->post(kNet, "failed to load \"" + placementId + "\": no fill",
-               toListener(listener, [placementId](LoadListener& l) {
-                 l.OnAdFailedToLoad(placementId, LoadError::NoFill, "No fill");
+               toListener(listener, [placementId](LoadListener& to) {
+                 to.OnAdFailedToLoad(placementId, LoadError::NoFill, "No fill");
                }));
     } else {
       loaded_[placementId] = true;
       rt->post(kNet, "loaded \"" + placementId + "\"",
-               toListener(listener, [placementId](LoadListener& l) { l.OnAdLoaded(placementId); }));
+               toListener(listener, [placementId](LoadListener& to) { to.OnAdLoaded(placementId); }));
     }
   });
 }
@@ -101,7 +101,7 @@ void SecondNetwork::show(const std::string& placementId, ShowListener* l) {
   auto fail = [&](ShowError e, const std::string& message) {
     rt_->post(
         kNet, "show failed \"" + placementId + "\": " + toString(e),
-        toListener(listener, [placementId, e, message](ShowListener& l) { l.OnShowFailure(placementId, e, message); }));
+        toListener(listener, [placementId, e, message](ShowListener& to) { to.OnShowFailure(placementId, e, message); }));
   };
   if (state_ != State::Ready) return fail(ShowError::NotInitialized, "The network is not initialized");
   if (!isLoaded(placementId)) return fail(ShowError::NotReady, "Placement " + placementId + " is not ready");
@@ -110,7 +110,7 @@ void SecondNetwork::show(const std::string& placementId, ShowListener* l) {
 
   loaded_[placementId] = false;  // a loaded placement is shown once
   rt_->post(kNet, "show started \"" + placementId + "\"",
-            toListener(listener, [placementId](ShowListener& l) { l.OnShowStart(placementId); }));
+            toListener(listener, [placementId](ShowListener& to) { to.OnShowStart(placementId); }));
   std::weak_ptr<AdRuntime> weak = rt_;
   AdRuntime::Presentation p;
   p.kind = placementKind(placementId);
@@ -119,14 +119,14 @@ void SecondNetwork::show(const std::string& placementId, ShowListener* l) {
   p.onClick = [weak, placementId, listener] {
     if (auto rt = weak.lock())
       rt->post(kNet, "show clicked \"" + placementId + "\"",
-               toListener(listener, [placementId](ShowListener& l) { l.OnShowClick(placementId); }));
+               toListener(listener, [placementId](ShowListener& to) { to.OnShowClick(placementId); }));
   };
   p.onClose = [weak, placementId, listener](bool watched) {
     auto rt = weak.lock();
     if (!rt) return;
     ShowCompletionState st = watched ? ShowCompletionState::Completed : ShowCompletionState::Skipped;
     rt->post(kNet, "show complete \"" + placementId + "\" " + toString(st),
-             toListener(listener, [placementId, st](ShowListener& l) { l.OnShowComplete(placementId, st); }));
+             toListener(listener, [placementId, st](ShowListener& to) { to.OnShowComplete(placementId, st); }));
   };
   rt_->present(std::move(p));
 }

@@ -42,16 +42,16 @@ Vec3 Quat::eulerAngles() const {
   float m20 = 2 * (q.x * q.z - q.y * q.w);
   float m22 = 1 - 2 * (q.x * q.x + q.y * q.y);
   float sx = clampf(-m12, -1.0f, 1.0f);
-  float x = std::asin(sx);
-  float y, z;
+  float ex = std::asin(sx);
+  float ey, ez;
   if (std::fabs(sx) < 0.99999f) {
-    y = std::atan2(m02, m22);
-    z = std::atan2(m10, m11);
+    ey = std::atan2(m02, m22);
+    ez = std::atan2(m10, m11);
   } else {
-    y = std::atan2(-m20, m00);
-    z = 0;
+    ey = std::atan2(-m20, m00);
+    ez = 0;
   }
-  return {wrap360(x * kRad2Deg), wrap360(y * kRad2Deg), wrap360(z * kRad2Deg)};
+  return {wrap360(ex * kRad2Deg), wrap360(ey * kRad2Deg), wrap360(ez * kRad2Deg)};
 }
 
 Quat Quat::lookRotation(Vec3 dir, Vec3 upHint) {

@@ -441,6 +441,7 @@ bool SqlitePrefs::write(std::string_view key, const Value& v) {
     return false;
   }
   put(target, key, v);
+  if (depth_ == 0) committed();
   return true;
 }
 
@@ -503,6 +504,7 @@ bool SqlitePrefs::transaction(const std::function<void()>& body) {
     return false;
   }
   accept();
+  committed();
   return true;
 }
 

@@ -52,6 +52,11 @@ class SqlitePrefs : public Prefs {
 
   static constexpr const char* kFileName = "prefs.db";
 
+  // Called after every write or group of writes that reached the file, before the call that
+  // made it returns: where the file lives on storage of its own (a browser's IndexedDB) the
+  // listener carries it there.
+  void setCommitListener(std::function<void()> listener) { commitListener_ = std::move(listener); }
+
  private:
   struct Value {
     bool isFloat = false;
@@ -102,6 +107,10 @@ class SqlitePrefs : public Prefs {
   bool groupFailed_ = false;
   std::string memoryOnlyReason_;
   mutable std::set<std::string, std::less<>> mistyped_;  // keys whose wrong-type read was logged
+  std::function<void()> commitListener_;
+  void committed() {
+    if (commitListener_) commitListener_();
+  }
 
   // The statements come after the connection so that they are finalized before it closes.
   Db db_;

@@ -36,12 +36,12 @@ Vec3 Camera::worldToScreenPoint(Vec3 world) const {
   return {(nx + 1.0f) * 0.5f * s.x, (ny + 1.0f) * 0.5f * s.y, v.z};
 }
 
-Vec3 Camera::screenToWorldPoint(Vec3 screen) const {
+Vec3 Camera::screenToWorldPoint(Vec3 point) const {
   Vec2 s = pixelSize();
-  float nx = s.x > 0 ? 2.0f * screen.x / s.x - 1.0f : 0.0f;
-  float ny = s.y > 0 ? 2.0f * screen.y / s.y - 1.0f : 0.0f;
+  float nx = s.x > 0 ? 2.0f * point.x / s.x - 1.0f : 0.0f;
+  float ny = s.y > 0 ? 2.0f * point.y / s.y - 1.0f : 0.0f;
   float t = std::tan(fieldOfView * 0.5f * kDeg2Rad);
-  Vec3 local{nx * t * aspect() * screen.z, ny * t * screen.z, screen.z};
+  Vec3 local{nx * t * aspect() * point.z, ny * t * point.z, point.z};
   return transform().position() + transform().rotation() * local;
 }
 

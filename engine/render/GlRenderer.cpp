@@ -215,12 +215,12 @@ struct GlRenderer::Impl {
   int wantedShadowSize() const { return std::clamp(shadowSettings->mapSize, 16, static_cast<int>(maxTextureSize)); }
   bool prepareShadowMap();
   void drawShadow(const Camera& cam);
-  void drawSky(const Camera& cam, Color ambient);
+  void drawSky(const Camera& cam, Color sceneAmbient);
   void drawItem(const DrawItem& it);
   MeshProgram& litProgram(bool shadowed, int directionalCount, int localCount);
   void use(MeshProgram& p);
-  void drawParticles(const ParticleSystem& ps, const Camera& cam, const Mat4& viewProj);
-  void drawScreen(const DrawList2D& a, const DrawList2D& b, Vec2 screen);
+  void drawParticles(const ParticleSystem& ps, const Camera& cam, const Mat4& cameraViewProj);
+  void drawScreen(const DrawList2D& a, const DrawList2D& b, Vec2 size);
   void uploadSprites(size_t quads);
   void sweep();
 };
@@ -461,9 +461,9 @@ void GlRenderer::Impl::gather(Engine& engine) {
     for (size_t j = i; j > 0 && cameras[j]->depth < cameras[j - 1]->depth; --j) std::swap(cameras[j], cameras[j - 1]);
 }
 
-void GlRenderer::Impl::drawSky(const Camera& cam, Color ambient) {
+void GlRenderer::Impl::drawSky(const Camera& cam, Color sceneAmbient) {
   const Color bg = cam.backgroundColor;
-  const float lum = clamp01(0.299f * ambient.r + 0.587f * ambient.g + 0.114f * ambient.b);
+  const float lum = clamp01(0.299f * sceneAmbient.r + 0.587f * sceneAmbient.g + 0.114f * sceneAmbient.b);
   // The ambient light dims the sky with the scene (night), but never to black.
   const float light = 0.35f + 0.65f * lum;
   const Vec3 zenith{bg.r * light, bg.g * light, bg.b * light};
@@ -671,7 +671,7 @@ void GlRenderer::Impl::uploadSprites(size_t quads) {
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), spriteScratch.data());
 }
 
-void GlRenderer::Impl::drawParticles(const ParticleSystem& ps, const Camera& cam, const Mat4& viewProj) {
+void GlRenderer::Impl::drawParticles(const ParticleSystem& ps, const Camera& cam, const Mat4& cameraViewProj) {
   const Quat r = cam.transform().rotation();
   const Vec3 camRight = r * Vec3::right(), camUp = r * Vec3::up(), fwd = r * Vec3::forward();
   const auto live = ps.particles();
@@ -703,7 +703,7 @@ void GlRenderer::Impl::drawParticles(const ParticleSystem& ps, const Camera& cam
   const Material* mat = ps.material.get();
   const Texture* tex = mat ? mat->mainTexture.get() : nullptr;
   glUseProgram(sprite.program.id());
-  glUniformMatrix4fv(sprite.matrix, 1, GL_FALSE, viewProj.m);
+  glUniformMatrix4fv(sprite.matrix, 1, GL_FALSE, cameraViewProj.m);
   glUniform1i(sprite.round, tex && tex->hasPixels() ? 0 : 1);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, textureFor(tex, mat ? &mat->mainTexture : nullptr));
@@ -860,14 +860,14 @@ void GlRenderer::Impl::drawShadow(const Camera& cam) {
 
 void GlRenderer::Impl::drawCamera(Engine& engine, const Camera& cam) {
   const Mat4 view = cam.viewMatrix();
-  const Mat4 viewProj = cam.projectionMatrix() * view;
+  const Mat4 camViewProj = cam.projectionMatrix() * view;
   const Vec3 camPos = cam.transform().position();
   const Vec3 fwd = cam.transform().forward();
   const Scene* scene = engine.activeScene() ? engine.activeScene() : &engine.persistentScene();
-  const Color ambient = scene->ambientLight;
+  const Color camAmbient = scene->ambientLight;
 
   // Frustum planes straight from the clip matrix (rows 3 +- 0, 1, 2).
-  const float* m = viewProj.m;
+  const float* m = camViewProj.m;
   std::array<std::array<float, 4>, 6> planes{};
   for (int i = 0; i < 3; ++i)
     for (int s = 0; s < 2; ++s) {
@@ -927,9 +927,9 @@ void GlRenderer::Impl::drawCamera(Engine& engine, const Camera& cam) {
 
   // What every mesh program takes from this camera, given to each when it first draws for it.
   ++cameraStamp;
-  this->viewProj = viewProj;
+  this->viewProj = camViewProj;
   cameraPos = camPos;
-  this->ambient = ambient;
+  this->ambient = camAmbient;
   boundProgram = 0;
   auto meshState = [&] {
     if (shadowActive) {
@@ -949,7 +949,7 @@ void GlRenderer::Impl::drawCamera(Engine& engine, const Camera& cam) {
   for (const SortEntry& e : opaque) drawItem(items[e.index]);
 
   if (cam.clearFlags == Camera::ClearFlags::Skybox) {
-    drawSky(cam, ambient);
+    drawSky(cam, camAmbient);
     boundProgram = 0;
   }
 
@@ -964,7 +964,7 @@ void GlRenderer::Impl::drawCamera(Engine& engine, const Camera& cam) {
       meshProgram = true;
       drawItem(items[e.index]);
     } else {
-      drawParticles(*particles[-1 - e.index], cam, viewProj);
+      drawParticles(*particles[-1 - e.index], cam, camViewProj);
       boundProgram = 0;
       meshProgram = false;
     }
@@ -972,9 +972,9 @@ void GlRenderer::Impl::drawCamera(Engine& engine, const Camera& cam) {
   glDepthMask(GL_TRUE);
 }
 
-void GlRenderer::Impl::drawScreen(const DrawList2D& a, const DrawList2D& b, Vec2 screen) {
+void GlRenderer::Impl::drawScreen(const DrawList2D& a, const DrawList2D& b, Vec2 size) {
   const size_t total = a.quads().size() + b.quads().size();
-  if (total == 0 || screen.x <= 0 || screen.y <= 0) return;
+  if (total == 0 || size.x <= 0 || size.y <= 0) return;
   spriteScratch.resize(total * 4);
   size_t n = 0;
   for (const DrawList2D* list : {&a, &b})
@@ -988,8 +988,8 @@ void GlRenderer::Impl::drawScreen(const DrawList2D& a, const DrawList2D& b, Vec2
 
   // Pixels with the origin at the bottom-left to clip space.
   Mat4 toClip;
-  toClip.m[0] = 2.0f / screen.x;
-  toClip.m[5] = 2.0f / screen.y;
+  toClip.m[0] = 2.0f / size.x;
+  toClip.m[5] = 2.0f / size.y;
   toClip.m[12] = -1.0f;
   toClip.m[13] = -1.0f;
   glUseProgram(sprite.program.id());

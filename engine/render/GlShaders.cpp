@@ -7,8 +7,9 @@ namespace engine::gl {
 
 namespace {
 
-// "#version 300 es" here is all a GLES 3.0 build changes.
-constexpr const char* kVersionLine = "#version 330 core\n";
+// The shaders stay inside GLES 3.0: the version line is all that tells a desktop core context
+// from a GLES 3.0 one (WebGL 2 in a browser).
+const char* versionLine() { return epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\n"; }
 
 class Shader {
  public:
@@ -31,7 +32,7 @@ std::string shaderLog(GLuint shader) {
 }
 
 void compile(const Shader& s, const char* name, const char* stage, const char* defines, const char* body) {
-  const char* parts[] = {kVersionLine, defines, body};
+  const char* parts[] = {versionLine(), defines, body};
   glShaderSource(s.id(), 3, parts, nullptr);
   glCompileShader(s.id());
   GLint ok = GL_FALSE;

@@ -36,19 +36,49 @@ float Font::ascent(float size) const { return ascent_ * scale(size); }
 float Font::descent(float size) const { return descent_ * scale(size); }
 float Font::lineGap(float size) const { return lineGap_ * scale(size); }
 
+std::shared_ptr<Font> Font::withFallback(const std::filesystem::path& face, const std::filesystem::path& fallback) {
+  std::shared_ptr<Font> back;
+  try {
+    back = std::make_shared<Font>(fallback);
+  } catch (const std::runtime_error&) {
+    return std::make_shared<Font>(face);  // no fallback: the face alone, or its error
+  }
+  try {
+    auto main = std::make_shared<Font>(face);
+    main->setFallback(std::move(back));
+    return main;
+  } catch (const std::runtime_error&) {
+    return back;
+  }
+}
+
+bool Font::hasOwnGlyph(uint32_t cp) const {
+  return stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(cp)) != 0;
+}
+
+const Font& Font::source(uint32_t cp) const {
+  if (fallback_ && !hasOwnGlyph(cp) && fallback_->hasGlyph(cp)) return *fallback_;
+  return *this;
+}
+
 float Font::advance(uint32_t cp, float size) const {
+  if (const Font& f = source(cp); &f != this) return f.advance(cp, size);
   int adv = 0, lsb = 0;
   stbtt_GetCodepointHMetrics(&impl_->info, static_cast<int>(cp), &adv, &lsb);
   return adv * scale(size);
 }
 
 float Font::kerning(uint32_t left, uint32_t right, float size) const {
+  const Font& l = source(left);
+  if (&l != &source(right)) return 0;  // no kerning across faces
+  if (&l != this) return l.kerning(left, right, size);
   return stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(left), static_cast<int>(right)) * scale(size);
 }
 
-bool Font::hasGlyph(uint32_t cp) const { return stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(cp)) != 0; }
+bool Font::hasGlyph(uint32_t cp) const { return hasOwnGlyph(cp) || (fallback_ && fallback_->hasGlyph(cp)); }
 
 Font::Bitmap Font::rasterize(uint32_t cp, float size) const {
+  if (const Font& f = source(cp); &f != this) return f.rasterize(cp, size);
   Bitmap b;
   float s = scale(size);
   int x0, y0, x1, y1;

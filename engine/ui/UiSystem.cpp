@@ -12,7 +12,8 @@
 
 namespace engine {
 
-UiSystem::UiSystem(std::filesystem::path fontPath) : fontPath_(std::move(fontPath)) {
+UiSystem::UiSystem(std::filesystem::path fontPath, std::filesystem::path fallbackPath)
+    : fontPath_(std::move(fontPath)), fallbackPath_(std::move(fallbackPath)) {
   presses_.reserve(10);
   canvases_.reserve(8);
 }
@@ -20,7 +21,7 @@ UiSystem::UiSystem(std::filesystem::path fontPath) : fontPath_(std::move(fontPat
 UiSystem::~UiSystem() = default;
 
 const Font& UiSystem::defaultFont() {
-  if (!font_) font_ = std::make_shared<Font>(fontPath_);
+  if (!font_) font_ = Font::withFallback(fontPath_, fallbackPath_);
   return *font_;
 }
 

@@ -20,7 +20,10 @@ class GameObject;
 
 class UiSystem : public EngineSystem {
  public:
-  explicit UiSystem(std::filesystem::path fontPath = Font::kDefaultPath);
+  // The default font is the face at fontPath, with the face at fallbackPath for the characters
+  // it lacks (or in its place when it is not installed).
+  explicit UiSystem(std::filesystem::path fontPath = Font::kDefaultPath,
+                    std::filesystem::path fallbackPath = Font::kFallbackPath);
   ~UiSystem() override;
 
   void onAttach(Engine& e) override { engine_ = &e; }
@@ -63,7 +66,7 @@ class UiSystem : public EngineSystem {
   void sortCanvases() const;
 
   Engine* engine_ = nullptr;
-  std::filesystem::path fontPath_;
+  std::filesystem::path fontPath_, fallbackPath_;
   std::shared_ptr<Font> font_;
   mutable std::vector<Canvas*> canvases_;
   mutable bool orderDirty_ = false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -107,3 +108,50 @@ TEST(Assets, EachEngineHasItsOwnRoomAndItsAssetsGoWithIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The icon's colour at a point, x and y -1..1 across it, y up.
+engine::Color iconAt(const engine::Texture& t, float x, float y) {
+  int px = std::clamp(static_cast<int>((x + 1) * 0.5f * static_cast<float>(t.width)), 0, t.width - 1);
+  int py = std::clamp(static_cast<int>((y + 1) * 0.5f * static_cast<float>(t.height)), 0, t.height - 1);
+  return t.pixel(px, py);
+}
+
+}  // namespace
+
+TEST(Assets, IconsShowTheirShapesOnAClearGround) {
+  struct Point {
+    float x, y;
+  };
+  struct Case {
+    const char* icon;
+    std::vector<Point> ink, clear;
+  };
+  const Case cases[] = {
+      {"IconStar", {{0, 0}, {0, 0.85f}, {0.41f, -0.63f}, {-0.41f, -0.63f}}, {{0.3f, 0.75f}, {0, -0.8f}, {0.95f, 0.95f}}},
+      {"IconLock", {{0.5f, -0.3f}, {0, 0.64f}, {-0.42f, 0.05f}}, {{0, -0.22f}, {0, 0.3f}, {0.95f, 0.95f}}},
+      {"IconPause", {{-0.3f, 0}, {0.3f, 0.5f}}, {{0, 0}, {0.8f, 0}}},
+      {"IconCoin", {{0.4f, -0.3f}, {0, 0}, {0.85f, 0}}, {{0.97f, 0.97f}, {-0.97f, -0.97f}}},
+      {"IconCamera", {{-0.6f, -0.3f}, {0, -0.12f}, {-0.05f, 0.55f}}, {{0.36f, -0.12f}, {0, 0.9f}}},
+      {"IconGear", {{0.8f, 0}, {0, 0.5f}, {-0.5f, 0}}, {{0, 0}, {0.739f, 0.306f}, {0.95f, 0.95f}}},
+      {"IconSound", {{-0.7f, 0}, {0.32f, 0}, {-0.2f, 0.3f}}, {{0.15f, 0}, {0.9f, 0.9f}}},
+  };
+  Assets a;
+  std::set<std::string> listed(std::begin(content::kIcons), std::end(content::kIcons));
+  EXPECT_EQ(listed.size(), std::size(cases));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.icon);
+    EXPECT_TRUE(listed.count(c.icon));
+    const engine::Texture& t = *a.texture(c.icon);
+    ASSERT_TRUE(t.hasPixels());
+    EXPECT_EQ(t.width, t.height);
+    for (Point p : c.ink) EXPECT_GT(iconAt(t, p.x, p.y).a, 0.9f) << p.x << "," << p.y;
+    for (Point p : c.clear) EXPECT_LT(iconAt(t, p.x, p.y).a, 0.1f) << p.x << "," << p.y;
+  }
+  // White, so a widget's colour tints it; the coin keeps its gold.
+  engine::Color star = iconAt(*a.texture("IconStar"), 0, 0), coin = iconAt(*a.texture("IconCoin"), 0.4f, -0.3f);
+  EXPECT_GT(std::min({star.r, star.g, star.b}), 0.99f);
+  EXPECT_GT(coin.r, coin.g);
+  EXPECT_GT(coin.g, coin.b + 0.3f);
+}

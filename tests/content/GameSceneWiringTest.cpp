@@ -21,6 +21,8 @@
 #include "frontend/garageOrbit.h"
 #include "level/FrontendLinks.h"
 #include "level/Gamemanager.h"
+#include "level/FollowCamera.h"
+#include "level/Replay.h"
 #include "vehicle/SteerWheel.h"
 #include "vehicle/car.h"
 
@@ -63,6 +65,12 @@ const std::vector<Wired>& wiredFields() {
       {"gm.ResultStars", [](const content::GameScene& g) { return objectOf(gm(g).ResultStars); }, "Stars"},
       {"gm.ResultTime", [](const content::GameScene& g) { return objectOf(gm(g).ResultTime); }, "Time"},
       {"gm.NewBest", [](const content::GameScene& g) { return gm(g).NewBest; }, "NewBest"},
+      {"replay.Panel", [](const content::GameScene& g) { return g.level.world.replay->Panel; }, "ReplayPanel"},
+      {"replay.Marker", [](const content::GameScene& g) { return g.level.world.replay->Marker; }, "ReplayMarker"},
+      {"replay.Player", [](const content::GameScene& g) { return g.level.world.replay->Player; }, "Player"},
+      {"replay.Camera", [](const content::GameScene& g) { return objectOf(g.level.world.replay->Camera); }, "RCCCam"},
+      {"replay.Recorder", [](const content::GameScene& g) { return objectOf(g.level.world.replay->Recorder); }, "Player"},
+      {"recorder.GameManager", [](const content::GameScene& g) { return objectOf(g.level.world.recorder->GameManager); }, "GameManager"},
       {"gm.Garage", [](const content::GameScene& g) { return gm(g).Garage; }, "Garage"},
       {"gm.Camreset", [](const content::GameScene& g) { return objectOf(dynamic_cast<const engine::Component*>(gm(g).Camreset)); }, "Camreset"},
       {"menu.PlayPanel", [](const content::GameScene& g) { return menu(g).PlayPanel; }, "panelGamePlay"},

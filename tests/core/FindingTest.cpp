@@ -18,7 +18,7 @@ constexpr int64_t kFrame = 16'666'667;
 class Marker : public Component {
   CARPARK_COMPONENT(Marker)
  public:
-  explicit Marker(int id = 0) : id(id) {}
+  explicit Marker(int markerId = 0) : id(markerId) {}
   int id;
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "tests/support/WasmSkips.h"
 
 using engine::Log;
 using engine::LogLevel;
@@ -104,6 +105,7 @@ TEST(LogRecord, BudgetsBoundBothPartsAndALineLargerThanTheBudgetKeepsItsBeginnin
 }
 
 TEST(LogRecord, TheTerminalShowsLinesFromTheEchoLevelUpAndTheRecordKeepsEveryLine) {
+  CARPARK_SKIP_IN_WASM("gtest's capture of stderr");
   struct Case {
     LogLevel from;
     const char* shown;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "LevelScene.h"
+#include "WatchedPrefs.h"
 #include "content/TestLayouts.h"
 #include "level/Stars.h"
 
@@ -18,16 +19,15 @@ TEST(Stars, FromTouchesAndTimeAgainstPar) {
     float seconds, par;
     int stars;
   } cases[] = {
-      {0, 10, 20, 3},   // clean and within par
-      {0, 20, 20, 3},   // par itself still counts
-      {0, 21, 20, 2},   // clean but slow: within 4/2.5 of par
-      {0, 50, 20, 2},   // clean and very slow: no touch is "at most one"
-      {1, 10, 20, 2},   // one touch, fast
-      {1, 90, 20, 2},   // one touch, slow
-      {2, 32, 20, 2},   // two touches within 1.6 x par
-      {2, 32.5f, 20, 1}, // two touches, too slow
-      {3, 100, 20, 1},
-      {0, 500, 0, 3},   // no par known: touches alone
+      {0, 10, 20, 3},                     // clean and within par
+      {0, 20, 20, 3},                     // par itself still counts
+      {0, 21, 20, 2},                     // clean but slow: within 4/2.5 of par
+      {0, 50, 20, 2},                     // clean and very slow: no touch is "at most one"
+      {1, 10, 20, 2},                     // one touch, fast
+      {1, 90, 20, 2},                     // one touch, slow
+      {2, 32, 20, 2},                     // two touches within 1.6 x par
+      {2, 32.5f, 20, 1},                  // two touches, too slow
+      {3, 100, 20, 1},   {0, 500, 0, 3},  // no par known: touches alone
       {2, 500, 0, 2},
   };
   for (const auto& c : cases) {
@@ -68,33 +68,6 @@ TEST(Stars, TheStoreKeepsTheBestStarsAndTheBestTimeSeparately) {
   EXPECT_EQ(level::starMax({100, 139}), 120);
   EXPECT_EQ(level::starText(2), "\u2605\u2605\u2606");
 }
-
-// Notes each key written outside a transaction.
-class WatchedPrefs : public engine::Prefs {
- public:
-  std::set<std::string> outside;
-  int getInt(std::string_view key) const override { return store_.getInt(key); }
-  float getFloat(std::string_view key, float d) const override { return store_.getFloat(key, d); }
-  bool hasKey(std::string_view key) const override { return store_.hasKey(key); }
-  bool setInt(std::string_view key, int v) override {
-    if (!depth_) outside.insert(std::string(key));
-    return store_.setInt(key, v);
-  }
-  bool setFloat(std::string_view key, float v) override {
-    if (!depth_) outside.insert(std::string(key));
-    return store_.setFloat(key, v);
-  }
-  bool transaction(const std::function<void()>& body) override {
-    ++depth_;
-    bool ok = store_.transaction(body);
-    --depth_;
-    return ok;
-  }
-
- private:
-  engine::MemoryPrefs store_;
-  int depth_ = 0;
-};
 
 class StarsInPlay : public ::testing::Test {
  protected:

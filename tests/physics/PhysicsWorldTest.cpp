@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Triggers, TriggerPass,
                                            TriggerCase{"TriggerOnBody", true, false, "Ball"},
                                            TriggerCase{"TriggerOnChildOfBody", true, true, "BallChild"},
                                            TriggerCase{"SolidOnChildOfBody", false, true, "BallChild"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(Triggers, StaticSolidDoesNotReportAgainstStaticTrigger) {
   World w([](Scene& s) {
@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RayCase{"ChildColliderOfABody", {0, 0, 6}, 50, false, "MoverPart", 1.5f},
                       RayCase{"IgnoringTheBody", {0, 0, 6}, 50, true, "Far", 5.5f},
                       RayCase{"Beside", {3, 0, 0}, 50, false, nullptr, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(StaticColliders, MovedGeometryIsFoundAtItsNewPlaceAfterTheNextStep) {
   World w([](Scene& s) { physics_test::staticBox(s, "Post", {0, 0, 5}, {1, 1, 1}); });
@@ -370,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   o.add<BoxCollider>().size = {2, 1, 2};
                                 },
                                 1.5f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace
 

@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SpinCase{"BrakeSlowsForward", 300, 0, 10, 300 - 10 * kRpmPerNm},
                       SpinCase{"BrakeSlowsBackward", -300, 0, 10, -300 + 10 * kRpmPerNm},
                       SpinCase{"BrakeStopsWithoutReversing", 5, 0, 500, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(WheelFrictionCurve, RisesToTheExtremumAndFallsToTheAsymptote) {
   WheelFrictionCurve c{0.1f, 1.0f, 0.5f, 0.6f, 2.0f};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/NetworkInterfaces.h"
+#include "tests/support/WasmSkips.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ TEST(Reachability, FromInterfaces) {
 }
 
 TEST(Reachability, ThisMachineAgreesWithItsInterfaceList) {
+  CARPARK_SKIP_IN_WASM("the machine's network interfaces");
   EXPECT_EQ(engine::probeReachability(), engine::reachabilityOf(engine::listNetworkInterfaces()));
   bool sawLoopback = false;
   for (const auto& n : engine::listNetworkInterfaces()) sawLoopback |= n.loopback;

@@ -12,6 +12,7 @@
 
 #include "engine/platform/SdlWindow.h"
 #include "tests/support/SystemLibraryLeaks.h"
+#include "tests/support/WasmSkips.h"
 
 using namespace engine;
 
@@ -42,6 +43,7 @@ void PrintTo(const Seen& s, std::ostream* os) {
 class SdlWindowEvents : public ::testing::Test {
  protected:
   void SetUp() override {
+    CARPARK_SKIP_IN_WASM("a window");
     std::string why;
     window = hiddenWindow(why);
     if (!window) GTEST_SKIP() << why;
@@ -344,6 +346,7 @@ TEST_F(SdlWindowEvents, LosingFocusLetsGoOfHeldKeysTheMouseAndFingers) {
 // drawing and swapping, and the engine is told the size actually drawn. It never shrinks below
 // a usable minimum either.
 TEST(SdlWindowSize, HeldBetweenAUsableMinimumAndWhatTheGlCanDraw) {
+  CARPARK_SKIP_IN_WASM("a window");
   std::unique_ptr<SdlWindow> window;
   try {
     window = std::make_unique<SdlWindow>(SdlWindow::Options{"test", 640, 480, true, true});

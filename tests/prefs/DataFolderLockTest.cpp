@@ -19,6 +19,7 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/prefs/SqlitePrefs.h"
 #include "tests/prefs/TestSupport.h"
+#include "tests/support/WasmSkips.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ using engine::DataFolderLock;
 using State = engine::DataFolderLock::State;
 
 TEST(DataFolderLock, OneHolderAtATimeUntilItLetsGo) {
+  CARPARK_SKIP_IN_WASM("file locks between processes");
   prefs_test::ScratchDir dir;
   auto first = std::make_unique<DataFolderLock>(dir.path());
   ASSERT_EQ(first->state(), State::Held) << first->error();
@@ -46,6 +48,7 @@ TEST(DataFolderLock, OneHolderAtATimeUntilItLetsGo) {
 }
 
 TEST(DataFolderLock, AKilledHolderLetsGo) {
+  CARPARK_SKIP_IN_WASM("file locks between processes");
   prefs_test::ScratchDir dir;
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
@@ -145,6 +148,7 @@ std::map<std::string, std::string> folderContents(const fs::path& dir) {
 }
 
 TEST(TwoGames, TheSecondOnOneFolderRefusesAndTheFirstsSavesAreWhole) {
+  CARPARK_SKIP_IN_WASM("file locks between processes");
   prefs_test::ScratchDir dir;
   const fs::path folder = dir / "data";
   // The first buys night mode in the menu, then stays in day level 1 for a long while.

@@ -20,6 +20,7 @@
 
 #include "engine/prefs/SqlitePrefs.h"
 #include "tests/prefs/TestSupport.h"
+#include "tests/support/WasmSkips.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ int killCount() {
 }
 
 TEST(KilledWriter, NeverLosesAReportedWriteNorHalfAGroup) {
+  CARPARK_SKIP_IN_WASM("child processes");
   prefs_test::KillTestTurn turn;
   prefs_test::ScratchDir dir;
   const unsigned seed = std::random_device{}();
@@ -211,6 +213,7 @@ int gameKillCount() {
 }
 
 TEST(KilledGame, NeverKeepsHalfACompletionNorHalfAPurchase) {
+  CARPARK_SKIP_IN_WASM("child processes");
   prefs_test::KillTestTurn turn;
   prefs_test::ScratchDir dir;
   const auto script = dir / "flow.cps";

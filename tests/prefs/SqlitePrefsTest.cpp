@@ -13,6 +13,7 @@
 
 #include "engine/prefs/SqlitePrefs.h"
 #include "tests/prefs/TestSupport.h"
+#include "tests/support/WasmSkips.h"
 
 namespace {
 
@@ -104,6 +105,7 @@ void expectSampleValues(const engine::Prefs& p) {
 }
 
 TEST_F(SqlitePrefsTest, ValuesWrittenByOneProcessAreReadByTheNext) {
+  CARPARK_SKIP_IN_WASM("child processes");
   // The writer is a separate process that ends before the reader starts, as a game restart does.
   int status = prefs_test::runInChild([&] {
     Log childLog;
@@ -444,7 +446,7 @@ INSTANTIATE_TEST_SUITE_P(
                  sqlite3_close(db);
                }},
         Damage{"DirectoryInItsPlace", [](const auto& d) { std::filesystem::create_directory(d / "prefs.db"); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 // Damage that leaves every row of the table readable (a store cut short by its last byte, one bit
 // flipped inside the key index) costs no value: the damaged file is kept aside and everything in
@@ -539,7 +541,7 @@ INSTANTIATE_TEST_SUITE_P(
                                         bytes[offset + size - 1] ^= 0x10;
                                         prefs_test::writeFile(file, bytes);
                                       }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 // A healthy store this process may not open is not damage: the file is left as it is, and the run
 // goes on from memory with the reason in the log.
@@ -553,6 +555,7 @@ struct Barrier {
 class UnopenableStoreTest : public SqlitePrefsTest, public ::testing::WithParamInterface<Barrier> {};
 
 TEST_P(UnopenableStoreTest, IsLeftAloneAndTheRunGoesOnFromMemory) {
+  CARPARK_SKIP_IN_WASM("child processes");
   {
     SqlitePrefs p(dir.path(), log);
     ASSERT_TRUE(p.setInt("Cash", 4400));
@@ -601,7 +604,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Opening reads the journal's path first; a folder there fails the open for anyone.
         Barrier{"DirectoryAtTheJournalPath",
                 [](const auto& d) { std::filesystem::create_directory(d / "prefs.db-journal"); }, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 // Every way the store falls back from what the player had says so in the log.
 struct SilentReset {
@@ -629,6 +632,7 @@ void rawRow(const std::filesystem::path& folder, const char* sql) {
 }
 
 TEST_P(SilentResetTest, IsLogged) {
+  CARPARK_SKIP_IN_WASM("child processes");
   const SilentReset& c = GetParam();
   c.arrange(dir.path());
   SqlitePrefs p(dir.path(), log);
@@ -673,6 +677,56 @@ INSTANTIATE_TEST_SUITE_P(
                       ASSERT_EQ(status, 0);
                     },
                     "journal of an interrupted write", "Cash", 500}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace
+
+// The commit listener (the browser build carries the file to IndexedDB from it) hears each write
+// or group that reached the file, once, after the file has it; never a write that failed, a
+// group's single writes, or a group rolled back.
+TEST_F(SqlitePrefsTest, TheCommitListenerHearsEachCommitOnceAfterTheFileHasIt) {
+  SqlitePrefs p(dir.path(), log);
+  int commits = 0;
+  std::optional<Row> seen;
+  p.setCommitListener([&] {
+    ++commits;
+    seen = fileRow(p.file(), "Cash");
+  });
+
+  ASSERT_TRUE(p.setInt("Cash", 400));
+  EXPECT_EQ(commits, 1);
+  ASSERT_TRUE(seen.has_value());
+  EXPECT_EQ(seen->value, 400);  // another connection already reads it from the file
+
+  ASSERT_TRUE(p.transaction([&] {
+    p.setInt("Cash", 0);
+    p.setInt("T0", 1);
+    EXPECT_EQ(commits, 1) << "a write inside a group is not a commit";
+  }));
+  EXPECT_EQ(commits, 2);
+  EXPECT_EQ(seen->value, 0);
+
+  // A group that fails (NaN is refused) and one whose body throws are rolled back: no commit.
+  EXPECT_FALSE(p.transaction([&] {
+    p.setInt("Cash", 999);
+    p.setFloat("distance", std::nanf(""));
+  }));
+  EXPECT_THROW(p.transaction([&] {
+    p.setInt("Cash", 777);
+    throw std::runtime_error("body fails");
+  }), std::runtime_error);
+  EXPECT_FALSE(p.setFloat("distance", std::nanf("")));
+  EXPECT_EQ(commits, 2);
+  EXPECT_EQ(p.getInt("Cash"), 0);
+}
+
+TEST_F(SqlitePrefsTest, AStoreInMemoryOnlyTellsTheCommitListenerNothing) {
+  prefs_test::writeFile(dir / "plain-file", "x");
+  SqlitePrefs p(dir / "plain-file" / "carpark", log);
+  ASSERT_TRUE(p.memoryOnly());
+  int commits = 0;
+  p.setCommitListener([&] { ++commits; });
+  EXPECT_FALSE(p.setInt("Cash", 400));
+  EXPECT_FALSE(p.transaction([&] { p.setInt("T0", 1); }));
+  EXPECT_EQ(commits, 0);
+}

@@ -20,6 +20,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "tests/support/OffscreenGl.h"
+#include "tests/support/WasmSkips.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -40,6 +41,7 @@ struct Rgba {
 class RenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    CARPARK_SKIP_IN_WASM("a GL context");
     gltest::HiddenContext& c = gltest::HiddenContext::get();
     if (!c.error.empty()) GTEST_SKIP() << c.error;
     ASSERT_TRUE(c.makeCurrent()) << SDL_GetError();

@@ -21,11 +21,14 @@ extern "C" const char* __lsan_default_suppressions() {
 
 // Every shared object loaded so far stays mapped until the process ends: unloaded at exit (SDL
 // closes the GL library), the leak checker could no longer name the driver's allocations.
+// A wasm build loads no shared objects: nothing to keep.
 inline void keepSystemLibrariesLoaded() {
+#ifndef __EMSCRIPTEN__
   dl_iterate_phdr(
       [](dl_phdr_info* info, size_t, void*) {
         if (info->dlpi_name && info->dlpi_name[0]) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
         return 0;
       },
       nullptr);
+#endif
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "levels/LevelFormat.h"
+#include "tests/support/WasmSkips.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ std::string readFile(const std::filesystem::path& p) {
 }  // namespace
 
 TEST(LevelGenerator, RegeneratesTheShippedLayoutsExactly) {
+  CARPARK_SKIP_IN_WASM("child processes");
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the generator's search is run in the release build only";
 #endif

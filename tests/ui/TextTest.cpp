@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/ui/UiTestSupport.h"
 
 using engine::Text;
@@ -27,6 +29,36 @@ TEST(UiText, FontMetricsAreRealAndScaleWithSize) {
   EXPECT_GT(font.advance('W', 32), font.advance('i', 32));  // proportional, not monospace
   EXPECT_TRUE(font.hasGlyph(0x011F));                       // Turkish soft g
   EXPECT_THROW(engine::Font("/nonexistent/font.ttf"), std::runtime_error);
+}
+
+TEST(UiText, DefaultFontIsTheInterfaceFaceWithTheWideFaceBehindIt) {
+  UiFixture f;
+  const engine::Font& font = f.ui->defaultFont();
+  EXPECT_EQ(font.name(), std::filesystem::path(engine::Font::kDefaultPath).stem().string());
+  ASSERT_NE(font.fallback(), nullptr);
+  const engine::Font& wide = *font.fallback();
+  // A chess king: the wide face draws it, the interface face does not.
+  const uint32_t king = 0x2654;
+  ASSERT_FALSE(font.hasOwnGlyph(king));
+  ASSERT_TRUE(wide.hasOwnGlyph(king));
+  EXPECT_TRUE(font.hasGlyph(king));
+  EXPECT_FLOAT_EQ(font.advance(king, 40), wide.advance(king, 40));
+  auto mine = font.rasterize(king, 40), theirs = wide.rasterize(king, 40);
+  EXPECT_GT(mine.width, 0);
+  EXPECT_EQ(mine.pixels, theirs.pixels);
+  // Its own letters stay its own.
+  EXPECT_TRUE(font.hasOwnGlyph('A'));
+  EXPECT_NE(font.advance('A', 40), wide.advance('A', 40));
+}
+
+TEST(UiText, AMissingFaceLeavesTheOtherInItsPlace) {
+  const std::string none = "/nonexistent/face.otf";
+  auto onlyWide = engine::Font::withFallback(none, engine::Font::kFallbackPath);
+  EXPECT_EQ(onlyWide->name(), "DejaVuSans");
+  EXPECT_EQ(onlyWide->fallback(), nullptr);
+  auto onlyFace = engine::Font::withFallback(engine::Font::kDefaultPath, none);
+  EXPECT_EQ(onlyFace->fallback(), nullptr);
+  EXPECT_THROW(engine::Font::withFallback(none, none), std::runtime_error);
 }
 
 TEST(UiText, LineWidthMatchesTheRasterisedGlyphs) {

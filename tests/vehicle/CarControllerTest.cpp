@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   r.car().BreakInput = true;  // the next step sets its own brakes again
                                 },
                                 {0, 60, 0, 0, true}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 // The far light in the not-started case keeps whatever it had: the factory builds it active and
 // start-up has not run to switch it off.
@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(Vehicle, SpeedCap,
                                            CapCase{"Reverse40", -40, -1, true},
                                            CapCase{"ReverseAbove40", -40.01f, -1, false},
                                            CapCase{"FastWithNoAccelerator", 45, 0, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(Speed, MixesTheFrontRightRadiusWithTheFrontLeftRpm) {
   Rig r;
@@ -357,7 +357,7 @@ INSTANTIATE_TEST_SUITE_P(Vehicle, CentreOfMass,
                          ::testing::Values(ComCase{"ReturnsAboveTheRule", 0.3f, 0.6f, 0.3f},
                                            ComCase{"StopsAtTheRule", 0.0f, 0.6f, 0.196608f},
                                            ComCase{"NeverBlendsBackFromLow", 0.0f, 0.1f, 0.1f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // Both routines repeat: WaitAndOnSound(1) sets the volume to 1 every second; WaitAndStartCar(0.5)
 // starts a new one every half second, so from 1.5 s on the volume is set every half second.

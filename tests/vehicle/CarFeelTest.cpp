@@ -214,6 +214,6 @@ INSTANTIATE_TEST_SUITE_P(
                  0, 0.05f},
         FeelCase{"HalfStepCircleChange", [] { return relative(turningRadius(0.01f, 1), turningRadius(0.02f, 1)); }, 0,
                  0.01f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace

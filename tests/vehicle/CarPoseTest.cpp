@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Vehicle, MeshLayouts,
                                            LayoutCase{
                                                "wheel6WithoutThirdAxle", wheel_type::wheel6, 6, {1, 0, 0}, true, false},
                                            LayoutCase{"truck", wheel_type::truck, 0, {1, 0, 0}, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 struct SuspensionCase {
   const char* name;
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SuspensionCase{"OnASlope", 0.0f, wheel_type::hotroad, true, 12},
                       SuspensionCase{"InTheAirOnASlope", 3.0f, wheel_type::hotroad, false, 12},
                       SuspensionCase{"TruckStillFollowsTheGround", 0.0f, wheel_type::truck, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include "tests/support/WasmSkips.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ class CommandLine : public ::testing::Test {
 }  // namespace
 
 TEST_F(CommandLine, BadDataFolderAndScriptNamesAreRefusedWithTheReason) {
+  CARPARK_SKIP_IN_WASM("child processes");
   {
     std::ofstream big(dir / "big.cps");
     big << std::string((1 << 20) + 10, '#');
@@ -92,6 +94,7 @@ TEST_F(CommandLine, BadDataFolderAndScriptNamesAreRefusedWithTheReason) {
 }
 
 TEST_F(CommandLine, TheWindowGameShowsWarningsAndErrorsUnlessVerbose) {
+  CARPARK_SKIP_IN_WASM("child processes");
   // ALSA without a sound card is what most machines without sound have; with a card the sound
   // simply opens and the check on its lines holds as well.
   const std::string env = "ALSOFT_DRIVERS=alsa";

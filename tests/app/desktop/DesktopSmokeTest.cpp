@@ -19,8 +19,10 @@
 #include "app/drivers/DrivingHands.h"
 #include "engine/platform/SdlWindow.h"
 #include "tests/support/SystemLibraryLeaks.h"
+#include "tests/support/WasmSkips.h"
 
 TEST(DesktopSmoke, TwoHundredFortyFramesAndAScreenshot) {
+  CARPARK_SKIP_IN_WASM("a window");
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / ("carpark-smoke-" + std::to_string(::getpid()));
   fs::remove_all(dir);
@@ -58,6 +60,7 @@ TEST(DesktopSmoke, TwoHundredFortyFramesAndAScreenshot) {
 // A script played in the window with --watch: at real-time pace, its expectations checked as in
 // a headless run (a failing one gives exit 1 and names its line), its last picture written.
 TEST(DesktopSmoke, AWatchedScriptPlaysInTheWindowInRealTime) {
+  CARPARK_SKIP_IN_WASM("a window");
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / ("carpark-watch-" + std::to_string(::getpid()));
   fs::remove_all(dir);
@@ -119,6 +122,7 @@ TEST(DesktopSmoke, ScreenshotRowsAreWrittenTopFirst) {
 }
 
 TEST(DesktopSmoke, AMouseClickInTheWindowPressesTheButtonUnderIt) {
+  CARPARK_SKIP_IN_WASM("a window");
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / ("carpark-click-" + std::to_string(::getpid()));
   fs::remove_all(dir);

@@ -6,6 +6,7 @@
 #include "content/AdConfig.h"
 #include "engine/adsdk/AdSdk.h"
 #include "engine/platform/Platform.h"
+#include "tests/support/WasmSkips.h"
 
 using namespace engine;
 using app::ScriptDriver;
@@ -79,6 +80,7 @@ TEST(AdsCommands, DriveTheStandInsAndCheckWhatIsOnScreen) {
 }
 
 TEST(AdsCommands, ClearErrors) {
+  CARPARK_SKIP_IN_WASM("gtest's capture of stderr");
   struct Case {
     const char* script;
     const char* message;

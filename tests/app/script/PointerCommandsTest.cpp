@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "tests/vehicle/ControlsKit.h"
+#include "tests/support/WasmSkips.h"
 
 using app::ScriptDriver;
 
@@ -119,6 +120,7 @@ TEST(PointerCommands, TapDragAndRawPointerGoThroughRouting) {
 }
 
 TEST(PointerCommands, LinesAFingerCouldNotDoFailClearly) {
+  CARPARK_SKIP_IN_WASM("gtest's capture of stderr");
   Session session;
   controls_test::Rig& rig = session.rig;
   // Cover the brake pedal with a plain image.

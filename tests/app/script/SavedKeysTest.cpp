@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -130,6 +131,19 @@ TEST(SavedKeys, EveryPlaythroughUsesOnlyDeclaredKeysWithTheirTypesAndValues) {
           },
           true);
     }
+    // This store keeps no file: a script's check that the store is unchanged holds when the game
+    // wrote nothing in between.
+    auto writesAtSnapshot = std::make_shared<size_t>(0);
+    auto gameWrites = [&prefs] {
+      return static_cast<size_t>(
+          std::count_if(prefs.accesses.begin(), prefs.accesses.end(), [](const Access& x) { return x.write; }));
+    };
+    driver.addCommand("store snapshot", [=](app::ScriptDriver&, const std::vector<std::string>&) {
+      *writesAtSnapshot = gameWrites();
+    });
+    driver.addCommand("expect store", [=](app::ScriptDriver&, const std::vector<std::string>&) {
+      if (gameWrites() != *writesAtSnapshot) throw app::ScriptError("the game wrote to the store since the snapshot");
+    });
     testing::internal::CaptureStderr();
     const int code = driver.runFile(script.string());
     const std::string err = testing::internal::GetCapturedStderr();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/script/ScriptDriver.h"
+#include "tests/support/WasmSkips.h"
 
 using namespace engine;
 using app::ScriptDriver;
@@ -91,6 +92,7 @@ TEST(ScriptDriver, SetupCommandsApplyBeforeTheGameStarts) {
 }
 
 TEST(ScriptDriver, AnAbsentFloatKeyReadsAsItsDeclaredDefault) {
+  CARPARK_SKIP_IN_WASM("gtest's capture of stderr");
   DriverFixture f;
   Outcome r = f.run("expect preff distance = 13\n");  // what the garage camera starts at
   EXPECT_EQ(r.code, 0) << r.err;
@@ -100,6 +102,7 @@ TEST(ScriptDriver, AnAbsentFloatKeyReadsAsItsDeclaredDefault) {
 }
 
 TEST(ScriptDriver, StopsOnceTheGameHasQuit) {
+  CARPARK_SKIP_IN_WASM("gtest's capture of stderr");
   // The game's exit (or a closed window) ends the script there: no later line runs, and the
   // script is not failed for the expectations it could no longer check.
   DriverFixture f;
@@ -117,6 +120,7 @@ TEST(ScriptDriver, StopsOnceTheGameHasQuit) {
 }
 
 TEST(ScriptDriver, BadInputFailsWithLineNumberAndReason) {
+  CARPARK_SKIP_IN_WASM("gtest's capture of stderr");
   struct Case {
     const char* script;
     const char* message;
@@ -182,6 +186,7 @@ TEST(ScriptDriver, TheLargestFloatIsStillANumber) {
 // A script is a regular file of at most 1 MB: a folder, a device that never ends, a file too
 // large or one that is not there is refused with the reason, before anything runs.
 TEST(ScriptDriver, AScriptFileMustBeARegularFileOfAtMostOneMegabyte) {
+  CARPARK_SKIP_IN_WASM("gtest's capture of stderr");
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("carpark-script-files-" + std::to_string(::getpid()));
   fs::remove_all(dir);
@@ -233,6 +238,7 @@ TEST(ScriptDriver, AScriptFileMustBeARegularFileOfAtMostOneMegabyte) {
 // The log record keeps only the newest lines, yet a script still finds a line the game wrote
 // long before them: expect log holds and expect nolog fails on it.
 TEST(ScriptDriver, ExpectLogFindsALineFromLongAgoInALongRun) {
+  CARPARK_SKIP_IN_WASM("gtest's capture of stderr");
   struct Case {
     const char* script;
     int code;

@@ -16,6 +16,7 @@
 #include "content/Game.h"
 #include "engine/render/GlRenderer.h"
 #include "tests/support/OffscreenGl.h"
+#include "tests/support/WasmSkips.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ constexpr int kH = 90;
 class DayLevelPicture : public ::testing::Test {
  protected:
   void SetUp() override {
+    CARPARK_SKIP_IN_WASM("a GL context");
     gltest::HiddenContext& c = gltest::HiddenContext::get();
     if (!c.error.empty()) GTEST_SKIP() << c.error;
     ASSERT_TRUE(c.makeCurrent()) << SDL_GetError();
