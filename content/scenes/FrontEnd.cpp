@@ -4,6 +4,7 @@
 
 #include "content/Config.h"
 #include "content/assets/Assets.h"
+#include "content/kit/LockMark.h"
 #include "content/kit/PriceTag.h"
 #include "content/kit/Widgets.h"
 #include "content/scenes/Garage.h"
@@ -116,7 +117,8 @@ GameObject& lockBadge(GameObject& item, const std::string& name, Assets& assets)
   return badge;
 }
 
-void buildLevelSelection(GameObject& canvas, frontend::Menu& menu) {
+void buildLevelSelection(GameObject& canvas, Assets& assets, frontend::Menu& menu) {
+  const std::shared_ptr<engine::Texture>& lockIcon = assets.texture("IconLock");
   GameObject& p = panel(canvas, "Levelpanel", {0.07f, 0.09f, 0.15f, 1}, false);
   menu.Levelpanel = &p;
   label(p, "Title", "SELECT LEVEL", {0.5f, 1}, {0, -kBannerBand - 35}, {600, 50}, 36);
@@ -147,6 +149,10 @@ void buildLevelSelection(GameObject& canvas, frontend::Menu& menu) {
       auto& b = button(bp, std::to_string(k + 1), "", {0.5f, 0.5f}, at, s.cell - Vec2{10, 10}, kLocked, &menu,
                        "LevelPLay", 0, 24);
       b.interactable = k == 0;
+      auto& lock = b.gameObject().add<LockMark>();
+      lock.button = &b;
+      lock.mark = &icon(b.gameObject(), "Lock", lockIcon, {1, 1}, {-14, -14}, 20, Color{1, 1, 1, 0.55f}).gameObject();
+      lock.mark->setActive(!b.interactable);
       // The best stars, under the number (the number stays the button's first child).
       const Vec2 size = s.cell - Vec2{10, 10};
       engine::Text& stars = label(b.gameObject(), "Stars", "", {0.5f, 0}, {0, 9}, {size.x, 18}, 15);
@@ -271,7 +277,7 @@ FrontEnd buildFrontEnd(engine::Scene& scene, GameObject& canvas, GameObject& pla
   }
 
   buildMainMenu(canvas, assets, menu, share, links, fe);
-  buildLevelSelection(canvas, menu);
+  buildLevelSelection(canvas, assets, menu);
   buildShop(canvas, assets, menu, fe);
 
   GameObject& large = *messagePanel(canvas, "LargeAds", "Try our other games: more cars, more parking!").parent();

@@ -15,6 +15,7 @@
 #include "content/Game.h"
 #include "content/assets/Assets.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "frontend/Menu.h"
 #include "level/Gamemanager.h"
@@ -288,4 +289,27 @@ TEST_F(MenuPaint, EachOtherGameIsListedOnceUnderItsOwnTitle) {
     if (child->name() == "GameLinkB") featured = child.get();
   ASSERT_NE(featured, nullptr);
   EXPECT_NE(featured->findChild("Text")->get<engine::Text>()->text.find(row[1]), std::string::npos);
+}
+
+TEST_F(MenuPaint, LevelButtonsShowAPadlockUntilTheyCanBePressed) {
+  auto* menu = e.liveInstance<frontend::Menu>();
+  ASSERT_NE(menu, nullptr);
+  menu->Menupanel->setActive(false);
+  menu->Levelpanel->setActive(true);
+  menu->levelBtnPanelday->setActive(true);
+  const engine::Texture* lock = content::Assets::of(e).texture("IconLock").get();
+  auto padlocked = [&](const char* level) {
+    engine::DrawList2D out;
+    painter.paint(e, out);
+    return anyWithTexture(out, lock, boxOf(*menu->levelBtnPanelday->findChild(level)));
+  };
+  e.tick(16'666'667);
+  EXPECT_FALSE(padlocked("1"));  // the first level of a mode can always be played
+  EXPECT_TRUE(padlocked("2"));
+  EXPECT_TRUE(padlocked("100"));
+  // Unlocked by the menu's refresh, the padlock goes at the next frame.
+  menu->levelBtnPanelday->findChild("2")->get<engine::Button>()->interactable = true;
+  e.tick(16'666'667);
+  EXPECT_FALSE(padlocked("2"));
+  EXPECT_TRUE(padlocked("3"));
 }
