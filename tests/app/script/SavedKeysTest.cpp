@@ -26,7 +26,8 @@ struct Access {
   std::string key;
   KeyType type;  // the type the call treats the key as
   bool write;
-  int value;  // integer writes
+  int value;     // integer writes
+  float fvalue;  // float writes
 };
 
 // A memory store that notes every access; writes made by a script's "pref set" lines are the
@@ -38,27 +39,28 @@ class RecordingPrefs : public engine::Prefs {
   bool scriptWriting = false;
 
   int getInt(std::string_view key) const override {
-    note(key, KeyType::Int, false, 0);
+    note(key, KeyType::Int, false, 0, 0);
     return store_.getInt(key);
   }
   float getFloat(std::string_view key, float defaultValue) const override {
-    note(key, KeyType::Float, false, 0);
+    note(key, KeyType::Float, false, 0, 0);
     return store_.getFloat(key, defaultValue);
   }
   bool hasKey(std::string_view key) const override { return store_.hasKey(key); }
   bool setInt(std::string_view key, int value) override {
-    if (!scriptWriting) note(key, KeyType::Int, true, value);
+    if (!scriptWriting) note(key, KeyType::Int, true, value, 0);
     return store_.setInt(key, value);
   }
   bool setFloat(std::string_view key, float value) override {
-    if (!scriptWriting) note(key, KeyType::Float, true, 0);
+    if (!scriptWriting) note(key, KeyType::Float, true, 0, value);
     return store_.setFloat(key, value);
   }
   bool transaction(const std::function<void()>& body) override { return store_.transaction(body); }
+  bool clear() override { return store_.clear(); }
 
  private:
-  void note(std::string_view key, KeyType type, bool write, int value) const {
-    accesses.push_back({std::string(key), type, write, value});
+  void note(std::string_view key, KeyType type, bool write, int value, float fvalue) const {
+    accesses.push_back({std::string(key), type, write, value, fvalue});
   }
   engine::MemoryPrefs store_;
 };
@@ -163,8 +165,9 @@ TEST(SavedKeys, EveryPlaythroughUsesOnlyDeclaredKeysWithTheirTypesAndValues) {
       written.insert(a.key);
       if (k->ranged) {
         // Our own keys carry their range in the table.
-        if (static_cast<float>(a.value) < k->minValue || static_cast<float>(a.value) > k->maxValue)
-          faults.insert(a.key + " written as " + std::to_string(a.value) + ", outside its range");
+        const float v = a.type == KeyType::Float ? a.fvalue : static_cast<float>(a.value);
+        if (!(v >= k->minValue && v <= k->maxValue))
+          faults.insert(a.key + " written as " + std::to_string(v) + ", outside its range");
       } else if (a.type == KeyType::Float) {
         faults.insert("\"" + a.key + "\" written as a float");  // nothing in the game writes "distance"
       } else if (std::string why = outOfRange(a.key, a.value); !why.empty()) {
