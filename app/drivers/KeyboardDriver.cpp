@@ -6,6 +6,8 @@
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/UiSystem.h"
 #include "level/FPSCounter.h"
+#include "level/PrefKeys.h"
+#include "vehicle/car.h"
 #include "vehicle/SteerWheel.h"
 
 namespace app {
@@ -14,6 +16,8 @@ namespace {
 
 // The selector's four steps: D, P, N, R.
 constexpr float kGearValues[4] = {0.0f, 1.0f / 3.0f, 2.0f / 3.0f, 1.0f};
+// Within this of straight the keys' hand lets go; the wheel's own spring-back does the rest.
+constexpr float kLetGoDegrees = 0.5f;
 // A trigger pulled past this holds its pedal (the pedals are on or off).
 constexpr float kPedalPull = 0.3f;
 
@@ -97,16 +101,20 @@ void KeyboardDriver::step(const DriveKeys& k, float dt) {
   }
   if (!hands_.findControls()) {
     hands_.releaseAll();
+    steering_.reset();
+    keyHand_ = false;
     gearWanted_ = -1;
     regripGas_ = false;
     // The settings screen up: the back key closes it, back to the menu or the pause panel. The
     // pause panel up: the back key resumes, as the phone's back button closes the panel.
-    if (k.back && !tap("SettingsPanel", "Back", kPauseFinger)) tap("panelGamePaus", "clickResume", kPauseFinger);
+    if (k.back && !tap("SettingsPanel", "Close", kPauseFinger)) tap("panelGamePaus", "clickResume", kPauseFinger);
     return;
   }
   if (k.back) {
     // Hands off first: a control that is hidden by the pause never hears of a later release.
     hands_.releaseAll();
+    steering_.reset();
+    keyHand_ = false;
     tap("panelGamePlay", "ClickPause", kPauseFinger);
     return;
   }
@@ -139,11 +147,27 @@ void KeyboardDriver::step(const DriveKeys& k, float dt) {
   }
   hands_.holdBrake(brake);
 
-  float full = hands_.steer()->maximumAngle();
-  if (k.left != k.right)
-    hands_.setWheel(k.right ? full : -full, kTurnRate * dt);
-  else if (std::fabs(k.steer) > kDeadZone)
-    hands_.setWheel(engine::clampf(k.steer, -1.0f, 1.0f) * full, kTurnRate * dt);
+  steerWheel(k, dt);
+}
+
+void KeyboardDriver::steerWheel(const DriveKeys& k, float dt) {
+  vehicle::SteerWheel& wheel = *hands_.steer();
+  const float full = wheel.maximumAngle();
+  const float sensitivity = level::readFloat(engine_.prefs(), level::keys::SteerSensitivity);
+  const float speed = wheel.steeredCar() ? wheel.steeredCar()->currentSpeed() : 0.0f;
+  const float now = wheel.wheelAngle;
+  const int dir = k.left == k.right ? 0 : (k.right ? 1 : -1);
+  if (dir != 0 || (keyHand_ && hands_.wheelHeld() && std::fabs(now) > kLetGoDegrees)) {
+    // Keys held, or just let go with the wheel still turned: the keys' hand has it.
+    const float to = steering_.keys(dir, now, dt, sensitivity, speed, full);
+    hands_.setWheel(to, std::fabs(to - now) + 1.0f);
+    keyHand_ = true;
+    return;
+  }
+  steering_.reset();
+  keyHand_ = false;
+  if (std::fabs(k.steer) > KeySteering::kDeadZone)
+    hands_.setWheel(KeySteering::stick(k.steer, sensitivity, full), kStickRate * dt);
   else
     hands_.releaseWheel();
 }

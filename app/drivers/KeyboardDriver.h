@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "app/drivers/DrivingHands.h"
+#include "app/drivers/KeySteering.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 
@@ -57,10 +58,8 @@ class KeyboardDriver {
   static constexpr DrivingHands::Fingers kFingers{801, 802, 803, 804};
   static constexpr int kPauseFinger = 805;
   static constexpr int kViewFinger = 806;
-  // How fast a held key turns the wheel, degrees a second.
-  static constexpr float kTurnRate = 400.0f;
-  // Below this a stick or a trigger counts as let go.
-  static constexpr float kDeadZone = 0.15f;
+  // How fast the hand follows the stick to the wheel angle it asks for, degrees a second.
+  static constexpr float kStickRate = 400.0f;
 
   explicit KeyboardDriver(engine::Engine& engine) : engine_(engine), hands_(engine, kFingers) {}
 
@@ -70,6 +69,8 @@ class KeyboardDriver {
   // Presses a button of a panel with its own finger; the finger lifts at the next step.
   // False when the button is not on screen (or something covers it).
   bool tap(const char* panel, const char* button, int finger);
+  // The steering keys or the stick on the wheel, or the hand off it.
+  void steerWheel(const DriveKeys& k, float dt);
 
   engine::Engine& engine_;
   DrivingHands hands_;
@@ -78,6 +79,8 @@ class KeyboardDriver {
   int gearWanted_ = -1;     // the last gear key, until the selector shows it
   int dragGear_ = 0;        // the gear the running drag goes to
   bool regripGas_ = false;  // the accelerator takes its direction at the press
+  KeySteering steering_;
+  bool keyHand_ = false;  // the wheel's finger is the keys' (it brings the wheel back when they are up)
 };
 
 }  // namespace app

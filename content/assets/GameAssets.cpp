@@ -1,8 +1,10 @@
 // The recipes of the game's own assets: synthesised sounds, procedural textures and meshes, and
 // the materials their users share.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "content/assets/Assets.h"
 #include "content/assets/CarShapes.h"
@@ -152,25 +154,57 @@ void addSounds(Assets& a) {
 
 // ---- textures
 
-// A steering wheel: rim, hub and three spokes on a transparent square.
+// A steering wheel: rim, hub and three spokes on a transparent square, with a light outline two
+// texels wide around them so that the dark wheel reads on a night lot too.
 std::shared_ptr<Texture> wheelTexture() {
   const int size = 128;
   auto t = std::make_shared<Texture>("steerWheel", size, size);
   t->fill({0, 0, 0, 0});
-  const Color rim{0.15f, 0.15f, 0.17f, 1}, mark{0.85f, 0.2f, 0.15f, 1};
+  const Color rim{0.15f, 0.15f, 0.17f, 1}, mark{0.85f, 0.2f, 0.15f, 1}, outline{0.88f, 0.9f, 0.94f, 1};
+  // 0 nothing, 1 wheel, 2 the top mark.
+  std::vector<int> shape(static_cast<size_t>(size) * size, 0);
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
       float dx = (x + 0.5f) / size * 2 - 1, dy = (y + 0.5f) / size * 2 - 1;
       float r = std::sqrt(dx * dx + dy * dy);
       float a = std::atan2(dx, dy) * engine::kRad2Deg;  // 0 straight up, clockwise positive
-      bool onRim = r > 0.78f && r < 0.98f;
+      // The rim stops short of the edge to leave room for the outline.
+      bool onRim = r > 0.76f && r < 0.95f;
       bool onHub = r < 0.22f;
       bool onSpoke =
           r < 0.8f && (std::fabs(std::fabs(a) - 90) < 8 / (r + 0.1f) || std::fabs(std::fabs(a) - 180) < 8 / (r + 0.1f));
       if (onRim && std::fabs(a) < 6)
-        t->setPixel(x, y, mark);  // top mark shows the turn
+        shape[static_cast<size_t>(y) * size + x] = 2;  // top mark shows the turn
       else if (onRim || onHub || onSpoke)
-        t->setPixel(x, y, rim);
+        shape[static_cast<size_t>(y) * size + x] = 1;
+    }
+  auto at = [&](int x, int y) { return x < 0 || y < 0 || x >= size || y >= size ? 0 : shape[static_cast<size_t>(y) * size + x]; };
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      if (int v = at(x, y)) {
+        t->setPixel(x, y, v == 2 ? mark : rim);
+        continue;
+      }
+      bool near = false;
+      for (int oy = -2; oy <= 2 && !near; ++oy)
+        for (int ox = -2; ox <= 2 && !near; ++ox) near = ox * ox + oy * oy <= 5 && at(x + ox, y + oy) != 0;
+      if (near) t->setPixel(x, y, outline);
+    }
+  t->markChanged();
+  return t;
+}
+
+// The wheel's soft shadow: a blurred dark ring and hub, drawn under the wheel without turning.
+std::shared_ptr<Texture> wheelShadowTexture() {
+  const int size = 128;
+  auto t = std::make_shared<Texture>("steerWheelShadow", size, size);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      float dx = (x + 0.5f) / size * 2 - 1, dy = (y + 0.5f) / size * 2 - 1;
+      float r = std::sqrt(dx * dx + dy * dy);
+      float ring = (r - 0.86f) / 0.09f, hub = r / 0.22f;
+      float alpha = std::min(0.6f, 0.6f * std::exp(-ring * ring) + 0.45f * std::exp(-hub * hub));
+      t->setPixel(x, y, {0, 0, 0, alpha});
     }
   t->markChanged();
   return t;
@@ -183,6 +217,7 @@ void texture(Assets& a, const std::string& name, F make) {
 
 void addTextures(Assets& a) {
   a.textures.recipe("steerWheel", wheelTexture);
+  a.textures.recipe("steerWheelShadow", wheelShadowTexture);
   // Asphalt: a soft grain, repeated every 8 m over the ground.
   texture(a, "Asphalt", [](std::string n) {
     return Texture::noise(std::move(n), 128, 41, {0.27f, 0.28f, 0.3f, 1}, {0.32f, 0.33f, 0.35f, 1}, 16);

@@ -31,6 +31,10 @@ DrivingPanel buildDrivingPanel(GameObject& parent) {
   // Steering wheel, bottom-left.
   GameObject& control = rect(parent, "direksiyonControl", {0, 0}, {40, 40}, {260, 260}, {0, 0});
   p.direksiyonControl = &control;
+  // A soft shadow under the wheel that does not turn with it, so the wheel stands off a dark
+  // night lot as well as a bright one (its light outline is in the wheel's own picture).
+  decoration(control, "WheelShadow", Color{1, 1, 1, 1}, {0.5f, 0.5f}, {6, -6}, {260, 260}).sprite =
+      assets.texture("steerWheelShadow");
   GameObject& wheel = fill(control, "SteerWheel");
   auto& wheelImage = wheel.add<Image>(Color::white());
   wheelImage.sprite = assets.texture("steerWheel");
@@ -60,7 +64,9 @@ DrivingPanel buildDrivingPanel(GameObject& parent) {
   handle.add<Image>(Color{0.85f, 0.85f, 0.85f, 1});
   bar.handleRect = handle.get<RectTransform>();
   bar.setValueWithoutNotify(0.0f);
-  // Gear letters to the left of the bar, each at the height of its step.
+  // Gear letters to the left of the bar, each at the height of its step, on a backing of their
+  // own so that they read over a white car or a bright sky.
+  decoration(gearObj, "GearLabels", Color{0.06f, 0.07f, 0.09f, 0.85f}, {-0.35f, 0.5f}, {0, 0}, {46, 280});
   const char* letters[] = {"D", "P", "N", "R"};
   for (int i = 0; i < 4; ++i) {
     std::string name = std::string("Gear") + letters[i];

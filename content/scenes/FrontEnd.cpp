@@ -13,8 +13,10 @@
 #include "frontend/CheckInternt.h"
 #include "frontend/Links.h"
 #include "frontend/Menu.h"
+#include "frontend/SettingsMenu.h"
 #include "frontend/ShareMenu.h"
 #include "frontend/UI_Drag.h"
+#include "level/DriveHint.h"
 #include "level/Gamemanager.h"
 #include "level/PrefKeys.h"
 
@@ -45,9 +47,6 @@ void buildMainMenu(GameObject& canvas, Assets& assets, frontend::Menu& menu, fro
   fe.menupanel = &p;
   label(p, "Title", "CAR PARKING", {0.5f, 1}, {0, -kBannerBand - 60}, {900, 80}, 60);
   fe.cashLabels.push_back(&cashBadge(p, "Cash", assets.texture("IconCoin"), {1, 1}, {-140, -kBannerBand - 35}));
-  // Opens the settings screen (bound by the wiring pass).
-  fe.settingsButton =
-      &button(p, "Settings", "Settings", {0, 1}, {120, -kBannerBand - 35}, {180, 55}, kGrey, nullptr, nullptr);
 
   const char* modes[] = {"Day", "Night", "Snow", "Rain"};
   const int prices[] = {0, 10000, 35000, 25000};
@@ -166,6 +165,50 @@ void buildLevelSelection(GameObject& canvas, Assets& assets, frontend::Menu& men
   menu.levelBtnPanelrain = panels[3];
 }
 
+// The settings screen: one row per setting, its name, - and + (or a choice that goes round) and
+// its value; Close returns to the screen it was opened from.
+void buildSettings(GameObject& canvas, frontend::SettingsMenu& settings, FrontEnd& fe) {
+  GameObject& p = panel(canvas, "SettingsPanel", kShade, false);
+  settings.SettingsPanel = &p;
+  fe.settingsPanel = &p;
+  const auto& rows = frontend::settingRows();
+  const float rowHeight = 48;
+  const float height = 150 + rowHeight * static_cast<float>(rows.size() + 1);
+  GameObject& c = card(p, {820, height});
+  label(c, "Title", "SETTINGS", {0.5f, 1}, {0, -40}, {600, 60}, 40);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const int n = static_cast<int>(i);
+    const float y = -100 - rowHeight * static_cast<float>(i);
+    GameObject& row = rect(c, rows[i].key, {0.5f, 1}, {0, y}, {760, rowHeight - 6});
+    label(row, "Name", rows[i].label, {0, 0.5f}, {170, 0}, {330, 44}, 26, engine::TextAnchor::MiddleLeft);
+    button(row, "Less", "-", {1, 0.5f}, {-330, 0}, {70, 44}, kGrey, &settings, "Less", n, 30);
+    settings.Values.push_back(&label(row, "Value", "", {1, 0.5f}, {-200, 0}, {180, 44}, 26));
+    button(row, "More", "+", {1, 0.5f}, {-70, 0}, {70, 44}, kGrey, &settings, "More", n, 30);
+  }
+  {
+    // Full screen, where there is a window to fill.
+    GameObject& row = rect(c, "fullScreen", {0.5f, 1}, {0, -100 - rowHeight * static_cast<float>(rows.size())},
+                           {760, rowHeight - 6});
+    label(row, "Name", "Full screen", {0, 0.5f}, {170, 0}, {330, 44}, 26, engine::TextAnchor::MiddleLeft);
+    settings.FullscreenValue = &label(row, "Value", "Off", {1, 0.5f}, {-200, 0}, {180, 44}, 26);
+    button(row, "Switch", "Switch", {1, 0.5f}, {-70, 0}, {110, 44}, kGrey, &settings, "ToggleFullscreen", -1, 22);
+    settings.FullscreenRow = &row;
+  }
+  button(c, "Close", "Close", {0.5f, 0}, {-140, 45}, {240, 60}, kGreen, &settings, "Close");
+  button(c, "ResetProgress", "Reset progress", {0.5f, 0}, {140, 45}, {240, 60}, Color{0.75f, 0.2f, 0.2f, 1}, &settings,
+         "AskReset", -1, 24);
+
+  // The question before the reset, over the rows.
+  GameObject& q = panel(p, "ResetConfirm", kShade, false);
+  settings.ResetConfirm = &q;
+  GameObject& qc = card(q, {640, 320});
+  settings.ResetQuestion = &label(qc, "Question", "", {0.5f, 1}, {0, -70}, {600, 50}, 32);
+  label(qc, "Detail", "Cash, levels, garage and settings start over.", {0.5f, 1}, {0, -130}, {600, 40}, 24);
+  button(qc, "Erase", "Erase", {0.5f, 0}, {-140, 60}, {220, 64}, Color{0.75f, 0.2f, 0.2f, 1}, &settings,
+         "ResetProgress");
+  button(qc, "Cancel", "Cancel", {0.5f, 0}, {140, 60}, {220, 64}, kGrey, &settings, "CancelReset");
+}
+
 void buildShop(GameObject& canvas, Assets& assets, frontend::Menu& menu, FrontEnd& fe) {
   GameObject& p = panel(canvas, "CarSelectionPanel", {0, 0, 0, 0}, false);
   menu.CarSelectionPanel = &p;
@@ -279,6 +322,10 @@ FrontEnd buildFrontEnd(engine::Scene& scene, GameObject& canvas, GameObject& pla
   buildMainMenu(canvas, assets, menu, share, links, fe);
   buildLevelSelection(canvas, assets, menu);
   buildShop(canvas, assets, menu, fe);
+  fe.settings = &menuObj.add<frontend::SettingsMenu>();
+  buildSettings(canvas, *fe.settings, fe);
+  button(*fe.menupanel, "OpenSettings", "Settings", {0, 1}, {110, -kBannerBand - 35}, {180, 55}, kGrey, fe.settings,
+         "Open", -1, 24);
 
   GameObject& large = *messagePanel(canvas, "LargeAds", "Try our other games: more cars, more parking!").parent();
   button(*large.findChild("Card"), "closeLargeAd", "Close", {0.5f, 0}, {0, 60}, {200, 60}, kGrey, &menu,
@@ -296,11 +343,15 @@ FrontEnd buildFrontEnd(engine::Scene& scene, GameObject& canvas, GameObject& pla
   }
 
   // The tutorial shows over the first level ever, on the play panel so that it leaves with it; it
-  // lets every touch through to the controls.
+  // lets every touch through to the controls. Its card sits low in the gap between the wheel and
+  // the gear selector, above the banner, off the road ahead; it goes once the car has moved and
+  // stopped.
   GameObject& tutorial = panel(playPanel, "Tutorial", {0, 0, 0, 0}, false);
+  tutorial.add<level::DriveHint>();
+  decoration(tutorial, "HintCard", Color{0.05f, 0.07f, 0.12f, 0.82f}, {0.5f, 0}, {-90, 252}, {470, 124});
   label(tutorial, "Hint",
-        "Turn the wheel to steer, hold the pedals to drive and brake.\nPark inside the bay and move the gear to P.",
-        {0.5f, 1}, {0, -120}, {1000, 110}, 28);
+        "Turn the wheel to steer, hold the pedals to drive and brake. Park inside the bay and move the gear to P.",
+        {0.5f, 0}, {-90, 252}, {450, 116}, 23);
   menu.Tutorial = &tutorial;
 
   GameObject& loading = panel(canvas, "LoadingPanel", {0.06f, 0.08f, 0.14f, 1}, false);

@@ -7,13 +7,13 @@
 #include <vector>
 
 namespace engine {
-class Button;
 class GameObject;
 class Scene;
 class Text;
 }  // namespace engine
 namespace frontend {
 class Menu;
+class SettingsMenu;
 class UI_Drag;
 }  // namespace frontend
 namespace level {
@@ -28,7 +28,8 @@ struct FrontEnd {
   engine::GameObject* menupanel = nullptr;  // "Menupanel"
   frontend::UI_Drag* drag = nullptr;        // the garage's drag surface, which turns the orbit camera
   std::vector<engine::Text*> cashLabels;    // the cash on the main menu, then in the garage
-  engine::Button* settingsButton = nullptr;  // "Settings" on the main menu
+  frontend::SettingsMenu* settings = nullptr;   // on "Menu"
+  engine::GameObject* settingsPanel = nullptr;  // "SettingsPanel"
 };
 
 // Builds under canvas; the tutorial goes on playPanel (so it leaves with it) and the short-cash

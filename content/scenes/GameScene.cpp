@@ -13,8 +13,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "frontend/Menu.h"
+#include "frontend/SettingsMenu.h"
 #include "frontend/UI_Drag.h"
-#include "frontend/SettingsScreen.h"
 #include "frontend/garageOrbit.h"
 #include "level/FollowCamera.h"
 #include "level/Gamemanager.h"
@@ -107,7 +107,6 @@ GameScene buildGameSceneParts(engine::Scene& scene) {
   game.level = buildLevelParts(scene);
   game.frontEnd = buildFrontEnd(scene, *game.level.panels.canvas, *game.level.panels.panelGamePlay, *game.level.world.gm);
   game.garage = buildGarage(scene);
-  game.settings = buildSettingsPanel(scene, *game.level.panels.canvas);
   buildFpsOverlay(*game.level.panels.canvas);
   return game;
 }
@@ -131,6 +130,10 @@ void wireGameScene(GameScene& game) {
     gm.Totalcash.push_back(t);
   }
 
+  // The settings screen opens from the main menu and from the pause panel and returns there.
+  p.OpenSettings->onClick.bind(*fe.settings, "Open");
+  fe.settings->From = {fe.menupanel, p.panelGamePaus};
+
   // The menu starts levels and dresses the car.
   menu.PlayPanel = p.panelGamePlay;
   menu.GameBgmusic = w.music;
@@ -143,9 +146,6 @@ void wireGameScene(GameScene& game) {
   menu.CarTire = g.carTire;
   menu.CarDecal = g.carDecal;
   fe.drag->Cam = g.orbit;
-  // The settings screen opens from the main menu and from the pause panel.
-  fe.settingsButton->onClick.bind(*game.settings.settings, "Open");
-  p.pauseSettings->onClick.bind(*game.settings.settings, "Open");
   applyLookToPlayer(*w.car.root, g);
 }
 

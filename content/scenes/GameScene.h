@@ -7,7 +7,6 @@
 #include "content/scenes/Garage.h"
 #include "content/scenes/LevelPanels.h"
 #include "content/scenes/LevelWorld.h"
-#include "content/scenes/SettingsPanel.h"
 
 namespace engine {
 class Scene;
@@ -25,7 +24,6 @@ struct GameScene {
   LevelSide level;
   FrontEnd frontEnd;
   Garage garage;
-  SettingsPanel settings;
 };
 
 // The level side's builders, in scene order, without wiring.

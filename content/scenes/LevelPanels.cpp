@@ -14,6 +14,7 @@
 #include "level/Gamemanager.h"
 #include "level/RatingWindow.h"
 #include "level/Replay.h"
+#include "level/Speedometer.h"
 
 namespace content {
 
@@ -70,11 +71,17 @@ LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level
     p.Wrong->setActive(false);
   }
   {
-    // Just left of the gear selector (bottom right), clear of every control.
-    p.Hand = &rect(*p.panelGamePlay, "Hand", {1, 0}, {-460, 180}, {300, 70}, {1, 0.5f});
-    p.Hand->add<engine::Image>(Color{0.1f, 0.55f, 0.2f, 0.9f});
-    label(*p.Hand, "Text", "Move the gear to P >", centre, {0, 0}, {290, 60}, 28);
+    // Left of the gear letters at the height of P, pointing at it without covering P or N.
+    p.Hand = &rect(*p.panelGamePlay, "Hand", {1, 0}, {-500, 145}, {300, 64}, {1, 0.5f});
+    p.Hand->add<engine::Image>(Color{0.1f, 0.55f, 0.2f, 0.92f});
+    label(*p.Hand, "Text", "Move the gear to P \u25B6", centre, {0, 0}, {290, 56}, 27);
     p.Hand->setActive(false);
+  }
+  {
+    // The speedometer above the pedals, on its own backing.
+    GameObject& speedo = rect(*p.panelGamePlay, "Speedometer", {1, 0}, {-40, 262}, {280, 56}, {1, 0});
+    speedo.add<engine::Image>(Color{0.05f, 0.06f, 0.09f, 0.8f}).raycastTarget = false;
+    speedo.add<level::Speedometer>().label = &label(speedo, "Text", "0 km/h", centre, {0, 0}, {270, 52}, 34);
   }
 
   // Where the rectangle banner goes on result and pause screens. The banner draws itself at its
@@ -87,14 +94,15 @@ LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level
 
   p.panelGamePaus = &shadedPanel(canvas, "panelGamePaus");
   {
-    GameObject& c = card(*p.panelGamePaus, {520, 610});
+    GameObject& c = card(*p.panelGamePaus, {520, 520});
     label(c, "Title", "Paused", top, {0, -50}, {400, 60}, 44);
-    button(c, gm, "clickResume", "Resume", centre, {0, 135}, {300, 70}, kGreen);
-    button(c, gm, "clickReset", "Restart", centre, {0, 45}, {300, 70});
-    button(c, gm, "skipLevel", "Skip level (video)", centre, {0, -45}, {300, 70}, kGold);
-    // Opens the settings screen over the pause panel (bound by the wiring pass).
-    p.pauseSettings = &widgets::button(c, "Settings", "Settings", centre, {0, -135}, {300, 70}, kBlue, nullptr, nullptr);
-    button(c, gm, "clickHome", "Home", centre, {0, -225}, {300, 70}, kGrey);
+    // Bound to the settings screen by the wiring pass (the front end is built after the panels).
+    p.OpenSettings = &widgets::button(c, "OpenSettings", "Settings", {1, 1}, {-85, -45}, {140, 50}, kGrey, nullptr,
+                                      nullptr, -1, 22);
+    button(c, gm, "clickResume", "Resume", centre, {0, 90}, {300, 70}, kGreen);
+    button(c, gm, "clickReset", "Restart", centre, {0, 0}, {300, 70});
+    button(c, gm, "skipLevel", "Skip level (video)", centre, {0, -90}, {300, 70}, kGold);
+    button(c, gm, "clickHome", "Home", centre, {0, -180}, {300, 70}, kGrey);
   }
 
   p.panelGameCompleat = &shadedPanel(canvas, "panelGameCompleat");

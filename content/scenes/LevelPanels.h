@@ -8,9 +8,9 @@
 #include "content/scenes/DrivingPanel.h"
 
 namespace engine {
-class Button;
 class GameObject;
 class Scene;
+class Button;
 class RectTransform;
 class Text;
 }  // namespace engine
@@ -43,7 +43,7 @@ struct LevelPanels {
   engine::Text* ResultStars = nullptr;     // on the complete panel
   engine::Text* ResultTime = nullptr;
   engine::GameObject* NewBest = nullptr;
-  engine::Button* pauseSettings = nullptr;  // "Settings" on the pause panel
+  engine::Button* OpenSettings = nullptr;     // on the pause card
   engine::GameObject* ReplayPanel = nullptr;  // the replay's strip and timeline
   engine::Text* ReplayTime = nullptr;
   engine::RectTransform* ReplayProgress = nullptr;

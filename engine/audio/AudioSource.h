@@ -11,9 +11,8 @@ namespace engine {
 struct AudioClip;
 class AudioSystem;
 
-// Which of the player's volume controls a source answers to.
-enum class AudioGroup { Effects = 0, Music = 1 };
-inline constexpr int kAudioGroupCount = 2;
+// Which of the player's two volumes a source follows.
+enum class AudioGroup { Effects, Music };
 
 class AudioSource : public Component {
   CARPARK_COMPONENT(AudioSource)
@@ -28,8 +27,8 @@ class AudioSource : public Component {
   bool mute = false;
 
   float volume = 1.0f;  // 0..1
-  AudioGroup group = AudioGroup::Effects;
   float pitch = 1.0f;
+  AudioGroup group = AudioGroup::Effects;
 
   void play();
   void stop();

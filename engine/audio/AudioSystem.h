@@ -3,7 +3,6 @@
 // starts (on scaled game time), and ends one-shot sounds when their clip has run out. While the
 // engine is paused (a full-screen advert is up) the playing voices are held, as a phone's sound
 // is when the app goes behind the advert, and carry on when it resumes.
-#include <array>
 #include <memory>
 #include <vector>
 
@@ -13,6 +12,7 @@
 
 namespace engine {
 
+class AudioSource;
 class Engine;
 
 class AudioSystem : public EngineSystem {
@@ -28,8 +28,7 @@ class AudioSystem : public EngineSystem {
   // Master volume over all sources.
   float volume() const { return volume_; }
   void setVolume(float v);
-  // The player's volume of a group (music, sound effects), over the sources' own volumes and mute
-  // switches, which keep working underneath; applied to every voice at once.
+  // The music's and the effects' own volumes, on top of the master volume; applied at once.
   float groupVolume(AudioGroup g) const { return groupVolume_[static_cast<size_t>(g)]; }
   void setGroupVolume(AudioGroup g, float v);
 
@@ -42,7 +41,7 @@ class AudioSystem : public EngineSystem {
   std::unique_ptr<AudioBackend> backend_;
   std::vector<AudioSource*> sources_;
   float volume_ = 1.0f;
-  std::array<float, kAudioGroupCount> groupVolume_{1.0f, 1.0f};
+  float groupVolume_[2] = {1.0f, 1.0f};
   bool voicesPaused_ = false;
 };
 

@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <set>
+#include <cmath>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "content/assets/Assets.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Math.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -108,6 +110,47 @@ TEST(Assets, EachEngineHasItsOwnRoomAndItsAssetsGoWithIt) {
 }
 
 }  // namespace
+
+// The steering wheel reads on any lot: every spoke and the rim, seen along rays from the hub, go
+// from the light outline to the dark wheel and back, so the wheel stands out against a black
+// night and against a white sky alike.
+TEST(Assets, TheSteeringWheelHasALightOutlineAroundItsDarkShape) {
+  Assets a;
+  const engine::Texture& t = *a.textures.get("steerWheel");
+  ASSERT_TRUE(t.hasPixels());
+  auto luminance = [](engine::Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; };
+  // Outward from the hub along the three spokes' directions (left, right, down) and along the rim
+  // at a few angles in between: an opaque light texel next to an opaque dark one each time.
+  for (float deg : {-90.0f, 90.0f, 180.0f, 45.0f, -135.0f}) {
+    SCOPED_TRACE(deg);
+    const float rad = deg * engine::kDeg2Rad;
+    bool light = false, dark = false, lightNextToDark = false;
+    bool prevLight = false, prevDark = false;
+    for (float r = 0; r < 0.999f; r += 0.5f / t.width) {
+      int x = static_cast<int>((std::sin(rad) * r + 1) * 0.5f * t.width);
+      int y = static_cast<int>((std::cos(rad) * r + 1) * 0.5f * t.height);
+      if (x < 0 || y < 0 || x >= t.width || y >= t.height) break;
+      engine::Color c = t.pixel(x, y);
+      bool isLight = c.a > 0.9f && luminance(c) > 0.75f, isDark = c.a > 0.9f && luminance(c) < 0.25f;
+      light = light || isLight;
+      dark = dark || isDark;
+      lightNextToDark = lightNextToDark || (isLight && prevDark) || (isDark && prevLight);
+      prevLight = isLight;
+      prevDark = isDark;
+    }
+    EXPECT_TRUE(light);
+    EXPECT_TRUE(dark);
+    EXPECT_TRUE(lightNextToDark);
+  }
+  // The shadow under it is dark and see-through, never opaque.
+  const engine::Texture& shadow = *a.textures.get("steerWheelShadow");
+  for (int y = 0; y < shadow.height; ++y)
+    for (int x = 0; x < shadow.width; ++x) {
+      engine::Color c = shadow.pixel(x, y);
+      ASSERT_LE(c.a, 0.61f);
+      ASSERT_LT(luminance(c), 0.05f);
+    }
+}
 
 namespace {
 

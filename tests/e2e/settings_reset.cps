@@ -16,21 +16,21 @@ run 4
 tap ClickPause
 run 1
 expect fullscreen none
-tap panelGamePaus/Card/Settings
+tap panelGamePaus/Card/OpenSettings
 expect active SettingsPanel
 key tap Escape
 run 0.1
 expect inactive SettingsPanel
 expect active panelGamePaus
-tap panelGamePaus/Card/Settings
-tap SettingsPanel/Card/ResetProgress
+tap panelGamePaus/Card/OpenSettings
+tap SettingsPanel/ResetProgress
 expect active ResetConfirm
-expect text ResetConfirm/Card/Question "Erase all progress?"
-tap ResetConfirm/Card/Cancel
+expect text ResetConfirm/Question "Erase all progress?"
+tap ResetConfirm/Cancel
 expect inactive ResetConfirm
 expect pref Cash 4000
-tap SettingsPanel/Card/ResetProgress
-tap ResetConfirm/Card/Erase
+tap SettingsPanel/ResetProgress
+tap ResetConfirm/Erase
 run 0.1
 expect scene 0
 expect active StartPrivacy
@@ -38,4 +38,4 @@ expect timescale = 1
 expect pref Cash 0
 expect pref UnlockedLevel 0
 expect pref pricacy 0
-expect log "SettingsScreen: progress reset"
+expect log "Settings: progress reset"

@@ -10,6 +10,7 @@
 #include "app/script/ScriptDriver.h"
 #include "content/Game.h"
 #include "engine/ui/Scrollbar.h"
+#include "engine/ui/Text.h"
 #include "level/FollowCamera.h"
 #include "vehicle/GearShift.h"
 #include "vehicle/SteerWheel.h"
@@ -95,14 +96,84 @@ TEST_F(DayLevelOne, UpDrivesForwardInDriveAndTheWheelSpringsBackWhenLeftIsLetGo)
   EXPECT_FALSE(wheel->isHeld());
   EXPECT_EQ(wheel->wheelAngle, 0.0f);
 
-  // A stick half over holds the wheel half over; back to the middle, it lets go.
+  // A stick half way between the dead zone's edge and the end holds the wheel half over; back
+  // to the middle, it lets go.
   DriveKeys stick;
-  stick.steer = 0.5f;
+  stick.steer = 0.575f;
   hold(stick, 0.8);
   EXPECT_NEAR(wheel->wheelAngle, 0.5f * wheel->maximumAngle(), 1.0f);
   stick.steer = 0.05f;
   hold(stick, 1.0);
   EXPECT_EQ(wheel->wheelAngle, 0.0f);
+}
+
+// The keys' steering through the real wheel: a one-frame tap nudges it and the keys' hand brings
+// it back and lets go; a held key speeds up; the saved sensitivity scales the turn.
+TEST_F(DayLevelOne, ATapNudgesTheWheelAndTheHandBringsItBack) {
+  DriveKeys right;
+  right.right = true;
+  hold(right, 1.0 / 60);
+  EXPECT_GT(wheel->wheelAngle, 7.0f);
+  EXPECT_LT(wheel->wheelAngle, 11.0f);
+  EXPECT_EQ(car->SteerAngle, wheel->wheelAngle);
+  hold({}, 0.1);
+  EXPECT_EQ(wheel->wheelAngle, 0.0f);
+  EXPECT_FALSE(wheel->isHeld()) << "straight again, the hand lets go";
+
+  // Held: 0.1 s half a second into the hold turns the wheel more than twice as far as the same
+  // 0.1 s just after the press.
+  hold(right, 0.1);
+  float before = wheel->wheelAngle;
+  hold(right, 0.1);
+  const float early = wheel->wheelAngle - before;
+  hold(right, 0.2);
+  before = wheel->wheelAngle;
+  hold(right, 0.1);
+  EXPECT_GT(wheel->wheelAngle - before, 2 * early);
+  // Let go from full lock standing still: straight within 0.6 s (the spring-back alone takes 0.8).
+  hold(right, 0.6);
+  ASSERT_EQ(wheel->wheelAngle, wheel->maximumAngle());
+  hold({}, 0.6);
+  EXPECT_EQ(wheel->wheelAngle, 0.0f);
+}
+
+TEST_F(DayLevelOne, TheSavedSensitivityScalesTheKeysTurn) {
+  const struct {
+    float stored, lo, hi;
+  } cases[] = {{1, 7, 11}, {2, 16, 20}, {0.5f, 3.5f, 5.5f}, {5, 7, 11} /* out of range: as 1 */};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    engine.prefs().setFloat("steerSensitivity", c.stored);
+    DriveKeys left;
+    left.left = true;
+    hold(left, 1.0 / 60);
+    EXPECT_LT(wheel->wheelAngle, -c.lo);
+    EXPECT_GT(wheel->wheelAngle, -c.hi);
+    hold({}, 0.3);
+    ASSERT_EQ(wheel->wheelAngle, 0.0f);
+  }
+}
+
+// The speedometer on the HUD follows the car in whole km/h, forwards and backwards alike.
+TEST_F(DayLevelOne, TheSpeedometerShowsTheCarsSpeed) {
+  engine::GameObject* speedo = engine.find("Speedometer");
+  ASSERT_NE(speedo, nullptr);
+  const engine::Text* text = speedo->findDescendant("Text")->get<engine::Text>();
+  auto reads = [&] { return std::to_string(std::lround(std::fabs(car->currentSpeed()))) + " km/h"; };
+  EXPECT_EQ(text->text, "0 km/h");
+  DriveKeys up;
+  up.accelerate = true;
+  hold(up, 1.0);
+  ASSERT_GT(car->currentSpeed(), 5.0f);
+  hold(up, 1.0 / 60);  // the label follows in the frame after the step that moved the car
+  EXPECT_EQ(text->text, reads());
+  DriveKeys brake;
+  brake.brake = true;
+  hold(brake, 2.0);
+  pressGear(3);
+  hold(up, 1.0);
+  ASSERT_GT(car->currentSpeed(), 3.0f);
+  EXPECT_EQ(text->text, reads()) << "no minus sign in reverse";
 }
 
 TEST_F(DayLevelOne, GearKeysMoveTheSelectorAndTheAcceleratorTakesTheNewGear) {

@@ -26,8 +26,8 @@ struct Access {
   std::string key;
   KeyType type;  // the type the call treats the key as
   bool write;
-  int value;     // integer writes
-  float fvalue;  // float writes
+  int value;         // integer writes
+  float real = 0;    // float writes
 };
 
 // A memory store that notes every access; writes made by a script's "pref set" lines are the
@@ -39,16 +39,16 @@ class RecordingPrefs : public engine::Prefs {
   bool scriptWriting = false;
 
   int getInt(std::string_view key) const override {
-    note(key, KeyType::Int, false, 0, 0);
+    note(key, KeyType::Int, false, 0);
     return store_.getInt(key);
   }
   float getFloat(std::string_view key, float defaultValue) const override {
-    note(key, KeyType::Float, false, 0, 0);
+    note(key, KeyType::Float, false, 0);
     return store_.getFloat(key, defaultValue);
   }
   bool hasKey(std::string_view key) const override { return store_.hasKey(key); }
   bool setInt(std::string_view key, int value) override {
-    if (!scriptWriting) note(key, KeyType::Int, true, value, 0);
+    if (!scriptWriting) note(key, KeyType::Int, true, value);
     return store_.setInt(key, value);
   }
   bool setFloat(std::string_view key, float value) override {
@@ -59,8 +59,8 @@ class RecordingPrefs : public engine::Prefs {
   bool clear() override { return store_.clear(); }
 
  private:
-  void note(std::string_view key, KeyType type, bool write, int value, float fvalue) const {
-    accesses.push_back({std::string(key), type, write, value, fvalue});
+  void note(std::string_view key, KeyType type, bool write, int value, float real = 0) const {
+    accesses.push_back({std::string(key), type, write, value, real});
   }
   engine::MemoryPrefs store_;
 };
@@ -165,7 +165,7 @@ TEST(SavedKeys, EveryPlaythroughUsesOnlyDeclaredKeysWithTheirTypesAndValues) {
       written.insert(a.key);
       if (k->ranged) {
         // Our own keys carry their range in the table.
-        const float v = a.type == KeyType::Float ? a.fvalue : static_cast<float>(a.value);
+        const float v = a.type == KeyType::Float ? a.real : static_cast<float>(a.value);
         if (!(v >= k->minValue && v <= k->maxValue))
           faults.insert(a.key + " written as " + std::to_string(v) + ", outside its range");
       } else if (a.type == KeyType::Float) {

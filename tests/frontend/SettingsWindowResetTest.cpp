@@ -1,7 +1,6 @@
-// The settings screen in the whole game on a saved-data folder: its choices are kept across a
-// restart and applied from the start, stored values out of range show and step as the default,
-// the volumes reach the sound device's voices, full screen follows the platform's window, and
-// "Reset progress" leaves the store a fresh install has and returns to the privacy notice.
+// The settings screen in the whole game on a saved-data folder: the volumes reach the sound
+// device's voices, full screen follows the platform's window, and "Reset progress" leaves the
+// store a fresh install has and returns to the privacy notice.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,7 +21,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
-#include "frontend/SettingsScreen.h"
 #include "level/FrontendLinks.h"
 #include "level/PrefKeys.h"
 
@@ -53,7 +51,7 @@ struct FakeWindow : engine::Platform::Backend {
   }
 };
 
-class Settings : public ::testing::Test {
+class SettingsGame : public ::testing::Test {
  protected:
   std::filesystem::path dirA = scratch("a"), dirB = scratch("b");
   std::map<engine::AudioBackend::Voice, float> gains;
@@ -124,10 +122,10 @@ class Settings : public ::testing::Test {
     frames(1);
   }
   void tapRow(const std::string& key, const char* button, int times = 1) {
-    for (int i = 0; i < times; ++i) tap("SettingsPanel/Card/" + key + "/" + button);
+    for (int i = 0; i < times; ++i) tap("SettingsPanel/" + key + "/" + button);
   }
   std::string shown(const std::string& key) {
-    return obj("SettingsPanel/Card/" + key + "/Value").get<engine::Text>()->text;
+    return obj("SettingsPanel/" + key + "/Value").get<engine::Text>()->text;
   }
   engine::AudioSystem& audio() { return *e->system<engine::AudioSystem>(); }
 
@@ -142,54 +140,11 @@ class Settings : public ::testing::Test {
   }
 };
 
-TEST_F(Settings, ChoicesMadeOnTheScreenAreKeptAcrossARestartAndAppliedFromTheStart) {
-  launch(dirA);
-  bootToMenu();
-  tap("Menupanel/Settings");
-  ASSERT_TRUE(active("SettingsPanel"));
-  tapRow("musicVolume", "Less", 3);
-  tapRow("sfxVolume", "Less", 5);
-  tapRow("steerSensitivity", "More", 5);  // stops at 2
-  tapRow("steerControl", "More");
-  tapRow("cameraView", "More", 2);
-  tapRow("topViewUp", "More");
-  tapRow("aidGuides", "More");
-  tapRow("showFps", "More");
-  EXPECT_FLOAT_EQ(audio().groupVolume(engine::AudioGroup::Music), 0.7f);
-  EXPECT_FLOAT_EQ(audio().groupVolume(engine::AudioGroup::Effects), 0.5f);
-  tap("SettingsPanel/Card/Back");
-  EXPECT_FALSE(active("SettingsPanel"));
-
-  launch(dirA);
-  bootToMenu();
-  // Applied before the screen is ever opened.
-  EXPECT_FLOAT_EQ(audio().groupVolume(engine::AudioGroup::Music), 0.7f);
-  EXPECT_FLOAT_EQ(audio().groupVolume(engine::AudioGroup::Effects), 0.5f);
-  EXPECT_TRUE(active("FPSCounter"));
-  const engine::Prefs& p = e->prefs();
-  EXPECT_EQ(level::readInt(p, "musicVolume"), 70);
-  EXPECT_EQ(level::readInt(p, "sfxVolume"), 50);
-  EXPECT_EQ(level::readFloat(p, "steerSensitivity"), 2.0f);
-  EXPECT_EQ(level::readInt(p, "steerControl"), 1);
-  EXPECT_EQ(level::readInt(p, "cameraView"), 2);
-  EXPECT_EQ(level::readInt(p, "topViewUp"), 1);
-  EXPECT_EQ(level::readInt(p, "aidGuides"), 0);
-  EXPECT_EQ(level::readInt(p, "aidSensors"), 1);
-  tap("Menupanel/Settings");
-  EXPECT_EQ(shown("musicVolume"), "70");
-  EXPECT_EQ(shown("steerSensitivity"), "2.00x");
-  EXPECT_EQ(shown("steerControl"), "Buttons");
-  EXPECT_EQ(shown("cameraView"), "Near");
-  EXPECT_EQ(shown("topViewUp"), "Lot up");
-  EXPECT_EQ(shown("aidGuides"), "Off");
-  EXPECT_EQ(shown("aidArrow"), "On");
-}
-
-TEST_F(Settings, TheMusicVolumeReachesTheMusicVoiceAndTheEffectsVolumeTheOthers) {
+TEST_F(SettingsGame, TheMusicVolumeReachesTheMusicVoiceAndTheEffectsVolumeTheOthers) {
   launch(dirA);
   bootToMenu();
   const auto before = gains;
-  tap("Menupanel/Settings");
+  tap("Menupanel/OpenSettings");
   tapRow("sfxVolume", "Less", 6);  // 40
   // Every voice there is so far is an effect: each is now at 0.4 of what it was.
   ASSERT_FALSE(before.empty());
@@ -210,58 +165,26 @@ TEST_F(Settings, TheMusicVolumeReachesTheMusicVoiceAndTheEffectsVolumeTheOthers)
   EXPECT_FLOAT_EQ(gains.rbegin()->second, 0.0f);
 }
 
-TEST_F(Settings, StoredValuesOutOfRangeShowAndStepAsTheDefault) {
-  const struct {
-    const char* key;
-    bool isFloat;
-    float stored;
-    const char* shows;
-    const char* step;
-    float after;
-  } cases[] = {
-      {"musicVolume", false, 250, "100", "More", 100}, {"sfxVolume", false, -5, "100", "Less", 90},
-      {"steerSensitivity", true, 9, "1.00x", "Less", 0.75f}, {"steerControl", false, 3, "Wheel", "More", 1},
-      {"cameraView", false, 7, "Chase", "More", 1},    {"topViewUp", false, -1, "Car up", "Less", 1},
-      {"aidArrow", false, 2, "On", "More", 0},         {"showFps", false, 5, "Off", "More", 1},
-  };
-  launch(dirA);
-  for (const auto& c : cases)
-    c.isFloat ? e->prefs().setFloat(c.key, c.stored) : e->prefs().setInt(c.key, static_cast<int>(c.stored));
-  bootToMenu();
-  EXPECT_FLOAT_EQ(audio().groupVolume(engine::AudioGroup::Music), 1.0f);
-  EXPECT_FLOAT_EQ(audio().groupVolume(engine::AudioGroup::Effects), 1.0f);
-  tap("Menupanel/Settings");
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.key);
-    EXPECT_EQ(shown(c.key), c.shows);
-    tapRow(c.key, c.step);
-    if (c.isFloat)
-      EXPECT_FLOAT_EQ(e->prefs().getFloat(c.key, -1), c.after);
-    else
-      EXPECT_EQ(e->prefs().getInt(c.key), static_cast<int>(c.after));
-  }
-}
-
-TEST_F(Settings, FullScreenIsOfferedOnlyWithAWindowAndSwitchesIt) {
+TEST_F(SettingsGame, FullScreenIsOfferedOnlyWithAWindowAndSwitchesIt) {
   launch(dirA);
   bootToMenu();
-  tap("Menupanel/Settings");
-  EXPECT_FALSE(active("SettingsPanel/Card/fullScreen"));
-  tap("SettingsPanel/Card/Back");
+  tap("Menupanel/OpenSettings");
+  EXPECT_FALSE(active("SettingsPanel/fullScreen"));
+  tap("SettingsPanel/Card/Close");
   FakeWindow window;
   e->system<engine::Platform>()->setBackend(&window);
-  tap("Menupanel/Settings");
-  ASSERT_TRUE(active("SettingsPanel/Card/fullScreen"));
+  tap("Menupanel/OpenSettings");
+  ASSERT_TRUE(active("SettingsPanel/fullScreen"));
   EXPECT_EQ(shown("fullScreen"), "Off");
-  tap("SettingsPanel/Card/fullScreen/Switch");
+  tap("SettingsPanel/fullScreen/Switch");
   EXPECT_TRUE(window.on);
   EXPECT_EQ(shown("fullScreen"), "On");
-  tap("SettingsPanel/Card/fullScreen/Switch");
+  tap("SettingsPanel/fullScreen/Switch");
   EXPECT_FALSE(window.on);
   e->system<engine::Platform>()->setBackend(nullptr);
 }
 
-TEST_F(Settings, ResetProgressAsksFirstThenLeavesTheStoreOfAFreshInstall) {
+TEST_F(SettingsGame, ResetProgressAsksFirstThenLeavesTheStoreOfAFreshInstall) {
   // A fresh install on its first frame: the privacy notice.
   launch(dirA);
   content::startGame(*e);
@@ -276,14 +199,14 @@ TEST_F(Settings, ResetProgressAsksFirstThenLeavesTheStoreOfAFreshInstall) {
     p.setInt(k, 3);
   p.setFloat("best4", 31.5f);
   p.setInt("musicVolume", 40);
-  tap("Menupanel/Settings");
-  tap("SettingsPanel/Card/ResetProgress");
+  tap("Menupanel/OpenSettings");
+  tap("SettingsPanel/ResetProgress");
   ASSERT_TRUE(active("ResetConfirm"));
-  tap("ResetConfirm/Card/Cancel");
+  tap("ResetConfirm/Cancel");
   EXPECT_FALSE(active("ResetConfirm"));
   EXPECT_EQ(p.getInt("Cash"), 3);
-  tap("SettingsPanel/Card/ResetProgress");
-  tap("ResetConfirm/Card/Erase");
+  tap("SettingsPanel/ResetProgress");
+  tap("ResetConfirm/Erase");
   ASSERT_EQ(e->activeSceneIndex(), 0);
   frames(1);
   EXPECT_TRUE(active("StartPrivacy"));

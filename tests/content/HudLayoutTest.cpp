@@ -1,0 +1,108 @@
+// The play panel's HUD as laid out on phone-shaped windows: no two of the controls, the level
+// texts, the speedometer and the hints cover one another; the gear hint sits just left of the
+// gear letters at the height of P; the first-launch hint keeps to the lower half, off the road
+// ahead.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "ads/AdsManager.h"
+#include "ads/AppopenManager.h"
+#include "content/Game.h"
+#include "content/scenes/Scenes.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/RectTransform.h"
+
+using engine::Vec2;
+
+namespace {
+
+struct Box {
+  std::string name;
+  Vec2 min, max;
+  Vec2 centre() const { return (min + max) * 0.5f; }
+};
+
+bool overlap(const Box& a, const Box& b) {
+  // Touching edges are fine; half a pixel of rounding too.
+  return a.min.x < b.max.x - 0.5f && b.min.x < a.max.x - 0.5f && a.min.y < b.max.y - 0.5f && b.min.y < a.max.y - 0.5f;
+}
+
+class HudLayout : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ads::AdsManager::resetStaticsForTests();
+    ads::AppopenManager::resetForTests();
+    e.log().setEcho(false);
+    content::setupEngine(e, {});
+    e.loadSceneNow(content::kGameScene);
+    e.tick(16'666'667);
+  }
+  void TearDown() override {
+    ads::AdsManager::resetStaticsForTests();
+    ads::AppopenManager::resetForTests();
+  }
+  // The screen box of an object under the play panel (active or not).
+  Box box(const std::string& name) {
+    engine::GameObject* play = e.findAny("panelGamePlay");
+    engine::GameObject* o = play ? play->findDescendant(name) : nullptr;
+    if (!o) o = e.findAny(name);
+    if (!o || !o->get<engine::RectTransform>()) throw std::runtime_error("no rect " + name);
+    std::array<engine::Vec3, 4> c = o->get<engine::RectTransform>()->getWorldCorners();
+    return {name, {c[0].x, c[0].y}, {c[2].x, c[2].y}};
+  }
+
+  engine::Engine e;
+};
+
+}  // namespace
+
+TEST_F(HudLayout, NothingOnThePlayPanelCoversAnythingElse) {
+  const char* names[] = {"direksiyonControl", "RaceButton", "BreakButton", "GearShift", "GearLabels", "Speedometer",
+                         "Hand",    "HintCard",   "leverNum",  "chancenum", "Totalcash0", "ClickPause",
+                         "CameraView", "FPSOverlay"};
+  for (Vec2 screen : {Vec2{1280, 720}, Vec2{1920, 1080}, Vec2{2340, 1080}}) {
+    SCOPED_TRACE(::testing::Message() << screen.x << "x" << screen.y);
+    e.setScreenSize(screen);
+    std::vector<Box> boxes;
+    for (const char* n : names) boxes.push_back(box(n));
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      EXPECT_GE(boxes[i].min.x, -0.5f) << boxes[i].name;
+      EXPECT_LE(boxes[i].max.x, screen.x + 0.5f) << boxes[i].name;
+      for (size_t j = i + 1; j < boxes.size(); ++j)
+        EXPECT_FALSE(overlap(boxes[i], boxes[j])) << boxes[i].name << " covers " << boxes[j].name;
+    }
+  }
+}
+
+TEST_F(HudLayout, TheGearHintPointsAtPFromBesideTheGearLetters) {
+  for (Vec2 screen : {Vec2{1280, 720}, Vec2{2340, 1080}}) {
+    SCOPED_TRACE(screen.x);
+    e.setScreenSize(screen);
+    const float scale = screen.y / 720;
+    Box hand = box("Hand"), letters = box("GearLabels"), p = box("GearP"), n = box("GearN");
+    EXPECT_NEAR(hand.centre().y, p.centre().y, 1.0f) << "at the height of P";
+    EXPECT_LE(hand.max.x, letters.min.x + 0.5f) << "left of the letters";
+    EXPECT_GE(hand.max.x, letters.min.x - 20 * scale) << "and close to them";
+    EXPECT_FALSE(overlap(hand, p));
+    EXPECT_FALSE(overlap(hand, n));
+  }
+}
+
+TEST_F(HudLayout, TheFirstLaunchHintKeepsToTheLowerHalfBetweenTheWheelAndTheGear) {
+  for (Vec2 screen : {Vec2{1280, 720}, Vec2{1920, 1080}, Vec2{2340, 1080}}) {
+    SCOPED_TRACE(screen.x);
+    e.setScreenSize(screen);
+    Box card = box("HintCard"), text = box("Hint");
+    EXPECT_LT(card.max.y, screen.y * 0.5f);
+    EXPECT_GT(card.min.x, box("direksiyonControl").max.x);
+    EXPECT_LT(card.max.x, box("GearLabels").min.x);
+    // The text stays on its card.
+    EXPECT_GE(text.min.x, card.min.x);
+    EXPECT_LE(text.max.x, card.max.x);
+    EXPECT_GE(text.min.y, card.min.y);
+    EXPECT_LE(text.max.y, card.max.y);
+  }
+}
