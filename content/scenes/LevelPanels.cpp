@@ -99,6 +99,7 @@ LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level
     // Bound to the settings screen by the wiring pass (the front end is built after the panels).
     p.OpenSettings = &widgets::button(c, "OpenSettings", "Settings", {1, 1}, {-85, -45}, {140, 50}, kGrey, nullptr,
                                       nullptr, -1, 22);
+    leadIcon(*p.OpenSettings, assets.texture("IconGear"), 24);
     button(c, gm, "clickResume", "Resume", centre, {0, 90}, {300, 70}, kGreen);
     button(c, gm, "clickReset", "Restart", centre, {0, 0}, {300, 70});
     button(c, gm, "skipLevel", "Skip level (video)", centre, {0, -90}, {300, 70}, kGold);
