@@ -1,6 +1,7 @@
 #include "content/scenes/FrontEnd.h"
 
 #include <string>
+#include <string_view>
 
 #include "content/Config.h"
 #include "content/assets/Assets.h"
@@ -167,25 +168,50 @@ void buildLevelSelection(GameObject& canvas, Assets& assets, frontend::Menu& men
 
 // The settings screen: one row per setting, its name, - and + (or a choice that goes round) and
 // its value; Close returns to the screen it was opened from.
-void buildSettings(GameObject& canvas, frontend::SettingsMenu& settings, FrontEnd& fe) {
+void buildSettings(GameObject& canvas, Assets& assets, frontend::SettingsMenu& settings, FrontEnd& fe) {
   GameObject& p = panel(canvas, "SettingsPanel", kShade, false);
   settings.SettingsPanel = &p;
   fe.settingsPanel = &p;
   const auto& rows = frontend::settingRows();
-  const float rowHeight = 52;
-  const float height = 150 + rowHeight * static_cast<float>(rows.size());
+  const float rowHeight = 48;
+  const float height = 150 + rowHeight * static_cast<float>(rows.size() + 1);
   GameObject& c = card(p, {820, height});
   label(c, "Title", "SETTINGS", {0.5f, 1}, {0, -40}, {600, 60}, 40);
+  icon(c, "TitleIcon", assets.texture("IconGear"), {0.5f, 1}, {-140, -40}, 40, kEdge);
   for (size_t i = 0; i < rows.size(); ++i) {
     const int n = static_cast<int>(i);
     const float y = -100 - rowHeight * static_cast<float>(i);
     GameObject& row = rect(c, rows[i].key, {0.5f, 1}, {0, y}, {760, rowHeight - 6});
     label(row, "Name", rows[i].label, {0, 0.5f}, {170, 0}, {330, 44}, 26, engine::TextAnchor::MiddleLeft);
+    // The volumes carry the sound icon, in the card's margin left of the row.
+    if (std::string_view(rows[i].key).find("Volume") != std::string_view::npos)
+      icon(row, "Icon", assets.texture("IconSound"), {0, 0.5f}, {-14, 0}, 26, kEdge);
     button(row, "Less", "-", {1, 0.5f}, {-330, 0}, {70, 44}, kGrey, &settings, "Less", n, 30);
     settings.Values.push_back(&label(row, "Value", "", {1, 0.5f}, {-200, 0}, {180, 44}, 26));
     button(row, "More", "+", {1, 0.5f}, {-70, 0}, {70, 44}, kGrey, &settings, "More", n, 30);
   }
-  button(c, "Close", "Close", {0.5f, 0}, {0, 45}, {240, 60}, kGreen, &settings, "Close");
+  {
+    // Full screen, where there is a window to fill.
+    GameObject& row = rect(c, "fullScreen", {0.5f, 1}, {0, -100 - rowHeight * static_cast<float>(rows.size())},
+                           {760, rowHeight - 6});
+    label(row, "Name", "Full screen", {0, 0.5f}, {170, 0}, {330, 44}, 26, engine::TextAnchor::MiddleLeft);
+    settings.FullscreenValue = &label(row, "Value", "Off", {1, 0.5f}, {-200, 0}, {180, 44}, 26);
+    button(row, "Switch", "Switch", {1, 0.5f}, {-70, 0}, {110, 44}, kGrey, &settings, "ToggleFullscreen", -1, 22);
+    settings.FullscreenRow = &row;
+  }
+  button(c, "Close", "Close", {0.5f, 0}, {-140, 45}, {240, 60}, kGreen, &settings, "Close");
+  button(c, "ResetProgress", "Reset progress", {0.5f, 0}, {140, 45}, {240, 60}, Color{0.75f, 0.2f, 0.2f, 1}, &settings,
+         "AskReset", -1, 24);
+
+  // The question before the reset, over the rows.
+  GameObject& q = panel(p, "ResetConfirm", kShade, false);
+  settings.ResetConfirm = &q;
+  GameObject& qc = card(q, {640, 320});
+  settings.ResetQuestion = &label(qc, "Question", "", {0.5f, 1}, {0, -70}, {600, 50}, 32);
+  label(qc, "Detail", "Cash, levels, garage and settings start over.", {0.5f, 1}, {0, -130}, {600, 40}, 24);
+  button(qc, "Erase", "Erase", {0.5f, 0}, {-140, 60}, {220, 64}, Color{0.75f, 0.2f, 0.2f, 1}, &settings,
+         "ResetProgress");
+  button(qc, "Cancel", "Cancel", {0.5f, 0}, {140, 60}, {220, 64}, kGrey, &settings, "CancelReset");
 }
 
 void buildShop(GameObject& canvas, Assets& assets, frontend::Menu& menu, FrontEnd& fe) {
@@ -302,9 +328,10 @@ FrontEnd buildFrontEnd(engine::Scene& scene, GameObject& canvas, GameObject& pla
   buildLevelSelection(canvas, assets, menu);
   buildShop(canvas, assets, menu, fe);
   fe.settings = &menuObj.add<frontend::SettingsMenu>();
-  buildSettings(canvas, *fe.settings, fe);
-  button(*fe.menupanel, "OpenSettings", "Settings", {0, 1}, {110, -kBannerBand - 35}, {180, 55}, kGrey, fe.settings,
-         "Open", -1, 24);
+  buildSettings(canvas, assets, *fe.settings, fe);
+  leadIcon(button(*fe.menupanel, "OpenSettings", "Settings", {0, 1}, {110, -kBannerBand - 35}, {180, 55}, kGrey,
+                  fe.settings, "Open", -1, 24),
+           assets.texture("IconGear"), 30);
 
   GameObject& large = *messagePanel(canvas, "LargeAds", "Try our other games: more cars, more parking!").parent();
   button(*large.findChild("Card"), "closeLargeAd", "Close", {0.5f, 0}, {0, 60}, {200, 60}, kGrey, &menu,

@@ -99,6 +99,7 @@ LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level
     // Bound to the settings screen by the wiring pass (the front end is built after the panels).
     p.OpenSettings = &widgets::button(c, "OpenSettings", "Settings", {1, 1}, {-85, -45}, {140, 50}, kGrey, nullptr,
                                       nullptr, -1, 22);
+    leadIcon(*p.OpenSettings, assets.texture("IconGear"), 24);
     button(c, gm, "clickResume", "Resume", centre, {0, 90}, {300, 70}, kGreen);
     button(c, gm, "clickReset", "Restart", centre, {0, 0}, {300, 70});
     button(c, gm, "skipLevel", "Skip level (video)", centre, {0, -90}, {300, 70}, kGold);
@@ -126,6 +127,8 @@ LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level
   {
     GameObject& c = card(*p.panelGamefail, {520, 520});
     label(c, "Title", "Level failed", top, {0, -50}, {460, 60}, 44);
+    // Why: the touches and where the first one was; the collision watcher writes it.
+    p.FailReason = &label(c, "FailReason", "", centre, {0, 150}, {480, 80}, 22);
     button(c, gm, "clickReset", "Try again", centre, {0, 60}, {300, 70}, kGreen);
     button(c, gm, "skipLevel", "Skip level (video)", centre, {0, -30}, {300, 70}, kGold);
     button(c, gm, "clickHome", "Home", centre, {0, -120}, {300, 70}, kGrey);
@@ -199,6 +202,12 @@ LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level
   // The camera button, under pause in the top-right corner, clear of the HUD texts and of the
   // driving controls along the bottom; it cycles the rig's views.
   iconButton(*p.panelGamePlay, "CameraView", assets.texture("IconCamera"), {1, 1}, {-90, -130}, &camera, "NextView", "VIEW");
+  // Under it, shown by the rig in the top view only: the top of the screen is the car's heading
+  // or the bay's.
+  p.topUpButton = &widgets::button(*p.panelGamePlay, "ToggleTopUp", "CAR UP", {1, 1}, {-90, -215}, {80, 70}, kGrey,
+                                   &camera, "ToggleTopUp", -1, 16)
+                       .gameObject();
+  p.topUpButton->setActive(false);
   return p;
 }
 
