@@ -154,8 +154,9 @@ void buildLevelSelection(GameObject& canvas, Assets& assets, frontend::Menu& men
       lock.mark->setActive(!b.interactable);
       // The best stars, under the number (the number stays the button's first child).
       const Vec2 size = s.cell - Vec2{10, 10};
-      engine::Text& stars = label(b.gameObject(), "Stars", "", {0.5f, 0}, {0, 9}, {size.x, 18}, 15);
-      stars.color = kGold;
+      if (auto* number = b.gameObject().child(0)->get<engine::RectTransform>()) number->anchoredPosition.y = 6;
+      engine::Text& stars = label(b.gameObject(), "Stars", "", {0.5f, 0}, {0, 8}, {size.x, 16}, 15);
+      stars.color = {0.1f, 0.12f, 0.05f, 1};  // dark on the unlocked green
     }
     panels[m] = &bp;
   }
@@ -172,20 +173,21 @@ void buildSettings(GameObject& canvas, frontend::SettingsMenu& settings, FrontEn
   settings.SettingsPanel = &p;
   fe.settingsPanel = &p;
   const auto& rows = frontend::settingRows();
-  const float rowHeight = 52;
-  const float height = 150 + rowHeight * static_cast<float>(rows.size());
+  const float rowHeight = 45;
+  const float height = 140 + rowHeight * static_cast<float>(rows.size());
   GameObject& c = card(p, {820, height});
+  c.get<engine::RectTransform>()->anchoredPosition.y = -40;  // clear of the banner
   label(c, "Title", "SETTINGS", {0.5f, 1}, {0, -40}, {600, 60}, 40);
   for (size_t i = 0; i < rows.size(); ++i) {
     const int n = static_cast<int>(i);
     const float y = -100 - rowHeight * static_cast<float>(i);
-    GameObject& row = rect(c, rows[i].key, {0.5f, 1}, {0, y}, {760, rowHeight - 6});
-    label(row, "Name", rows[i].label, {0, 0.5f}, {170, 0}, {330, 44}, 26, engine::TextAnchor::MiddleLeft);
-    button(row, "Less", "-", {1, 0.5f}, {-330, 0}, {70, 44}, kGrey, &settings, "Less", n, 30);
-    settings.Values.push_back(&label(row, "Value", "", {1, 0.5f}, {-200, 0}, {180, 44}, 26));
-    button(row, "More", "+", {1, 0.5f}, {-70, 0}, {70, 44}, kGrey, &settings, "More", n, 30);
+    GameObject& row = rect(c, rows[i].key, {0.5f, 1}, {0, y + 10}, {760, rowHeight - 6});
+    label(row, "Name", rows[i].label, {0, 0.5f}, {170, 0}, {330, 38}, 24, engine::TextAnchor::MiddleLeft);
+    button(row, "Less", "-", {1, 0.5f}, {-330, 0}, {70, 38}, kGrey, &settings, "Less", n, 28);
+    settings.Values.push_back(&label(row, "Value", "", {1, 0.5f}, {-200, 0}, {180, 38}, 24));
+    button(row, "More", "+", {1, 0.5f}, {-70, 0}, {70, 38}, kGrey, &settings, "More", n, 28);
   }
-  button(c, "Close", "Close", {0.5f, 0}, {0, 45}, {240, 60}, kGreen, &settings, "Close");
+  button(c, "Close", "Close", {0.5f, 0}, {0, 40}, {240, 55}, kGreen, &settings, "Close");
 }
 
 void buildShop(GameObject& canvas, Assets& assets, frontend::Menu& menu, FrontEnd& fe) {
