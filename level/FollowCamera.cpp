@@ -1,7 +1,10 @@
 #include "level/FollowCamera.h"
 
 #include "engine/core/Engine.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Scrollbar.h"
+#include "engine/ui/Text.h"
 #include "level/PrefKeys.h"
 
 namespace level {
@@ -32,7 +35,7 @@ engine::Vec3 FollowCamera::armPosition() const {
   const engine::Vec3 at = target->position();
   switch (view_) {
     case Top:
-      return at + engine::Vec3::up() * topHeight;
+      return framed_ ? topPlace_ : at + engine::Vec3::up() * topHeight;
     case Near:
       return at - flatHeading() * nearDistance + engine::Vec3::up() * nearHeight;
     default:
@@ -48,6 +51,60 @@ engine::Vec3 FollowCamera::swung(engine::Vec3 p) const {
 }
 
 engine::Vec3 FollowCamera::desiredPosition() const { return swung(armPosition()); }
+
+bool FollowCamera::framedPoints(std::vector<engine::Vec3>& out) const {
+  out.clear();
+  if (!target || !bay_ || !bay_->activeInHierarchy()) return false;
+  const auto* box = bay_->get<engine::BoxCollider>();
+  if (!box) return false;
+  const float hw = box->size.x * 0.5f, hl = box->size.z * 0.5f;
+  for (float sx : {-1.0f, 1.0f})
+    for (float sz : {-1.0f, 1.0f}) {
+      out.push_back(target->transformPoint({sx * 0.9f, 0.7f, sz * 2.1f}));
+      out.push_back(bay_->transform().transformPoint({sx * hw, 0, sz * hl}));
+    }
+  return true;
+}
+
+engine::Vec3 FollowCamera::upDirection() const {
+  if (!lotUp_ || !bay_) return heading_;
+  engine::Vec3 f = bay_->transform().forward();
+  f.y = 0;
+  return f.sqrMagnitude() > 1e-6f ? f.normalized() : engine::Vec3::forward();
+}
+
+void FollowCamera::updateFraming() {
+  if (topUpButton) {
+    if (topUpButton->activeSelf() != (view_ == Top)) topUpButton->setActive(view_ == Top);
+    if (auto* caption = topUpButton->getInChildren<engine::Text>(true)) {
+      const char* want = lotUp_ ? "LOT UP" : "CAR UP";
+      if (caption->text != want) caption->text = want;
+    }
+  }
+  framed_ = false;
+  if (view_ != Top && topBlend_ <= 0) return;
+  if (!bay_ || !bay_->activeInHierarchy()) {
+    engine::GameObject* found = engine().find("Finish");
+    bay_ = found && found->get<engine::BoxCollider>() ? found : nullptr;
+  }
+  const auto* cam = gameObject().get<engine::Camera>();
+  const engine::Vec2 screen = engine().screenSize();
+  if (!cam || screen.x <= 0 || screen.y <= 0) return;
+  // The free areas are worked out again only when the widgets on screen change.
+  if (hud) hudRects(*hud, scratchRects_);
+  else scratchRects_.clear();
+  if (scratchRects_ != hudRects_ || screen.x != freeFor_.x || screen.y != freeFor_.y) {
+    hudRects_ = scratchRects_;
+    freeFor_ = screen;
+    free_ = freeRects(screen, hudRects_);
+  }
+  std::vector<engine::Vec3> pts;
+  if (!framedPoints(pts)) return;
+  topPlace_ = frameTop(pts, upDirection(), screen, cam->fieldOfView, free_, target->position().y, topMargin,
+                       topMinHeight)
+                  .position;
+  framed_ = true;
+}
 
 void FollowCamera::place(float dt, bool snap) {
   const engine::Vec3 from = lookPoint();
@@ -70,19 +127,31 @@ void FollowCamera::place(float dt, bool snap) {
 // Looks at the car from where the rig is. The up hint is the world's up in the chase views and
 // the (eased) car heading overhead, where the world's up would be straight behind the camera.
 void FollowCamera::aim() {
-  engine::Vec3 look = target->position() + engine::Vec3::up() * lookHeight;
+  // The chase views look at the car; overhead the camera looks at the ground below its framed
+  // place, which is straight down once it is there. In between the point looked at moves from
+  // one to the other, so the picture never flips as the camera passes over the car.
+  engine::Vec3 look = lookPoint();
   engine::Vec3 upHint = engine::Vec3::up();
-  if (topBlend_ > 0) upHint = (engine::Vec3::up() * (1 - topBlend_) + heading_ * topBlend_).normalized();
-  transform().setRotation(engine::Quat::lookRotation(look - transform().position(), upHint));
+  if (topBlend_ > 0) {
+    const engine::Vec3 below = framed_ ? engine::Vec3{topPlace_.x, target->position().y, topPlace_.z} : look;
+    look = engine::Vec3::lerp(look, below, topBlend_);
+    upHint = (engine::Vec3::up() * (1 - topBlend_) + heading_ * topBlend_).normalized();
+  }
+  engine::Vec3 dir = look - transform().position();
+  if (topBlend_ >= 1 - 1e-4f && framed_) dir = {0, -1, 0};  // overhead, settled or not
+  transform().setRotation(engine::Quat::lookRotation(dir, upHint));
 }
 
 void FollowCamera::Snap() {
   if (!target) return;
   swing_ = view_ == Chase && reversing() ? 1.0f : 0.0f;
-  rigPosition_ = armPosition();
-  place(0, true);
   topBlend_ = view_ == Top ? 1.0f : 0.0f;
   heading_ = flatHeading();
+  bay_ = nullptr;  // a new start point: the bay is looked up again
+  updateFraming();
+  heading_ = view_ == Top && lotUp_ ? upDirection() : flatHeading();
+  rigPosition_ = armPosition();
+  place(0, true);
   aim();
   lastTarget_ = target->position();
 }
@@ -90,6 +159,12 @@ void FollowCamera::Snap() {
 void FollowCamera::NextView() {
   view_ = (view_ + 1) % kViewCount;
   prefs().setInt(keys::CameraView, view_);
+  if (target) updateFraming();
+}
+
+void FollowCamera::ToggleTopUp() {
+  lotUp_ = !lotUp_;
+  prefs().setInt(keys::TopViewUp, lotUp_ ? 1 : 0);
 }
 
 void FollowCamera::showView(int v) { view_ = ((v % kViewCount) + kViewCount) % kViewCount; }
@@ -99,10 +174,14 @@ void FollowCamera::onEnable() {
   // player picks a view.
   int stored = prefs().getInt(keys::CameraView);
   view_ = stored >= 0 && stored < kViewCount ? stored : Chase;
+  lotUp_ = readInt(prefs(), keys::TopViewUp) == 1;
   Snap();
 }
 
-void FollowCamera::onDisable() { occluders_.restoreAll(); }
+void FollowCamera::onDisable() {
+  occluders_.restoreAll();
+  if (topUpButton) topUpButton->setActive(false);
+}
 
 void FollowCamera::lateUpdate() {
   if (!target) return;
@@ -114,10 +193,12 @@ void FollowCamera::lateUpdate() {
   float t = engine::clamp01(followRate * dt);
   const float swingTo = view_ == Chase && reversing() ? 1.0f : 0.0f;
   swing_ += engine::clampf(swingTo - swing_, -swingRate * dt, swingRate * dt);
+  updateFraming();
   rigPosition_ = engine::Vec3::lerp(rigPosition_, armPosition(), t);
   place(dt, false);
-  engine::Vec3 heading = engine::Vec3::lerp(heading_, flatHeading(), t);
-  heading_ = heading.sqrMagnitude() > 1e-6f ? heading.normalized() : flatHeading();
+  const engine::Vec3 upTo = view_ == Top && lotUp_ ? upDirection() : flatHeading();
+  engine::Vec3 heading = engine::Vec3::lerp(heading_, upTo, t);
+  heading_ = heading.sqrMagnitude() > 1e-6f ? heading.normalized() : upTo;
   topBlend_ += ((view_ == Top ? 1.0f : 0.0f) - topBlend_) * t;
   if (topBlend_ < 1e-4f) topBlend_ = 0;  // back in a chase view: exactly the world's up again
   aim();

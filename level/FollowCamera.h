@@ -1,8 +1,9 @@
 #pragma once
 // The in-level camera rig. Three views, cycled by the camera button (operation "NextView"):
 //   0 chase: behind and above the car, turning with it;
-//   1 top:   high overhead looking straight down, the car's heading pointing to the top of the
-//            screen, so the car and the bay around it are seen as on a map;
+//   1 top:   overhead looking straight down, as on a map: high enough, and placed so, that the car
+//            and the bay both lie in the part of the screen the HUD's widgets leave free; the
+//            top of the screen is the car's heading (car up) or the bay's (lot up, "topViewUp");
 //   2 near:  a close, low chase for tight manoeuvres.
 // The rig eases to the place of its view, also when the view changes, and jumps straight there
 // only when the car is put on a new start point. The view is kept in the preferences store
@@ -15,6 +16,7 @@
 #include "engine/core/Math.h"
 
 #include "level/Occluders.h"
+#include "level/TopFraming.h"
 
 namespace engine {
 class Scrollbar;
@@ -25,7 +27,7 @@ namespace level {
 
 class FollowCamera : public engine::Component {
   CARPARK_COMPONENT(FollowCamera)
-  CARPARK_OPERATIONS(FollowCamera, Snap, NextView)
+  CARPARK_OPERATIONS(FollowCamera, Snap, NextView, ToggleTopUp)
 
  public:
   enum View { Chase = 0, Top = 1, Near = 2 };
@@ -44,6 +46,10 @@ class FollowCamera : public engine::Component {
   float snapDistance = 15.0f;  // a jump of the car farther than this moves the rig at once
   float swingRate = 2.5f;      // how fast the chase arm swings round for reversing, per second
   engine::Scrollbar* gear = nullptr;  // the gear selector; its R swings the chase arm round
+  engine::GameObject* hud = nullptr;  // the play panel: the top view keeps the car off its widgets
+  engine::GameObject* topUpButton = nullptr;  // shown in the top view only; its caption says which up
+  float topMargin = 0.06f;            // top view: share of the free area kept clear at its edges
+  float topMinHeight = 9.0f;          // top view: never lower than this above the car
 
   void onEnable() override;
   void onDisable() override;
@@ -52,6 +58,9 @@ class FollowCamera : public engine::Component {
   void Snap();
   // Moves on to the next view (chase, top, near, chase ...) and stores it; the rig eases there.
   void NextView();
+  // Top view: car up <-> lot up, stored in "topViewUp".
+  void ToggleTopUp();
+  bool lotUp() const { return lotUp_; }
   // Shows view v (0..2) without storing it: a replay's own choice of camera.
   void showView(int v);
 
@@ -62,6 +71,12 @@ class FollowCamera : public engine::Component {
   // The point the rig looks at, above the car.
   engine::Vec3 lookPoint() const;
   Occluders& occluders() { return occluders_; }
+  // The points the top view frames: the car's four corners at half its height and the bay's four
+  // corners on the ground; false when no bay is in play.
+  bool framedPoints(std::vector<engine::Vec3>& out) const;
+  // The free part of the screen the top view frames in (empty without a HUD).
+  const std::vector<ScreenRect>& freeAreas() const { return free_; }
+  const std::vector<ScreenRect>& hudAreas() const { return hudRects_; }
   // The car's position the camera was last placed for; a car moved since has not been drawn yet.
   engine::Vec3 placedFor() const { return lastTarget_; }
   // Where the rig wants to be for the target's current pose in the current view.
@@ -72,6 +87,9 @@ class FollowCamera : public engine::Component {
   // The place of the current view behind (or above) the car, before the reversing swing.
   engine::Vec3 armPosition() const;
   engine::Vec3 swung(engine::Vec3 p) const;
+  // Top view: the HUD's free areas, the bay in play and the framed place, for this frame.
+  void updateFraming();
+  engine::Vec3 upDirection() const;
   void aim();
   // Sets the camera at the rig's place, pulled in out of anything it would stand in, and fades
   // what stands between it and the car.
@@ -91,6 +109,12 @@ class FollowCamera : public engine::Component {
   engine::Vec3 rigPosition_{};
   float pull_ = 1;
   Occluders occluders_;
+  bool lotUp_ = false;
+  engine::GameObject* bay_ = nullptr;  // the bay of the layout in play ("Finish")
+  std::vector<ScreenRect> hudRects_, scratchRects_, free_;
+  engine::Vec2 freeFor_{};  // the screen size free_ was worked out for
+  bool framed_ = false;
+  engine::Vec3 topPlace_{};
 };
 
 }  // namespace level

@@ -1,7 +1,11 @@
 // Script commands of the in-level camera and the driving aids: "expect camera" (the view shown,
-// or "clear": nothing opaque between the camera and the car).
+// or "clear": nothing opaque between the camera and the car), "expect framed bay" (the car and the
+// bay on screen, clear of the HUD's widgets).
+#include <cstdio>
 #include <string>
+#include <vector>
 
+#include "engine/render/Camera.h"
 #include "app/script/ScriptDriver.h"
 #include "level/FollowCamera.h"
 
@@ -49,6 +53,29 @@ void registerAidCommands(ScriptDriver& d) {
       throw ScriptError("camera view \"" + a[0] + "\" is not one of chase, top, near, rear, clear");
     std::string got = shownName(rig.shown());
     if (got != a[0]) throw ScriptError("the camera shows the " + got + " view, expected " + a[0]);
+  });
+  d.addCommand("expect framed", [](ScriptDriver& s, const auto& a) {
+    ScriptDriver::needArgs(a, 1, 1, "expect framed bay");
+    if (a[0] != "bay") throw ScriptError("expect framed takes \"bay\"");
+    level::FollowCamera& rig = liveRig(s);
+    const auto* cam = rig.gameObject().get<engine::Camera>();
+    std::vector<engine::Vec3> points;
+    if (!cam || !rig.framedPoints(points)) throw ScriptError("no bay in play");
+    std::vector<level::ScreenRect> hud;
+    if (rig.hud) level::hudRects(*rig.hud, hud);
+    const engine::Vec2 screen = s.engine().screenSize();
+    for (size_t i = 0; i < points.size(); ++i) {
+      const engine::Vec3 p = cam->worldToScreenPoint(points[i]);
+      const char* what = i % 2 == 0 ? "car" : "bay";
+      char where[160];
+      const engine::Vec3 c = rig.transform().position();
+      std::snprintf(where, sizeof where, "%s corner %zu at (%.0f, %.0f), camera at (%.1f, %.1f, %.1f)", what, i / 2 + 1,
+                    p.x, p.y, c.x, c.y, c.z);
+      if (p.z <= 0 || p.x < 0 || p.y < 0 || p.x > screen.x || p.y > screen.y)
+        throw ScriptError(std::string(where) + " is off the screen");
+      for (const level::ScreenRect& r : hud)
+        if (r.contains({p.x, p.y})) throw ScriptError(std::string(where) + " is under a widget of the HUD");
+    }
   });
 }
 

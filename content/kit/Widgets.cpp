@@ -72,6 +72,12 @@ engine::Text& cashBadge(GameObject& parent, const std::string& name, std::shared
                engine::TextAnchor::MiddleLeft);
 }
 
+engine::Image& leadIcon(engine::Button& b, std::shared_ptr<engine::Texture> texture, float size) {
+  GameObject& o = b.gameObject();
+  if (GameObject* cap = o.findChild("Text")) cap->get<RectTransform>()->stretch(size + 8, 0, 0, 0);
+  return icon(o, "Icon", std::move(texture), {0, 0.5f}, {size * 0.5f + 8, 0}, size);
+}
+
 engine::Button& button(GameObject& parent, const std::string& name, const std::string& caption, engine::Vec2 anchor,
                        engine::Vec2 pos, engine::Vec2 size, engine::Color c, engine::Component* target, const char* op,
                        int arg, float fontSize) {

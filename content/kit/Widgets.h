@@ -49,6 +49,8 @@ engine::Image& icon(engine::GameObject& parent, const std::string& name, std::sh
 // a label called name beside the pill in parent. Returns the label, which cash refreshes write.
 engine::Text& cashBadge(engine::GameObject& parent, const std::string& name, std::shared_ptr<engine::Texture> coin,
                         engine::Vec2 anchor, engine::Vec2 pos, float fontSize = 30);
+// Puts an icon at the left end of a button, its caption moved right to make room.
+engine::Image& leadIcon(engine::Button& b, std::shared_ptr<engine::Texture> texture, float size);
 // A button with an image and its caption as its first child ("Text"); bound to op of target when
 // target is given (with arg when arg >= 0 is asked for).
 engine::Button& button(engine::GameObject& parent, const std::string& name, const std::string& caption,

@@ -1,6 +1,7 @@
 #include "content/scenes/FrontEnd.h"
 
 #include <string>
+#include <string_view>
 
 #include "content/Config.h"
 #include "content/assets/Assets.h"
@@ -168,7 +169,7 @@ void buildLevelSelection(GameObject& canvas, Assets& assets, frontend::Menu& men
 
 // The settings screen: one row per setting, its name, - and + (or a choice that goes round) and
 // its value; Close returns to the screen it was opened from.
-void buildSettings(GameObject& canvas, frontend::SettingsMenu& settings, FrontEnd& fe) {
+void buildSettings(GameObject& canvas, Assets& assets, frontend::SettingsMenu& settings, FrontEnd& fe) {
   GameObject& p = panel(canvas, "SettingsPanel", kShade, false);
   settings.SettingsPanel = &p;
   fe.settingsPanel = &p;
@@ -178,11 +179,15 @@ void buildSettings(GameObject& canvas, frontend::SettingsMenu& settings, FrontEn
   GameObject& c = card(p, {820, height});
   c.get<engine::RectTransform>()->anchoredPosition.y = -40;  // clear of the banner
   label(c, "Title", "SETTINGS", {0.5f, 1}, {0, -40}, {600, 60}, 40);
+  icon(c, "TitleIcon", assets.texture("IconGear"), {0.5f, 1}, {-140, -40}, 40, kEdge);
   for (size_t i = 0; i < rows.size(); ++i) {
     const int n = static_cast<int>(i);
     const float y = -100 - rowHeight * static_cast<float>(i);
     GameObject& row = rect(c, rows[i].key, {0.5f, 1}, {0, y + 10}, {760, rowHeight - 6});
     label(row, "Name", rows[i].label, {0, 0.5f}, {170, 0}, {330, 38}, 24, engine::TextAnchor::MiddleLeft);
+    // The volumes carry the sound icon, in the card's margin left of the row.
+    if (std::string_view(rows[i].key).find("Volume") != std::string_view::npos)
+      icon(row, "Icon", assets.texture("IconSound"), {0, 0.5f}, {-14, 0}, 26, kEdge);
     button(row, "Less", "-", {1, 0.5f}, {-330, 0}, {70, 38}, kGrey, &settings, "Less", n, 28);
     settings.Values.push_back(&label(row, "Value", "", {1, 0.5f}, {-200, 0}, {180, 38}, 24));
     button(row, "More", "+", {1, 0.5f}, {-70, 0}, {70, 38}, kGrey, &settings, "More", n, 28);
@@ -304,9 +309,10 @@ FrontEnd buildFrontEnd(engine::Scene& scene, GameObject& canvas, GameObject& pla
   buildLevelSelection(canvas, assets, menu);
   buildShop(canvas, assets, menu, fe);
   fe.settings = &menuObj.add<frontend::SettingsMenu>();
-  buildSettings(canvas, *fe.settings, fe);
-  button(*fe.menupanel, "OpenSettings", "Settings", {0, 1}, {110, -kBannerBand - 35}, {180, 55}, kGrey, fe.settings,
-         "Open", -1, 24);
+  buildSettings(canvas, assets, *fe.settings, fe);
+  leadIcon(button(*fe.menupanel, "OpenSettings", "Settings", {0, 1}, {110, -kBannerBand - 35}, {180, 55}, kGrey,
+                  fe.settings, "Open", -1, 24),
+           assets.texture("IconGear"), 30);
 
   GameObject& large = *messagePanel(canvas, "LargeAds", "Try our other games: more cars, more parking!").parent();
   button(*large.findChild("Card"), "closeLargeAd", "Close", {0.5f, 0}, {0, 60}, {200, 60}, kGrey, &menu,

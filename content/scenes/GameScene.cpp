@@ -68,6 +68,8 @@ void wireLevelSide(LevelSide& level) {
   gm.parTime = w.par;
   gm.RCCCam = w.camera;
   w.followCamera->gear = p.driving.gear;
+  w.followCamera->hud = p.panelGamePlay;
+  w.followCamera->topUpButton = p.topUpButton;
   gm.Hand = p.Hand;
   gm.CarStartaudio = w.startSound;
   gm.Player = w.car.root;

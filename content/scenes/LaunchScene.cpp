@@ -29,7 +29,8 @@ void buildLaunchScene(engine::Scene& scene) {
   auto& splash = splashObj.add<frontend::Splash>(kPrivacyPage);
 
   engine::GameObject& background = panel(canvasObj, "Background", {0.06f, 0.08f, 0.14f, 1}, true);
-  label(background, "Title", "CAR PARKING", {0.5f, 0.5f}, {0, 200}, {900, 90}, 64);
+  // Above the privacy card, which takes the middle of the screen on the first launch.
+  label(background, "Title", "CAR PARKING", {0.5f, 0.5f}, {0, 280}, {900, 90}, 64);
 
   // The notice: shown on the first launch only, decided by the splash when it starts.
   engine::GameObject& notice = panel(canvasObj, "StartPrivacy", kShade, false);

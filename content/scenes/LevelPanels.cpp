@@ -99,6 +99,7 @@ LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level
     // Bound to the settings screen by the wiring pass (the front end is built after the panels).
     p.OpenSettings = &widgets::button(c, "OpenSettings", "Settings", {1, 1}, {-85, -45}, {140, 50}, kGrey, nullptr,
                                       nullptr, -1, 22);
+    leadIcon(*p.OpenSettings, assets.texture("IconGear"), 24);
     button(c, gm, "clickResume", "Resume", centre, {0, 90}, {300, 70}, kGreen);
     button(c, gm, "clickReset", "Restart", centre, {0, 0}, {300, 70});
     button(c, gm, "skipLevel", "Skip level (video)", centre, {0, -90}, {300, 70}, kGold);
@@ -200,6 +201,12 @@ LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level
   // The camera button, under pause in the top-right corner, clear of the HUD texts and of the
   // driving controls along the bottom; it cycles the rig's views.
   iconButton(*p.panelGamePlay, "CameraView", assets.texture("IconCamera"), {1, 1}, {-90, -130}, &camera, "NextView", "VIEW");
+  // Under it, shown by the rig in the top view only: the top of the screen is the car's heading
+  // or the bay's.
+  p.topUpButton = &widgets::button(*p.panelGamePlay, "ToggleTopUp", "CAR UP", {1, 1}, {-90, -215}, {80, 70}, kGrey,
+                                   &camera, "ToggleTopUp", -1, 16)
+                       .gameObject();
+  p.topUpButton->setActive(false);
   return p;
 }
 

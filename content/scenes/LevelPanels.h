@@ -36,6 +36,7 @@ struct LevelPanels {
   engine::GameObject* loadongPanel = nullptr;
   engine::GameObject* Wrong = nullptr;
   engine::GameObject* Hand = nullptr;
+  engine::GameObject* topUpButton = nullptr;  // "ToggleTopUp", shown in the top view
   engine::Text* leverNum = nullptr;
   engine::Text* chancenum = nullptr;
   std::vector<engine::Text*> Totalcash;  // "Totalcash0" on the play panel, "Totalcash1" on the complete panel

@@ -313,3 +313,21 @@ TEST_F(MenuPaint, LevelButtonsShowAPadlockUntilTheyCanBePressed) {
   EXPECT_FALSE(padlocked("2"));
   EXPECT_TRUE(padlocked("3"));
 }
+
+TEST_F(MenuPaint, SettingsShowTheGearAndTheVolumesTheSoundIcon) {
+  const engine::Texture* gear = content::Assets::of(e).texture("IconGear").get();
+  const engine::Texture* sound = content::Assets::of(e).texture("IconSound").get();
+  {
+    engine::DrawList2D out;
+    painter.paint(e, out);
+    EXPECT_TRUE(anyWithTexture(out, gear, boxOf(menuObject("OpenSettings"))));
+  }
+  engine::GameObject* settings = e.findAny("SettingsPanel");
+  ASSERT_NE(settings, nullptr);
+  settings->setActive(true);
+  engine::DrawList2D out;
+  painter.paint(e, out);
+  int sounds = 0;
+  for (const Quad2D& q : out.quads()) sounds += q.texture == sound;
+  EXPECT_EQ(sounds, 2);  // music and effects
+}

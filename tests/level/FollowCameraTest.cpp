@@ -8,11 +8,15 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "LevelScene.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "level/FollowCamera.h"
 
 namespace leveltest {
@@ -88,13 +92,30 @@ struct TempDir {
   ~TempDir() { std::filesystem::remove_all(path); }
 };
 
+// Every framed point (the car's and the bay's corners) projects on screen and under no widget.
+void expectFramed(CameraLevel& l) {
+  std::vector<Vec3> points;
+  ASSERT_TRUE(l.rig().framedPoints(points));
+  std::vector<level::ScreenRect> hud;
+  level::hudRects(*l.s.side.panels.panelGamePlay, hud);
+  ASSERT_FALSE(hud.empty());
+  const auto& cam = *l.s.side.world.camera->get<engine::Camera>();
+  const engine::Vec2 screen = l.s.engine.screenSize();
+  for (const Vec3& p : points) {
+    Vec3 at = cam.worldToScreenPoint(p);
+    EXPECT_GT(at.z, 0);
+    EXPECT_TRUE(at.x >= 0 && at.y >= 0 && at.x <= screen.x && at.y <= screen.y) << at.x << " " << at.y;
+    for (const level::ScreenRect& r : hud) EXPECT_FALSE(r.contains({at.x, at.y})) << at.x << " " << at.y;
+  }
+}
+
 TEST(FollowCameraViews, EachViewSettlesInItsPlaceAroundTheCar) {
   const struct {
     int view;
-    Vec3 offset;  // right, up, ahead of the car
+    Vec3 offset;  // right, up, ahead of the car (the chase views)
   } cases[] = {
       {FollowCamera::Chase, {0, 4.0f, -7.0f}},
-      {FollowCamera::Top, {0, 16.0f, 0}},
+      {FollowCamera::Top, {}},
       {FollowCamera::Near, {0, 1.8f, -4.5f}},
   };
   float reach[3] = {};
@@ -104,19 +125,22 @@ TEST(FollowCameraViews, EachViewSettlesInItsPlaceAroundTheCar) {
     ASSERT_EQ(l.rig().view(), c.view);
     // Turned on the spot, so the rig has to swing round to its place behind or above the car.
     l.hold(4, 40);
+    reach[c.view] = (l.cam().position() - l.car().position()).magnitude();
+    if (c.view == FollowCamera::Top) {
+      // Overhead, where the car and its bay both show between the driving controls.
+      EXPECT_GT(Vec3::dot(l.cam().forward(), kDown), 0.9999f) << "straight down";
+      EXPECT_GT(Vec3::dot(l.cam().up(), l.heading()), 0.9999f) << "the car's heading is the top of the screen";
+      EXPECT_GT(l.offset().y, l.rig().topMinHeight - 0.01f);
+      expectFramed(l);
+      continue;
+    }
     Vec3 at = l.offset();
     EXPECT_NEAR(at.x, c.offset.x, 0.01f);
     EXPECT_NEAR(at.y, c.offset.y, 0.01f);
     EXPECT_NEAR(at.z, c.offset.z, 0.01f);
     EXPECT_LT(l.aimError(), 0.2f) << "looks at the car";
-    reach[c.view] = (l.cam().position() - l.car().position()).magnitude();
-    if (c.view == FollowCamera::Top) {
-      EXPECT_GT(Vec3::dot(l.cam().forward(), kDown), 0.9999f) << "straight down";
-      EXPECT_GT(Vec3::dot(l.cam().up(), l.heading()), 0.9999f) << "the car's heading is the top of the screen";
-    } else {
-      EXPECT_NEAR(l.cam().right().y, 0.0f, 1e-4f) << "the horizon stays level";
-      EXPECT_GT(l.cam().up().y, 0.0f);
-    }
+    EXPECT_NEAR(l.cam().right().y, 0.0f, 1e-4f) << "the horizon stays level";
+    EXPECT_GT(l.cam().up().y, 0.0f);
   }
   EXPECT_LT(reach[FollowCamera::Near], reach[FollowCamera::Chase] - 2.0f);
 }
@@ -140,11 +164,12 @@ TEST(FollowCameraViews, ChangingViewEasesThereWhileMovingTheCarSnapsIt) {
       maxStep = std::max(maxStep, (l.cam().position() - p).magnitude());
       maxTurn = std::max(maxTurn, engine::Quat::angle(q, l.cam().rotation()));
     }
-    // A 60th of a second at the follow rate closes about 7 % of the way, in place and in turn.
+    // A 60th of a second at the follow rate closes about 7 % of the way, in place and in turn
+    // (a little more of the turn going overhead, where the camera rises past the car it looks at).
     const float wholeTurn = engine::Quat::angle(turn, l.cam().rotation());
     EXPECT_GT(wholeTurn, 10.0f) << "the view did change";
     EXPECT_LT(maxStep, 0.08f * way);
-    EXPECT_LT(maxTurn, 0.12f * wholeTurn);
+    EXPECT_LT(maxTurn, (next == FollowCamera::Top ? 0.15f : 0.12f) * wholeTurn);
     EXPECT_LT((l.cam().position() - l.rig().desiredPosition()).magnitude(), 0.01f);
   }
 
@@ -200,8 +225,9 @@ TEST(FollowCameraViews, TheCameraButtonCyclesTheViewsAndTheChoiceOutlivesTheEngi
   // The next launch starts the level in the top view, already in its place.
   CameraLevel again(0, dir.path);
   EXPECT_EQ(again.rig().view(), FollowCamera::Top);
-  EXPECT_NEAR(again.offset().y, 16.0f, 0.3f);
+  EXPECT_GT(again.offset().y, again.rig().topMinHeight - 0.01f);
   EXPECT_GT(Vec3::dot(again.cam().forward(), kDown), 0.999f);
+  expectFramed(again);
 }
 
 TEST(FollowCameraViews, AStoredValueOutsideTheViewsGivesTheChaseAndIsKept) {
@@ -326,6 +352,96 @@ TEST(FollowCameraViews, InReverseTheChaseCameraSwingsRoundToLookBackOverTheCar) 
   EXPECT_EQ(l.rig().shown(), FollowCamera::Shown::Near);
   l.hold(3, 30);
   EXPECT_NEAR(l.offset().z, -4.5f, 0.05f);
+}
+
+TEST(TopFraming, FreeAreasAreTheLargestRectanglesClearOfEveryWidget) {
+  using level::ScreenRect;
+  const struct {
+    const char* name;
+    std::vector<ScreenRect> hud;
+    std::vector<ScreenRect> free;
+  } cases[] = {
+      {"nothing on screen", {}, {{0, 0, 100, 100}}},
+      {"a widget in a corner", {{0, 0, 40, 40}}, {{0, 40, 100, 100}, {40, 0, 100, 100}}},
+      {"one in the middle",
+       {{40, 40, 60, 60}},
+       {{0, 0, 40, 100}, {0, 0, 100, 40}, {0, 60, 100, 100}, {60, 0, 100, 100}}},
+      {"two along the bottom and a bar across the top",
+       {{0, 0, 30, 50}, {70, 0, 100, 50}, {0, 90, 100, 100}},
+       {{0, 50, 100, 90}, {30, 0, 70, 90}}},
+      {"a widget half off the screen", {{-20, 80, 120, 140}}, {{0, 0, 100, 80}}},
+  };
+  auto key = [](const ScreenRect& r) { return std::make_tuple(r.x0, r.y0, r.x1, r.y1); };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<ScreenRect> got = level::freeRects({100, 100}, c.hud), want = c.free;
+    auto order = [&](const ScreenRect& a, const ScreenRect& b) { return key(a) < key(b); };
+    std::sort(got.begin(), got.end(), order);
+    std::sort(want.begin(), want.end(), order);
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(key(got[i]), key(want[i]));
+  }
+}
+
+TEST(TopFraming, PointsLandInsideTheChosenAreaClearOfItsEdges) {
+  // A 1280 x 720 screen whose free middle column is 540 px wide; points 30 m apart along +Z.
+  const std::vector<level::ScreenRect> free = {{300, 0, 840, 600}, {0, 420, 1280, 600}};
+  const std::vector<Vec3> points = {{-1, 0, 0}, {1, 0, 0}, {-1, 0.7f, 30}, {1, 0.7f, 30}};
+  for (Vec3 up : {Vec3{0, 0, 1}, Vec3{1, 0, 0}}) {
+    SCOPED_TRACE(up.x);
+    level::TopFrame tf = level::frameTop(points, up, {1280, 720}, 60, free, 0, 0.06f, 9);
+    const Vec3 right = Vec3::cross(up, kDown);
+    const float f = 360 / std::tan(30 * engine::kDeg2Rad);
+    for (const Vec3& p : points) {
+      const Vec3 rel = p - tf.position;
+      const float d = -rel.y;
+      const float x = 640 + f * Vec3::dot(rel, right) / d, y = 360 + f * Vec3::dot(rel, up) / d;
+      EXPECT_TRUE(tf.area.contains({x, y})) << x << " " << y;
+    }
+    // The run along the screen's up goes in the tall column; across the screen, in the wide band.
+    EXPECT_EQ(tf.area.x0, up.z > 0 ? 300.0f : 0.0f);
+  }
+}
+
+TEST(TopFraming, ASliverBesideAWidgetIsNoPlaceToFrameIn) {
+  // Only a 40 px strip is free (a hint sits where the middle was): the whole screen is used.
+  const std::vector<Vec3> points = {{-1, 0, 0}, {1, 0, 0}, {-1, 0, 30}, {1, 0, 30}};
+  level::TopFrame tf = level::frameTop(points, {0, 0, 1}, {1280, 720}, 60, {{0, 0, 40, 655}}, 0, 0.06f, 9);
+  EXPECT_EQ(tf.area, (level::ScreenRect{0, 0, 1280, 720}));
+  EXPECT_NEAR(tf.position.x, 0, 0.01f);
+  EXPECT_NEAR(tf.position.z, 15, 0.01f);
+}
+
+TEST(FollowCameraViews, TheTopViewTurnsLotUpOnTheButtonAndRemembersIt) {
+  TempDir dir;
+  {
+    CameraLevel l(FollowCamera::Top, dir.path);
+    engine::GameObject* button = l.s.engine.find("ToggleTopUp");
+    ASSERT_NE(button, nullptr) << "shown in the top view";
+    EXPECT_EQ(button->getInChildren<engine::Text>()->text, "CAR UP");
+    l.hold(3, 60);
+    EXPECT_GT(Vec3::dot(l.cam().up(), l.heading()), 0.999f);
+    l.tap("ToggleTopUp");
+    EXPECT_TRUE(l.rig().lotUp());
+    EXPECT_EQ(l.s.prefs().getInt(level::keys::TopViewUp), 1);
+    l.hold(3, 60);
+    // The bay's head is the top of the screen now, whichever way the car points.
+    engine::GameObject* bay = l.s.engine.find("Finish");
+    ASSERT_NE(bay, nullptr);
+    EXPECT_GT(Vec3::dot(l.cam().up(), bay->transform().forward()), 0.999f);
+    EXPECT_EQ(button->getInChildren<engine::Text>()->text, "LOT UP");
+    expectFramed(l);
+    l.rig().NextView();
+    l.s.frames(1);
+    EXPECT_FALSE(button->activeInHierarchy()) << "only in the top view";
+  }
+  CameraLevel again(FollowCamera::Top, dir.path);
+  EXPECT_TRUE(again.rig().lotUp());
+  // A value edited by hand outside 0..1 reads as car up.
+  again.s.prefs().setInt(level::keys::TopViewUp, 7);
+  again.s.side.world.camera->setActive(false);
+  again.s.side.world.camera->setActive(true);
+  EXPECT_FALSE(again.rig().lotUp());
 }
 
 }  // namespace

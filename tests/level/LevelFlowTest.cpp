@@ -195,7 +195,9 @@ TEST_F(LevelFlow, AResumeWithinHalfASecondKeepsTheRectangleBannerOffThePlay) {
   s.frames(60);
   s.gm().ClickPause();
   s.frames(1);
-  if (interstitialUp()) ASSERT_TRUE(s.ads->closeFullScreen());
+  if (interstitialUp()) {
+    ASSERT_TRUE(s.ads->closeFullScreen());
+  }
   s.frames(10);
   s.gm().clickResume();
   s.frames(60);  // the delayed banner call has run by now

@@ -380,7 +380,9 @@ TEST_P(DamagedStoreTest, IsSetAsideKeepingOnlyWhatStillReadsBack) {
     // Whatever was read back from the damaged file holds the value written, never a made-up one.
     for (int i = 0; i < 400; ++i) {
       const std::string key = "some rather long key name number " + std::to_string(i);
-      if (p.hasKey(key)) EXPECT_EQ(p.getInt(key), i) << key;
+      if (p.hasKey(key)) {
+        EXPECT_EQ(p.getInt(key), i) << key;
+      }
     }
     EXPECT_EQ(p.getFloat("distance", 13.0f), 13.0f);
     EXPECT_TRUE(p.setInt("Cash", 42));
@@ -637,7 +639,9 @@ TEST_P(SilentResetTest, IsLogged) {
   c.arrange(dir.path());
   SqlitePrefs p(dir.path(), log);
   EXPECT_FALSE(p.memoryOnly());
-  if (*c.key) EXPECT_EQ(p.getInt(c.key), c.expected);
+  if (*c.key) {
+    EXPECT_EQ(p.getInt(c.key), c.expected);
+  }
   bool found = false;
   for (const auto& l : log.lines()) found = found || (l.level != LogLevel::Info && l.text.find(c.logged) != std::string::npos);
   EXPECT_TRUE(found) << "no warning with \"" << c.logged << "\"";

@@ -1,6 +1,7 @@
 // Every one of the 220 levels, played headless from the menu's level buttons to the complete
 // panel by the autopilot through the on-screen controls: each must complete with no obstacle
-// touched, and the chase camera must see the car at the start and on every frame of the drive.
+// touched, the chase camera must see the car at the start and on every frame of the drive, and the
+// top view must frame the car and its bay clear of the controls at the start.
 // Prints one line per level (time to park, hits) and a summary per mode.
 #include <gtest/gtest.h>
 
@@ -32,7 +33,10 @@ std::string scriptFor(const Mode& m) {
   s += "tap levelBtnPanel" + std::string(m.name) + "/1\nrun 4\n";
   for (int i = 0; i < m.count; ++i) {
     s += "expect pref level " + std::to_string(m.first + i) +
-         "\nexpect active panelGamePlay\nexpect camera chase\nexpect camera clear\nautopark\nrun 4\n";
+         "\nexpect active panelGamePlay\nexpect camera chase\nexpect camera clear\n"
+         // The top view frames the car and the bay clear of the controls; then back to the chase.
+         "tap CameraView\nrun 1.5\nexpect camera top\nexpect framed bay\ntap CameraView\ntap CameraView\nrun 1\n"
+         "autopark\nrun 4\n";
     s += "expect active panelGameCompleat\n";
     if (i + 1 < m.count) s += "tap panelGameCompleat/clickNext\nrun 4\n";
   }

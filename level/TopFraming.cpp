@@ -1,0 +1,144 @@
+#include "level/TopFraming.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+
+namespace level {
+
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+constexpr float kMinSide = 40;     // pixels; a narrower gap is no free area at all
+constexpr float kMinFrame = 0.2f;  // share of the screen's shorter side an area must span to frame in
+
+void collect(const engine::GameObject& o, std::vector<ScreenRect>& out) {
+  if (!o.activeInHierarchy()) return;
+  const auto* g = o.get<engine::Graphic>();
+  const auto* rt = o.get<engine::RectTransform>();
+  if (g && rt && g->enabled() && g->color.a > 0.05f) {
+    auto c = rt->getWorldCorners();
+    ScreenRect r{c[0].x, c[0].y, c[0].x, c[0].y};
+    for (const Vec3& p : c) {
+      r.x0 = std::min(r.x0, p.x);
+      r.y0 = std::min(r.y0, p.y);
+      r.x1 = std::max(r.x1, p.x);
+      r.y1 = std::max(r.y1, p.y);
+    }
+    if (r.width() > 0 && r.height() > 0) out.push_back(r);
+  }
+  for (auto& c : o.children()) collect(*c, out);
+}
+
+}  // namespace
+
+void hudRects(const engine::GameObject& panel, std::vector<ScreenRect>& out) {
+  out.clear();
+  // The panel itself is the screen; only what is drawn on it counts.
+  for (auto& c : panel.children()) collect(*c, out);
+}
+
+std::vector<ScreenRect> freeRects(Vec2 screen, const std::vector<ScreenRect>& hud) {
+  std::vector<float> xs = {0, screen.x};
+  for (const ScreenRect& r : hud) {
+    xs.push_back(std::clamp(r.x0, 0.0f, screen.x));
+    xs.push_back(std::clamp(r.x1, 0.0f, screen.x));
+  }
+  std::sort(xs.begin(), xs.end());
+  xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+  std::vector<ScreenRect> found;
+  std::vector<std::pair<float, float>> spans;
+  for (size_t i = 0; i < xs.size(); ++i)
+    for (size_t j = i + 1; j < xs.size(); ++j) {
+      const float xl = xs[i], xr = xs[j];
+      if (xr - xl < kMinSide) continue;
+      // The widgets across this column; the gaps between them are free from top to bottom.
+      spans.clear();
+      for (const ScreenRect& r : hud)
+        if (r.x0 < xr && xl < r.x1) spans.push_back({r.y0, r.y1});
+      std::sort(spans.begin(), spans.end());
+      float y = 0;
+      auto gap = [&](float top) {
+        if (top - y >= kMinSide) found.push_back({xl, y, xr, top});
+      };
+      for (auto [lo, hi] : spans) {
+        if (lo > y) gap(std::min(lo, screen.y));
+        y = std::max(y, hi);
+      }
+      gap(screen.y);
+    }
+  std::vector<ScreenRect> out;
+  for (size_t i = 0; i < found.size(); ++i) {
+    const ScreenRect& a = found[i];
+    bool inside = false;
+    for (size_t j = 0; j < found.size() && !inside; ++j) {
+      const ScreenRect& b = found[j];
+      inside = j != i && b.x0 <= a.x0 && b.y0 <= a.y0 && b.x1 >= a.x1 && b.y1 >= a.y1 && !(a == b && j > i);
+    }
+    if (!inside) out.push_back(a);
+  }
+  return out;
+}
+
+TopFrame frameTop(const std::vector<Vec3>& points, Vec3 up, Vec2 screen, float fovDeg,
+                  const std::vector<ScreenRect>& free, float ground, float margin, float minHeight) {
+  // Screen right for a camera looking down with `up` at the top of the screen.
+  const Vec3 right = Vec3::cross(up, Vec3{0, -1, 0}).normalized();
+  const float f = screen.y * 0.5f / std::tan(fovDeg * 0.5f * engine::kDeg2Rad);
+  float amin = 1e30f, amax = -1e30f, bmin = 1e30f, bmax = -1e30f, ytop = 0;
+  for (const Vec3& p : points) {
+    const float a = Vec3::dot(p, right), b = Vec3::dot(p, up);
+    amin = std::min(amin, a);
+    amax = std::max(amax, a);
+    bmin = std::min(bmin, b);
+    bmax = std::max(bmax, b);
+    ytop = std::max(ytop, p.y - ground);
+  }
+  std::vector<ScreenRect> areas = free;
+  if (areas.empty()) areas.push_back({0, 0, screen.x, screen.y});
+
+  TopFrame best{{}, {0, 0, screen.x, screen.y}};
+  float bestHeight = 1e30f;
+  for (const ScreenRect& r : areas) {
+    const float w = r.width() * (1 - 2 * margin), h = r.height() * (1 - 2 * margin);
+    // A sliver beside a widget would show the car and the bay as a speck.
+    if (w <= 0 || h <= 0 || std::min(r.width(), r.height()) < kMinFrame * std::min(screen.x, screen.y)) continue;
+    float hc = std::max(minHeight, ytop + f * std::max((amax - amin) / w, (bmax - bmin) / h));
+    const float cx = (r.x0 + r.x1) * 0.5f, cy = (r.y0 + r.y1) * 0.5f;
+    Vec3 at{};
+    bool fits = false;
+    // Points nearer the camera spread wider than the ground does: raise it until all fit.
+    for (int round = 0; round < 60; ++round) {
+      const float d = hc - ytop * 0.5f;
+      const float ca = (amin + amax) * 0.5f - (cx - screen.x * 0.5f) * d / f;
+      const float cb = (bmin + bmax) * 0.5f - (cy - screen.y * 0.5f) * d / f;
+      at = right * ca + up * cb;
+      at.y = ground + hc;
+      fits = true;
+      for (const Vec3& p : points) {
+        const float dist = hc - (p.y - ground);
+        const Vec2 s{screen.x * 0.5f + f * (Vec3::dot(p, right) - ca) / dist,
+                     screen.y * 0.5f + f * (Vec3::dot(p, up) - cb) / dist};
+        const float mx = r.width() * margin * 0.5f, my = r.height() * margin * 0.5f;
+        if (s.x < r.x0 + mx || s.x > r.x1 - mx || s.y < r.y0 + my || s.y > r.y1 - my) fits = false;
+      }
+      if (fits) break;
+      hc *= 1.05f;
+    }
+    if (fits && hc < bestHeight) {
+      bestHeight = hc;
+      best = {at, r};
+    }
+  }
+  // Nothing free is large enough: the whole screen, the widgets over it.
+  if (bestHeight > 1e29f && !free.empty()) return frameTop(points, up, screen, fovDeg, {}, ground, margin, minHeight);
+  if (bestHeight > 1e29f) best.position = Vec3{0, ground + minHeight, 0} + right * ((amin + amax) * 0.5f) + up * ((bmin + bmax) * 0.5f);
+  return best;
+}
+
+}  // namespace level

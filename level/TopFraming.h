@@ -1,0 +1,44 @@
+#pragma once
+// Framing for the overhead view: where a camera looking straight down must stand so that given
+// points (the car's and the bay's corners) land inside the part of the screen that the HUD leaves
+// free. The free part is a set of rectangles, each as large as it can be without reaching under
+// any of the HUD's visible widgets; the framing takes the one that shows the points largest.
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace level {
+
+// Screen pixels, origin bottom-left.
+struct ScreenRect {
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  float width() const { return x1 - x0; }
+  float height() const { return y1 - y0; }
+  bool contains(engine::Vec2 p) const { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
+  bool overlaps(const ScreenRect& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+  bool operator==(const ScreenRect&) const = default;
+};
+
+// Screen rectangles of the visible widgets under `panel` (active, drawn with some opacity).
+void hudRects(const engine::GameObject& panel, std::vector<ScreenRect>& out);
+
+// The largest rectangles of the screen that overlap none of `hud`, each not inside another.
+std::vector<ScreenRect> freeRects(engine::Vec2 screen, const std::vector<ScreenRect>& hud);
+
+struct TopFrame {
+  engine::Vec3 position;  // the camera's place
+  ScreenRect area;        // the free rectangle the points are framed in
+};
+
+// The camera looks straight down with `up` (flat, unit) pointing to the top of the screen; its
+// vertical field of view is fovDeg. Every point lands inside one free rectangle, `margin` (a share
+// of the rectangle) clear of its edges, with the camera at least minHeight above `ground`.
+// Without a free rectangle, the whole screen is used.
+TopFrame frameTop(const std::vector<engine::Vec3>& points, engine::Vec3 up, engine::Vec2 screen, float fovDeg,
+                  const std::vector<ScreenRect>& free, float ground, float margin, float minHeight);
+
+}  // namespace level
