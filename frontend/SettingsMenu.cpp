@@ -6,6 +6,9 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Prefs.h"
+#include "engine/platform/Platform.h"
 #include "engine/ui/Text.h"
 #include "level/PrefKeys.h"
 
@@ -45,9 +48,38 @@ void SettingsMenu::Open() {
 }
 
 void SettingsMenu::Close() {
+  if (ResetConfirm) ResetConfirm->setActive(false);
   if (SettingsPanel) SettingsPanel->setActive(false);
   for (engine::GameObject* o : hidden_) o->setActive(true);
   hidden_.clear();
+}
+
+void SettingsMenu::ToggleFullscreen() {
+  auto* platform = engine().system<engine::Platform>();
+  if (!platform || !platform->hasFullscreen()) return;
+  if (!platform->setFullscreen(!platform->fullscreen())) log().warning("Settings: full screen refused");
+  refresh();
+}
+
+void SettingsMenu::AskReset() {
+  if (ResetQuestion) ResetQuestion->text = "Erase all progress?";
+  if (ResetConfirm) ResetConfirm->setActive(true);
+}
+
+void SettingsMenu::CancelReset() {
+  if (ResetConfirm) ResetConfirm->setActive(false);
+}
+
+void SettingsMenu::ResetProgress() {
+  if (!prefs().clear()) {
+    if (ResetQuestion) ResetQuestion->text = "The progress could not be erased.";
+    return;
+  }
+  log().info("Settings: progress reset");
+  // The pause panel holds the game's time; the launch runs on it.
+  time().timeScale = 1.0f;
+  applyAudio();
+  engine().loadScene(kLaunchScene);
 }
 
 void SettingsMenu::Less(int row) { change(row, -1); }
@@ -101,6 +133,10 @@ void SettingsMenu::applyAudio() {
 void SettingsMenu::refresh() {
   for (size_t i = 0; i < Values.size() && i < settingRows().size(); ++i)
     if (Values[i]) Values[i]->text = valueText(static_cast<int>(i));
+  auto* platform = engine().system<engine::Platform>();
+  const bool window = platform && platform->hasFullscreen();
+  if (FullscreenRow) FullscreenRow->setActive(window);
+  if (FullscreenValue) FullscreenValue->text = window && platform->fullscreen() ? "On" : "Off";
 }
 
 }  // namespace frontend

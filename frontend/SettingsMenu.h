@@ -4,7 +4,9 @@
 // control, the camera view at start and the top view's orientation, each parking aid, and the
 // frame-rate overlay. Every setting is a key of the key table, read as the game reads it (a value
 // outside its range shows and acts as the default) and written as soon as it changes, so it
-// holds from the next frame and survives a restart.
+// holds from the next frame and survives a restart. Full screen shows only where the platform has a
+// window. "Reset progress" asks first, then empties the store and starts the game again from its
+// launch, as a fresh install does (the privacy notice comes back with it).
 #include <array>
 #include <string>
 #include <vector>
@@ -30,13 +32,19 @@ const std::vector<SettingRow>& settingRows();
 
 class SettingsMenu : public engine::Component {
   CARPARK_COMPONENT(SettingsMenu)
-  CARPARK_OPERATIONS(SettingsMenu, Open, Close, Less, More)
+  CARPARK_OPERATIONS(SettingsMenu, Open, Close, Less, More, ToggleFullscreen, AskReset, CancelReset, ResetProgress)
 
  public:
   engine::GameObject* SettingsPanel = nullptr;
   // The screens it can be opened from; the one on screen is hidden while settings show.
   std::vector<engine::GameObject*> From;
   std::vector<engine::Text*> Values;  // one per row
+  engine::GameObject* FullscreenRow = nullptr;  // shown only where there is a window
+  engine::Text* FullscreenValue = nullptr;
+  engine::GameObject* ResetConfirm = nullptr;  // the question before the reset
+  engine::Text* ResetQuestion = nullptr;
+
+  static constexpr int kLaunchScene = 0;
 
   void onStart() override;
 
@@ -44,6 +52,11 @@ class SettingsMenu : public engine::Component {
   void Close();
   void Less(int row);
   void More(int row);
+  void ToggleFullscreen();
+  void AskReset();
+  void CancelReset();
+  // Empties the store and loads the launch scene; stays (and says so) when the store refused.
+  void ResetProgress();
 
   // The text a row shows for the stored value ("80", "1.25", "On").
   std::string valueText(int row) const;

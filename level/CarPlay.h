@@ -5,9 +5,14 @@
 #include "engine/core/Component.h"
 #include "vehicle/SfxSource.h"
 
+#include <string>
+
+#include "engine/core/Math.h"
+
 namespace engine {
 class AudioSource;
 class GameObject;
+class Text;
 struct Collision;
 }  // namespace engine
 
@@ -24,6 +29,8 @@ class CarPlay : public engine::Component, public vehicle::SfxSource {
 
  public:
   engine::AudioSource* CrashSound = nullptr;
+  // The fail panel's reason line: how many touches and of what, and where the first one was.
+  engine::Text* FailReason = nullptr;
 
  private:
   bool check = false;
@@ -36,11 +43,22 @@ class CarPlay : public engine::Component, public vehicle::SfxSource {
 
   // The obstacle hit last, for tests.
   engine::GameObject* lastHit() const { return obj; }
+  // Touches of obstacles in the attempt in play.
+  int touches() const;
+  // "Four touches: the wall\nFirst touch: a cone, 12 m from the bay".
+  std::string failReason() const;
+  // What an obstacle is, from its object's name ("Wall3": "the wall").
+  static std::string describe(const std::string& objectName);
 
  private:
   // attempt: the level controller's attempt in which the hit happened; dropped once that one is left.
   void gamefail(int attempt);
   void Resetmaterial();
+
+  int attemptSeen_ = -1;  // the attempt the counts below belong to
+  int touches_ = 0;
+  std::string firstWhat_, lastWhat_;
+  engine::Vec3 firstPoint_{};
 };
 
 }  // namespace level

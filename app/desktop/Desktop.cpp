@@ -126,6 +126,14 @@ Desktop::Desktop(const DesktopOptions& o) {
       &e);
   platformBackend_->setClipboardWriter([](const std::string& text, void*) { engine::SdlWindow::setClipboard(text); },
                                        nullptr);
+  struct WindowFullscreen : engine::FullscreenSwitch {
+    engine::SdlWindow& w;
+    explicit WindowFullscreen(engine::SdlWindow& win) : w(win) {}
+    bool fullscreen() const override { return w.fullscreen(); }
+    bool setFullscreen(bool on) override { return w.setFullscreen(on); }
+  };
+  fullscreenSwitch_ = std::make_unique<WindowFullscreen>(*window_);
+  platformBackend_->setFullscreenSwitch(fullscreenSwitch_.get());
   if (auto* platform = e.system<engine::Platform>()) platform->setBackend(platformBackend_.get());
 
   renderer_ = &e.addSystem(std::make_unique<engine::GlRenderer>());

@@ -12,6 +12,7 @@ class GlRenderer;
 class SdlWindow;
 class UiPainter;
 class DesktopPlatformBackend;
+struct FullscreenSwitch;
 }  // namespace engine
 
 namespace app {
@@ -66,6 +67,7 @@ class Desktop {
   std::unique_ptr<engine::SdlWindow> window_;
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<engine::DesktopPlatformBackend> platformBackend_;
+  std::unique_ptr<engine::FullscreenSwitch> fullscreenSwitch_;  // the window's, for the settings screen
   std::unique_ptr<engine::UiPainter> painter_;
   std::unique_ptr<AdOverlay> overlay_;
   std::unique_ptr<KeyboardDriver> keys_;

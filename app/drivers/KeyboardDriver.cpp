@@ -105,8 +105,9 @@ void KeyboardDriver::step(const DriveKeys& k, float dt) {
     keyHand_ = false;
     gearWanted_ = -1;
     regripGas_ = false;
-    // The pause panel up: the back key resumes, as the phone's back button closes the panel.
-    if (k.back) tap("panelGamePaus", "clickResume", kPauseFinger);
+    // The settings screen up: the back key closes it, back to the menu or the pause panel. The
+    // pause panel up: the back key resumes, as the phone's back button closes the panel.
+    if (k.back && !tap("SettingsPanel", "Close", kPauseFinger)) tap("panelGamePaus", "clickResume", kPauseFinger);
     return;
   }
   if (k.back) {

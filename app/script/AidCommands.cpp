@@ -1,11 +1,13 @@
 // Script commands of the in-level camera and the driving aids: "expect camera" (the view shown,
 // or "clear": nothing opaque between the camera and the car), "expect framed bay" (the car and the
-// bay on screen, clear of the HUD's widgets).
+// bay on screen, clear of the HUD's widgets), "expect touches" and "expect failreason".
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "engine/render/Camera.h"
+#include "engine/ui/Text.h"
+#include "level/CarPlay.h"
 #include "app/script/ScriptDriver.h"
 #include "level/FollowCamera.h"
 
@@ -42,6 +44,24 @@ bool cameraSeesCar(engine::Engine& e, level::FollowCamera& rig) {
 }
 
 void registerAidCommands(ScriptDriver& d) {
+  d.addCommand("expect touches", [](ScriptDriver& s, const auto& a) {
+    ScriptDriver::needArgs(a, 2, 2, "expect touches OP N");
+    const double want = ScriptDriver::parseInt(a[1], "touch count");
+    auto* watcher = s.engine().liveInstance<level::CarPlay>();
+    if (!watcher) throw ScriptError("no car with a collision watcher");
+    const int got = watcher->touches();
+    if (!ScriptDriver::compare(got, a[0], want))
+      throw ScriptError("touches are " + std::to_string(got) + ", expected " + a[0] + " " + a[1]);
+  });
+  d.addCommand("expect failreason", [](ScriptDriver& s, const auto& a) {
+    ScriptDriver::needArgs(a, 1, 1, "expect failreason \"TEXT\"");
+    engine::GameObject& o = s.resolvePath("panelGamefail/FailReason");
+    auto* label = o.get<engine::Text>();
+    if (!label) throw ScriptError("the fail panel's reason line has no label");
+    if (!o.activeInHierarchy()) throw ScriptError("the fail panel is not on screen");
+    if (label->text.find(a[0]) == std::string::npos)
+      throw ScriptError("the fail reason is \"" + label->text + "\", expected it to contain \"" + a[0] + "\"");
+  });
   d.addCommand("expect camera", [](ScriptDriver& s, const auto& a) {
     ScriptDriver::needArgs(a, 1, 1, "expect camera chase|top|near|rear|clear");
     level::FollowCamera& rig = liveRig(s);

@@ -174,8 +174,8 @@ void buildSettings(GameObject& canvas, Assets& assets, frontend::SettingsMenu& s
   settings.SettingsPanel = &p;
   fe.settingsPanel = &p;
   const auto& rows = frontend::settingRows();
-  const float rowHeight = 45;
-  const float height = 140 + rowHeight * static_cast<float>(rows.size());
+  const float rowHeight = 44;
+  const float height = 140 + rowHeight * static_cast<float>(rows.size() + 1);
   GameObject& c = card(p, {820, height});
   c.get<engine::RectTransform>()->anchoredPosition.y = -40;  // clear of the banner
   label(c, "Title", "SETTINGS", {0.5f, 1}, {0, -40}, {600, 60}, 40);
@@ -192,7 +192,28 @@ void buildSettings(GameObject& canvas, Assets& assets, frontend::SettingsMenu& s
     settings.Values.push_back(&label(row, "Value", "", {1, 0.5f}, {-200, 0}, {180, 38}, 24));
     button(row, "More", "+", {1, 0.5f}, {-70, 0}, {70, 38}, kGrey, &settings, "More", n, 28);
   }
-  button(c, "Close", "Close", {0.5f, 0}, {0, 40}, {240, 55}, kGreen, &settings, "Close");
+  {
+    // Full screen, where there is a window to fill.
+    GameObject& row = rect(c, "fullScreen", {0.5f, 1}, {0, -90 - rowHeight * static_cast<float>(rows.size())},
+                           {760, rowHeight - 6});
+    label(row, "Name", "Full screen", {0, 0.5f}, {170, 0}, {330, 38}, 24, engine::TextAnchor::MiddleLeft);
+    settings.FullscreenValue = &label(row, "Value", "Off", {1, 0.5f}, {-200, 0}, {180, 38}, 24);
+    button(row, "Switch", "Switch", {1, 0.5f}, {-70, 0}, {110, 38}, kGrey, &settings, "ToggleFullscreen", -1, 22);
+    settings.FullscreenRow = &row;
+  }
+  button(c, "Close", "Close", {0.5f, 0}, {-140, 35}, {240, 50}, kGreen, &settings, "Close");
+  button(c, "ResetProgress", "Reset progress", {0.5f, 0}, {140, 35}, {240, 50}, Color{0.75f, 0.2f, 0.2f, 1}, &settings,
+         "AskReset", -1, 24);
+
+  // The question before the reset, over the rows.
+  GameObject& q = panel(p, "ResetConfirm", kShade, false);
+  settings.ResetConfirm = &q;
+  GameObject& qc = card(q, {640, 320});
+  settings.ResetQuestion = &label(qc, "Question", "", {0.5f, 1}, {0, -70}, {600, 50}, 32);
+  label(qc, "Detail", "Cash, levels, garage and settings start over.", {0.5f, 1}, {0, -130}, {600, 40}, 24);
+  button(qc, "Erase", "Erase", {0.5f, 0}, {-140, 60}, {220, 64}, Color{0.75f, 0.2f, 0.2f, 1}, &settings,
+         "ResetProgress");
+  button(qc, "Cancel", "Cancel", {0.5f, 0}, {140, 60}, {220, 64}, kGrey, &settings, "CancelReset");
 }
 
 void buildShop(GameObject& canvas, Assets& assets, frontend::Menu& menu, FrontEnd& fe) {

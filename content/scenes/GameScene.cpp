@@ -16,6 +16,7 @@
 #include "frontend/SettingsMenu.h"
 #include "frontend/UI_Drag.h"
 #include "frontend/garageOrbit.h"
+#include "level/CarPlay.h"
 #include "level/FollowCamera.h"
 #include "level/Gamemanager.h"
 #include "level/Replay.h"
@@ -70,6 +71,7 @@ void wireLevelSide(LevelSide& level) {
   w.followCamera->gear = p.driving.gear;
   w.followCamera->hud = p.panelGamePlay;
   w.followCamera->topUpButton = p.topUpButton;
+  w.car.root->get<level::CarPlay>()->FailReason = p.FailReason;
   gm.Hand = p.Hand;
   gm.CarStartaudio = w.startSound;
   gm.Player = w.car.root;

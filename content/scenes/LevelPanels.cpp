@@ -127,6 +127,8 @@ LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level
   {
     GameObject& c = card(*p.panelGamefail, {520, 520});
     label(c, "Title", "Level failed", top, {0, -50}, {460, 60}, 44);
+    // Why: the touches and where the first one was; the collision watcher writes it.
+    p.FailReason = &label(c, "FailReason", "", centre, {0, 150}, {480, 80}, 22);
     button(c, gm, "clickReset", "Try again", centre, {0, 60}, {300, 70}, kGreen);
     button(c, gm, "skipLevel", "Skip level (video)", centre, {0, -30}, {300, 70}, kGold);
     button(c, gm, "clickHome", "Home", centre, {0, -120}, {300, 70}, kGrey);

@@ -36,7 +36,8 @@ struct LevelPanels {
   engine::GameObject* loadongPanel = nullptr;
   engine::GameObject* Wrong = nullptr;
   engine::GameObject* Hand = nullptr;
-  engine::GameObject* topUpButton = nullptr;  // "ToggleTopUp", shown in the top view
+  engine::GameObject* topUpButton = nullptr;
+  engine::Text* FailReason = nullptr;  // the fail panel's reason line  // "ToggleTopUp", shown in the top view
   engine::Text* leverNum = nullptr;
   engine::Text* chancenum = nullptr;
   std::vector<engine::Text*> Totalcash;  // "Totalcash0" on the play panel, "Totalcash1" on the complete panel

@@ -38,4 +38,9 @@ bool MemoryPrefs::transaction(const std::function<void()>& body) {
   return true;
 }
 
+bool MemoryPrefs::clear() {
+  values_.clear();
+  return true;
+}
+
 }  // namespace engine

@@ -21,6 +21,9 @@ class Prefs {
   // Runs body; every write inside lands together or not at all. Returns false when the group
   // failed (nothing of it is kept). Nested calls join the outer transaction.
   virtual bool transaction(const std::function<void()>& body) = 0;
+  // Removes every key, leaving the store as a first launch finds it. False when it failed (nothing
+  // removed) or the store cannot do it.
+  virtual bool clear() { return false; }
 };
 
 // A store that lives in memory only: for tests and for a game that could not open its file.
@@ -32,6 +35,7 @@ class MemoryPrefs : public Prefs {
   bool setInt(std::string_view key, int value) override;
   bool setFloat(std::string_view key, float value) override;
   bool transaction(const std::function<void()>& body) override;
+  bool clear() override;
 
  private:
   struct Value {

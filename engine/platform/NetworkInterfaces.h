@@ -26,6 +26,13 @@ NetworkReachability reachabilityOf(const std::vector<NetworkInterface>& interfac
 // reachabilityOf(listNetworkInterfaces()).
 NetworkReachability probeReachability();
 
+// A window's full-screen switch as the platform reaches it.
+struct FullscreenSwitch {
+  virtual ~FullscreenSwitch() = default;
+  virtual bool fullscreen() const = 0;
+  virtual bool setFullscreen(bool on) = 0;
+};
+
 // The desktop's platform backend: reachability from the interfaces; opening addresses and the
 // clipboard go to functions the window front end fills in (with SDL), and do nothing until then.
 class DesktopPlatformBackend : public Platform::Backend {
@@ -47,12 +54,18 @@ class DesktopPlatformBackend : public Platform::Backend {
     if (clipboard_) clipboard_(text, clipboardContext_);
   }
   std::optional<NetworkReachability> reachability() override { return probeReachability(); }
+  // The window's full-screen switch, once the window front end hands it over.
+  void setFullscreenSwitch(FullscreenSwitch* w) { window_ = w; }
+  bool hasFullscreen() override { return window_ != nullptr; }
+  bool fullscreen() override { return window_ && window_->fullscreen(); }
+  bool setFullscreen(bool on) override { return window_ && window_->setFullscreen(on); }
 
  private:
   TextFn opener_ = nullptr;
   void* openerContext_ = nullptr;
   TextFn clipboard_ = nullptr;
   void* clipboardContext_ = nullptr;
+  FullscreenSwitch* window_ = nullptr;
 };
 
 }  // namespace engine

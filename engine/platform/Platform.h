@@ -31,6 +31,13 @@ class Platform : public EngineSystem {
   const std::string& persistentDataPath() const { return dataPath_; }
   void setPersistentDataPath(std::string path) { dataPath_ = std::move(path); }
 
+  // Full screen: only a desktop window has one. Without a window (headless, a phone) there is
+  // nothing to switch and the settings screen leaves the choice out.
+  bool hasFullscreen() const { return backend_ && backend_->hasFullscreen(); }
+  bool fullscreen() const { return hasFullscreen() && backend_->fullscreen(); }
+  // False when there is no window or it refused.
+  bool setFullscreen(bool on) { return hasFullscreen() && backend_->setFullscreen(on); }
+
   // Quits the application (ends the main loop).
   void quit();
   bool quitRequested() const { return quit_; }
@@ -44,6 +51,9 @@ class Platform : public EngineSystem {
     virtual void openURL(const std::string&) {}
     virtual void setClipboard(const std::string&) {}
     virtual std::optional<NetworkReachability> reachability() { return std::nullopt; }
+    virtual bool hasFullscreen() { return false; }
+    virtual bool fullscreen() { return false; }
+    virtual bool setFullscreen(bool) { return false; }
   };
   void setBackend(Backend* b) { backend_ = b; }
 

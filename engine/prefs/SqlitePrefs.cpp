@@ -508,4 +508,28 @@ bool SqlitePrefs::transaction(const std::function<void()>& body) {
   return true;
 }
 
+bool SqlitePrefs::clear() {
+  if (depth_ > 0) {
+    log_.error("prefs: cannot clear the store inside a group of writes");
+    groupFailed_ = true;
+    return false;
+  }
+  mistyped_.clear();
+  if (!db_) {
+    // Memory only: the run starts over as well, though nothing could be saved either way.
+    values_.clear();
+    log_.error("prefs: store cleared for this run only (no preferences file)");
+    return false;
+  }
+  char* err = nullptr;
+  if (sqlite3_exec(db_.get(), "DELETE FROM prefs", nullptr, nullptr, &err) != SQLITE_OK) {
+    log_.error(std::string("prefs: could not clear the store: ") + (err ? err : "unknown error"));
+    sqlite3_free(err);
+    return false;
+  }
+  values_.clear();
+  log_.info("prefs: every key removed");
+  return true;
+}
+
 }  // namespace engine

@@ -40,6 +40,8 @@ class SqlitePrefs : public Prefs {
   // A body that throws rolls the group back and the exception propagates. A failed write inside
   // fails the whole group, nested groups included; later writes in the group are refused.
   bool transaction(const std::function<void()>& body) override;
+  // Not inside a group of writes (refused there, false).
+  bool clear() override;
 
   // The file behind the store (prefs.db in the data folder).
   const std::filesystem::path& file() const { return file_; }

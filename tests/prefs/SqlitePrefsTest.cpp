@@ -734,3 +734,27 @@ TEST_F(SqlitePrefsTest, AStoreInMemoryOnlyTellsTheCommitListenerNothing) {
   EXPECT_FALSE(p.transaction([&] { p.setInt("T0", 1); }));
   EXPECT_EQ(commits, 0);
 }
+
+// Clearing removes every row from the file (the next launch finds none), keeps the store usable,
+// and is refused inside a group of writes, which then fails as a whole.
+TEST_F(SqlitePrefsTest, ClearEmptiesTheFileAndIsRefusedInsideAGroup) {
+  {
+    SqlitePrefs p(dir.path(), log);
+    for (const Stored& s : sampleValues()) ASSERT_TRUE(s.isFloat ? p.setFloat(s.key, s.f) : p.setInt(s.key, s.i));
+    EXPECT_FALSE(p.transaction([&] {
+      p.setInt("Cash", 1);
+      EXPECT_FALSE(p.clear());
+    }));
+    EXPECT_EQ(p.getInt("Cash"), 123456);
+    ASSERT_TRUE(p.clear());
+    for (const Stored& s : sampleValues()) {
+      EXPECT_FALSE(p.hasKey(s.key)) << s.key;
+      EXPECT_FALSE(fileRow(p.file(), s.key)) << s.key;
+    }
+    ASSERT_TRUE(p.setInt("Cash", 7));
+  }
+  SqlitePrefs again(dir.path(), log);
+  EXPECT_EQ(again.getInt("Cash"), 7);
+  for (const Stored& s : sampleValues())
+    if (std::string(s.key) != "Cash") EXPECT_FALSE(again.hasKey(s.key)) << s.key;
+}

@@ -56,6 +56,7 @@ class RecordingPrefs : public engine::Prefs {
     return store_.setFloat(key, value);
   }
   bool transaction(const std::function<void()>& body) override { return store_.transaction(body); }
+  bool clear() override { return store_.clear(); }
 
  private:
   void note(std::string_view key, KeyType type, bool write, int value, float real = 0) const {
