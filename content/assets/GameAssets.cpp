@@ -224,7 +224,7 @@ void addTextures(Assets& a) {
   });
   // Packed snow over the ground in snow mode, and the darker, glossier asphalt of rain.
   texture(a, "Snow", [](std::string n) {
-    return Texture::noise(std::move(n), 128, 43, {0.66f, 0.69f, 0.75f, 1}, {0.84f, 0.86f, 0.9f, 1}, 24);
+    return Texture::noise(std::move(n), 128, 43, {0.82f, 0.84f, 0.89f, 1}, {0.96f, 0.97f, 1.0f, 1}, 24);
   });
   texture(a, "WetAsphalt", [](std::string n) {
     return Texture::noise(std::move(n), 128, 47, {0.1f, 0.11f, 0.13f, 1}, {0.2f, 0.21f, 0.24f, 1}, 12);

@@ -68,11 +68,12 @@ void sunLight(GameObject& parent, const char* name, Color c, float intensity, en
   l.shadows = true;
 }
 
-// A cover over the whole ground, just above the asphalt and under the bay markings: the snow of
+// A cover over the whole ground, 6 mm above the asphalt (so the depth test still tells them apart
+// from the top view, high over the lot) and under the bay markings (12 mm up): the snow of
 // snow mode, the wet surface of rain.
 void groundCover(GameObject& parent, Assets& assets, const char* name, const char* texture, float smoothness) {
   GameObject& o = parent.createChild(name);
-  o.transform().setLocalPosition({0, 0.002f, 0});
+  o.transform().setLocalPosition({0, 0.006f, 0});
   auto m = engine::Material::create("standard", Color::white());
   m->mainTexture = assets.texture(texture);
   m->smoothness = smoothness;
