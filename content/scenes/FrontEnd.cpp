@@ -155,8 +155,9 @@ void buildLevelSelection(GameObject& canvas, Assets& assets, frontend::Menu& men
       lock.mark->setActive(!b.interactable);
       // The best stars, under the number (the number stays the button's first child).
       const Vec2 size = s.cell - Vec2{10, 10};
-      engine::Text& stars = label(b.gameObject(), "Stars", "", {0.5f, 0}, {0, 9}, {size.x, 18}, 15);
-      stars.color = kGold;
+      if (auto* number = b.gameObject().child(0)->get<engine::RectTransform>()) number->anchoredPosition.y = 6;
+      engine::Text& stars = label(b.gameObject(), "Stars", "", {0.5f, 0}, {0, 8}, {size.x, 16}, 15);
+      stars.color = {0.1f, 0.12f, 0.05f, 1};  // dark on the unlocked green
     }
     panels[m] = &bp;
   }
@@ -173,34 +174,35 @@ void buildSettings(GameObject& canvas, Assets& assets, frontend::SettingsMenu& s
   settings.SettingsPanel = &p;
   fe.settingsPanel = &p;
   const auto& rows = frontend::settingRows();
-  const float rowHeight = 48;
-  const float height = 150 + rowHeight * static_cast<float>(rows.size() + 1);
+  const float rowHeight = 44;
+  const float height = 140 + rowHeight * static_cast<float>(rows.size() + 1);
   GameObject& c = card(p, {820, height});
+  c.get<engine::RectTransform>()->anchoredPosition.y = -40;  // clear of the banner
   label(c, "Title", "SETTINGS", {0.5f, 1}, {0, -40}, {600, 60}, 40);
   icon(c, "TitleIcon", assets.texture("IconGear"), {0.5f, 1}, {-140, -40}, 40, kEdge);
   for (size_t i = 0; i < rows.size(); ++i) {
     const int n = static_cast<int>(i);
     const float y = -100 - rowHeight * static_cast<float>(i);
-    GameObject& row = rect(c, rows[i].key, {0.5f, 1}, {0, y}, {760, rowHeight - 6});
-    label(row, "Name", rows[i].label, {0, 0.5f}, {170, 0}, {330, 44}, 26, engine::TextAnchor::MiddleLeft);
+    GameObject& row = rect(c, rows[i].key, {0.5f, 1}, {0, y + 10}, {760, rowHeight - 6});
+    label(row, "Name", rows[i].label, {0, 0.5f}, {170, 0}, {330, 38}, 24, engine::TextAnchor::MiddleLeft);
     // The volumes carry the sound icon, in the card's margin left of the row.
     if (std::string_view(rows[i].key).find("Volume") != std::string_view::npos)
       icon(row, "Icon", assets.texture("IconSound"), {0, 0.5f}, {-14, 0}, 26, kEdge);
-    button(row, "Less", "-", {1, 0.5f}, {-330, 0}, {70, 44}, kGrey, &settings, "Less", n, 30);
-    settings.Values.push_back(&label(row, "Value", "", {1, 0.5f}, {-200, 0}, {180, 44}, 26));
-    button(row, "More", "+", {1, 0.5f}, {-70, 0}, {70, 44}, kGrey, &settings, "More", n, 30);
+    button(row, "Less", "-", {1, 0.5f}, {-330, 0}, {70, 38}, kGrey, &settings, "Less", n, 28);
+    settings.Values.push_back(&label(row, "Value", "", {1, 0.5f}, {-200, 0}, {180, 38}, 24));
+    button(row, "More", "+", {1, 0.5f}, {-70, 0}, {70, 38}, kGrey, &settings, "More", n, 28);
   }
   {
     // Full screen, where there is a window to fill.
-    GameObject& row = rect(c, "fullScreen", {0.5f, 1}, {0, -100 - rowHeight * static_cast<float>(rows.size())},
+    GameObject& row = rect(c, "fullScreen", {0.5f, 1}, {0, -90 - rowHeight * static_cast<float>(rows.size())},
                            {760, rowHeight - 6});
-    label(row, "Name", "Full screen", {0, 0.5f}, {170, 0}, {330, 44}, 26, engine::TextAnchor::MiddleLeft);
-    settings.FullscreenValue = &label(row, "Value", "Off", {1, 0.5f}, {-200, 0}, {180, 44}, 26);
-    button(row, "Switch", "Switch", {1, 0.5f}, {-70, 0}, {110, 44}, kGrey, &settings, "ToggleFullscreen", -1, 22);
+    label(row, "Name", "Full screen", {0, 0.5f}, {170, 0}, {330, 38}, 24, engine::TextAnchor::MiddleLeft);
+    settings.FullscreenValue = &label(row, "Value", "Off", {1, 0.5f}, {-200, 0}, {180, 38}, 24);
+    button(row, "Switch", "Switch", {1, 0.5f}, {-70, 0}, {110, 38}, kGrey, &settings, "ToggleFullscreen", -1, 22);
     settings.FullscreenRow = &row;
   }
-  button(c, "Close", "Close", {0.5f, 0}, {-140, 45}, {240, 60}, kGreen, &settings, "Close");
-  button(c, "ResetProgress", "Reset progress", {0.5f, 0}, {140, 45}, {240, 60}, Color{0.75f, 0.2f, 0.2f, 1}, &settings,
+  button(c, "Close", "Close", {0.5f, 0}, {-140, 35}, {240, 50}, kGreen, &settings, "Close");
+  button(c, "ResetProgress", "Reset progress", {0.5f, 0}, {140, 35}, {240, 50}, Color{0.75f, 0.2f, 0.2f, 1}, &settings,
          "AskReset", -1, 24);
 
   // The question before the reset, over the rows.

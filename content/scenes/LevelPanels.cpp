@@ -167,7 +167,8 @@ LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level
   // The replay: a strip along the bottom, the attempt playing above it.
   p.ReplayPanel = &panel(canvas, "ReplayPanel", {0, 0, 0, 0}, false);
   {
-    GameObject& strip = rect(*p.ReplayPanel, "Strip", {0.5f, 0}, {0, 90}, {1180, 160});
+    // Right of the advert frame that stays at the bottom left of the result screens.
+    GameObject& strip = rect(*p.ReplayPanel, "Strip", {0.5f, 0}, {170, 90}, {900, 160});
     strip.add<engine::Image>(kCard);
     label(strip, "Title", "Replay", {0, 1}, {90, -25}, {160, 40}, 28);
     p.ReplayTime = &label(strip, "ReplayTime", "", {1, 1}, {-170, -25}, {320, 40}, 24);
@@ -187,7 +188,7 @@ LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level
     for (int i = 0; i < 3; ++i)
       widgets::button(strip, std::string("Speed") + names[i], names[i], {0.5f, 0}, {-200.0f + 110.0f * i, y},
                       {100, 60}, kBlue, &replay, "Speed", speeds[i], 26);
-    widgets::button(strip, "ReplayView", "VIEW", {0.5f, 0}, {200, y}, {120, 60}, kGrey, &replay, "NextReplayView", -1,
+    widgets::button(strip, "ReplayView", "VIEW", {0.5f, 0}, {150, y}, {120, 60}, kGrey, &replay, "NextReplayView", -1,
                     26);
     widgets::button(strip, "CloseReplay", "Close", {1, 0}, {-110, y}, {160, 60}, kGrey, &replay, "CloseReplay", -1,
                     26);

@@ -56,7 +56,7 @@ struct LevelPanels {
 
 // Creates the canvas and everything under it; the buttons call gm, the camera button camera.
 // All panels start inactive; the menu activates the play panel when a level starts.
-inline constexpr float kReplayTimelineWidth = 900;
+inline constexpr float kReplayTimelineWidth = 640;
 
 LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level::FollowCamera& camera,
                              level::ReplayPlayer& replay);
