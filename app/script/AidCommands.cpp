@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
 #include "level/CarPlay.h"
+#include "level/ParkingSensors.h"
 #include "app/script/ScriptDriver.h"
 #include "level/FollowCamera.h"
 
@@ -44,6 +45,22 @@ bool cameraSeesCar(engine::Engine& e, level::FollowCamera& rig) {
 }
 
 void registerAidCommands(ScriptDriver& d) {
+  d.addCommand("expect sensor", [](ScriptDriver& s, const auto& a) {
+    ScriptDriver::needArgs(a, 3, 3, "expect sensor SECTOR OP METRES");
+    const int sector = level::ParkingSensors::sectorNamed(a[0].c_str());
+    if (sector < 0)
+      throw ScriptError("sensor sector \"" + a[0] +
+                        "\" is not one of front-left, front, front-right, right, rear-right, rear, rear-left, left");
+    const double want = ScriptDriver::parseNumber(a[2], "metres");
+    auto* sensors = s.engine().liveInstance<level::ParkingSensors>();
+    if (!sensors || !sensors->gameObject().activeInHierarchy()) throw ScriptError("no car with parking sensors in play");
+    const float got = sensors->distance(sector);
+    if (!ScriptDriver::compare(got, a[1], want)) {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%.2f", got);
+      throw ScriptError("sensor " + a[0] + " reads " + buf + " m, expected " + a[1] + " " + a[2]);
+    }
+  });
   d.addCommand("expect touches", [](ScriptDriver& s, const auto& a) {
     ScriptDriver::needArgs(a, 2, 2, "expect touches OP N");
     const double want = ScriptDriver::parseInt(a[1], "touch count");

@@ -16,6 +16,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "level/CarPlay.h"
+#include "level/ParkingSensors.h"
 #include "level/FollowCamera.h"
 #include "level/Replay.h"
 #include "level/Gamemanager.h"
@@ -172,6 +173,7 @@ void buildCar(engine::Scene& scene, Assets& assets, LevelWorld& w) {
   w.completionEffect = &effect;
 
   GameObject& crash = player.createChild("CrashSound");
+  player.add<level::ParkingSensors>();
   auto& watcher = player.add<level::CarPlay>();
   watcher.CrashSound = &sound(crash, assets.sound("crash"), false, false, 1.0f);
   w.crashSound = &crash;

@@ -1,5 +1,6 @@
 # Day level 1 through the controls: four touches of the parked car beside the bay, counted one by
-# one; the fail panel says why and where the first touch was; a restart counts from 0 again.
+# one, the parking sensors reading it close ahead; the fail panel says why and where the first
+# touch was; a restart counts from 0 again.
 pref set pricacy 1
 run 7.5
 ads close
@@ -31,6 +32,10 @@ run 1.5
 release BreakButton
 expect text chancenum "Chance :2"
 expect touches = 1
+# Stopped against the parked car: the front sensors read it a few centimetres off, the rear nothing.
+expect sensor front < 0.2
+expect sensor front-left < 0.2
+expect sensor rear = 99
 expect active panelGamePlay
 # Back off in reverse and drive in again: the second, third and fourth touches.
 gear 1
