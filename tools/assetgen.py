@@ -10,8 +10,7 @@ to 1), so a model fills exactly that box and its collider, the unit box, is what
 
 Each part is one glTF primitive with its own material: base colour, metalness and roughness, and
 an emissive colour for lamps. Normals are smooth where the surface is round and split at hard
-edges; uvs wrap round the round parts (u) and run up them (v). Ambient occlusion is baked into the
-base colour of the parts that sit low and in shade (tree trunks, the feet of posts).
+edges; uvs wrap round the round parts (u) and run up them (v). No ambient occlusion is baked yet.
 
 An artist's model drops in by replacing a file: keep the unit box, the base at y = 0, +y up.
 """
