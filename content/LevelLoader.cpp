@@ -41,13 +41,19 @@ struct Shared {
         carGlassMat(a.material("parked_car_glass")),
         carRubberMat(a.material("parked_car_rubber")),
         decorMat{a.material("decor_lamp"), a.material("decor_tree"),     a.material("decor_bush"),
-                 a.material("decor_line"), a.material("decor_snowbank"), a.material("decor_puddle")} {}
+                 a.material("decor_line"), a.material("decor_snowbank"), a.material("decor_puddle")} {
+    // The decor drawn from model files, where the room has them.
+    const char* modelNames[kDecorKinds] = {"lamp", "tree", "bush", nullptr, nullptr, nullptr};
+    for (int k = 0; k < kDecorKinds; ++k)
+      if (modelNames[k] && a.models.has(modelNames[k])) decorModel[static_cast<size_t>(k)] = a.model(modelNames[k]);
+  }
   std::shared_ptr<engine::Mesh> box, cone, line;
   std::array<std::shared_ptr<engine::Texture>, kObstacleKinds> obstacleTex;
   std::shared_ptr<engine::Mesh> carShell, carGlass, carWheels;
   std::array<std::shared_ptr<engine::Texture>, 6> carPaint;
   std::shared_ptr<engine::Material> carGlassMat, carRubberMat;
   std::array<std::shared_ptr<engine::Material>, kDecorKinds> decorMat;
+  std::array<std::shared_ptr<const Model>, kDecorKinds> decorModel;
 };
 
 constexpr const char* kObstacleObjectNames[kObstacleKinds] = {"Cone", "Barrier", "Wall", "ParkedCar", "Kerb"};
@@ -133,8 +139,14 @@ void buildDecor(const Shared& sh, engine::GameObject& layout, const Decor& d, in
   Vec3 scale{d.box.sizeX, h, d.box.sizeZ};
   if (d.kind == DecorKind::Lamp) scale = {0.18f, h, 0.18f};
   o.transform().setLocalScale(scale);
+  const bool shadows = d.kind != DecorKind::Line && d.kind != DecorKind::Puddle;
+  // A model fills the unit box the scale stretches to the decor's footprint and height.
+  if (const auto& model = sh.decorModel[static_cast<size_t>(k)]) {
+    showModel(o, *model, shadows);
+    return;
+  }
   o.add<engine::MeshRenderer>(d.kind == DecorKind::Tree ? sh.cone : sh.box, sh.decorMat[k]);
-  o.get<engine::MeshRenderer>()->castShadows = d.kind != DecorKind::Line && d.kind != DecorKind::Puddle;
+  o.get<engine::MeshRenderer>()->castShadows = shadows;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/assets/Model.h"
 #include "engine/core/System.h"
 
 namespace engine {
@@ -72,11 +73,14 @@ class Assets : public engine::EngineSystem {
   Shelf<const engine::AudioClip> sounds{"sound"};
   // Materials every user shares; whatever the game recolours one object at a time gets its own.
   Shelf<engine::Material> materials{"material"};
+  // Models read from files (content/assets/models/*.glb), by file name.
+  Shelf<const Model> models{"model"};
 
   const std::shared_ptr<engine::Mesh>& mesh(std::string_view name) { return meshes.get(name); }
   const std::shared_ptr<engine::Texture>& texture(std::string_view name) { return textures.get(name); }
   const std::shared_ptr<const engine::AudioClip>& sound(std::string_view name) { return sounds.get(name); }
   const std::shared_ptr<engine::Material>& material(std::string_view name) { return materials.get(name); }
+  const std::shared_ptr<const Model>& model(std::string_view name) { return models.get(name); }
 };
 
 // The garage's city has this many blocks, "city_block0" on.

@@ -237,6 +237,13 @@ void addTextures(Assets& a) {
   texture(a, "Asphalt", [](std::string n) {
     return Texture::noise(std::move(n), 128, 41, {0.27f, 0.28f, 0.3f, 1}, {0.32f, 0.33f, 0.35f, 1}, 16);
   });
+  // Packed snow over the ground in snow mode, and the darker, glossier asphalt of rain.
+  texture(a, "Snow", [](std::string n) {
+    return Texture::noise(std::move(n), 128, 43, {0.82f, 0.84f, 0.89f, 1}, {0.96f, 0.97f, 1.0f, 1}, 24);
+  });
+  texture(a, "WetAsphalt", [](std::string n) {
+    return Texture::noise(std::move(n), 128, 47, {0.1f, 0.11f, 0.13f, 1}, {0.2f, 0.21f, 0.24f, 1}, 12);
+  });
   texture(a, "GarageFloor", [](std::string n) {
     return Texture::noise(std::move(n), 64, 21, {0.4f, 0.4f, 0.43f, 1}, {0.5f, 0.5f, 0.53f, 1});
   });
@@ -444,7 +451,20 @@ void addMaterials(Assets& a) {
 
 }  // namespace
 
+namespace {
+
+// Each model file built into the game, read the first time it is asked for. A build that reads no
+// model files has none, and the layouts show their procedural meshes.
+void addModels(Assets& a) {
+  if (!modelsSupported()) return;
+  for (const ModelFile& f : builtInModelFiles())
+    a.models.recipe(f.name, [f] { return std::make_shared<const Model>(readModel(f.name, f.bytes, f.size)); });
+}
+
+}  // namespace
+
 void addGameRecipes(Assets& assets) {
+  addModels(assets);
   addSounds(assets);
   addTextures(assets);
   addMeshes(assets);

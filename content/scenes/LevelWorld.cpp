@@ -69,6 +69,18 @@ void sunLight(GameObject& parent, const char* name, Color c, float intensity, en
   l.shadows = true;
 }
 
+// A cover over the whole ground, 6 mm above the asphalt (so the depth test still tells them apart
+// from the top view, high over the lot) and under the bay markings (12 mm up): the snow of
+// snow mode, the wet surface of rain.
+void groundCover(GameObject& parent, Assets& assets, const char* name, const char* texture, float smoothness) {
+  GameObject& o = parent.createChild(name);
+  o.transform().setLocalPosition({0, 0.006f, 0});
+  auto m = engine::Material::create("standard", Color::white());
+  m->mainTexture = assets.texture(texture);
+  m->smoothness = smoothness;
+  o.add<engine::MeshRenderer>(assets.mesh("ground"), m).castShadows = false;
+}
+
 // Falling particles over the whole play area.
 engine::ParticleSystem& precipitation(GameObject& parent, const char* name, int maxParticles, float rate,
                                       float lifetime, float speed, float size, Color c) {
@@ -97,17 +109,20 @@ std::array<GameObject*, 4> buildLighting(engine::Scene& scene, Assets& assets) {
     l[i] = &scene.create("Lighting" + std::to_string(i));
     l[i]->setActive(false);
   }
-  // Day, and snow under the same sun and clear sky.
-  for (int i : {0, 2}) {
-    sunLight(*l[i], "Sun", {1.0f, 0.96f, 0.88f, 1}, 1.0f, {50, -30, 0});
-    skyPlane(*l[i], assets, "Sky", {0.52f, 0.74f, 0.95f, 1}, 150);
-  }
+  // Day: a warm sun in a clear sky.
+  sunLight(*l[0], "Sun", {1.0f, 0.96f, 0.88f, 1}, 1.0f, {50, -30, 0});
+  skyPlane(*l[0], assets, "Sky", {0.52f, 0.74f, 0.95f, 1}, 150);
+  // Snow: a low, cold sun through a grey-white sky over snow-covered ground.
+  sunLight(*l[2], "Sun", {0.86f, 0.92f, 1.0f, 1}, 0.8f, {35, -30, 0});
+  skyPlane(*l[2], assets, "Sky", {0.74f, 0.77f, 0.82f, 1}, 150);
+  groundCover(*l[2], assets, "SnowCover", "Snow", 0.2f);
   // Night: a faint moon under a dark sky.
   sunLight(*l[1], "Moon", {0.6f, 0.7f, 1.0f, 1}, 0.25f, {40, 60, 0});
   skyPlane(*l[1], assets, "Darkness", {0.02f, 0.03f, 0.08f, 1}, 140);
-  // Rain: an overcast sky.
-  sunLight(*l[3], "Overcast", {0.75f, 0.78f, 0.85f, 1}, 0.55f, {60, 10, 0});
-  skyPlane(*l[3], assets, "Clouds", {0.42f, 0.44f, 0.48f, 1}, 140);
+  // Rain: a dark overcast sky over wet, glossy asphalt.
+  sunLight(*l[3], "Overcast", {0.7f, 0.74f, 0.82f, 1}, 0.5f, {60, 10, 0});
+  skyPlane(*l[3], assets, "Clouds", {0.3f, 0.32f, 0.36f, 1}, 140);
+  groundCover(*l[3], assets, "WetGround", "WetAsphalt", 0.9f);
   return l;
 }
 

@@ -1,0 +1,52 @@
+#pragma once
+// Models: the game's meshes made in a modelling tool and kept as glTF 2.0 binaries
+// (content/assets/models/*.glb, built into the game), read through the Open Asset Import Library.
+// A model is a list of parts, each one mesh with its own material (base colour, metalness,
+// smoothness, emission).
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/render/Mesh.h"
+
+namespace engine {
+class GameObject;
+class Material;
+}  // namespace engine
+
+namespace content {
+
+struct Model {
+  struct Part {
+    std::shared_ptr<engine::Mesh> mesh;
+    std::shared_ptr<engine::Material> material;
+  };
+  std::string name;
+  std::vector<Part> parts;
+
+  engine::Bounds bounds() const;  // of every part together
+  size_t triangleCount() const;
+};
+
+// Reads a model from a file's bytes (a .glb, or any format the library reads). Throws
+// std::runtime_error with the reason when the bytes are not a model with at least one triangle.
+Model readModel(const std::string& name, const void* bytes, size_t size);
+
+// The model files built into the game: content/assets/models/NAME.glb as NAME.
+struct ModelFile {
+  const char* name;
+  const unsigned char* bytes;
+  size_t size;
+};
+std::span<const ModelFile> builtInModelFiles();
+// False in a build without the import library (the web build): no models, and the game shows its
+// procedural meshes instead.
+bool modelsSupported();
+
+// Shows the model on o: its first part on o itself, each further part on a child "Part1"... , all
+// with the given shadow casting.
+void showModel(engine::GameObject& o, const Model& model, bool castShadows);
+
+}  // namespace content

@@ -1,0 +1,116 @@
+# The look book's shots: one script per picture, written into $1 as NAME.cps. Each script plays the
+# game from a fresh data folder to one screen and checks that the screen's widgets are up (a
+# missing widget fails the script, and so the look book); the picture is the script's last frame.
+set -eu
+dir=$1
+mkdir -p "$dir"
+
+# The launch as a returning player: privacy accepted, adverts closing themselves.
+start='pref set pricacy 1
+ads autoclose 0.1'
+menu="$start
+run 7.5
+expect scene 1
+expect active Menupanel"
+
+shot() { printf '%s\n' "$2" >"$dir/$1.cps"; }
+
+shot splash 'pref set pricacy 1
+run 1
+expect active Background
+expect active inAppStatus'
+shot splash-privacy 'run 1
+expect active StartPrivacy
+expect active StartPrivacy/Accept'
+shot menu "$menu
+expect active Play1
+expect active Nightlockbtn
+expect active Snowlockbtn
+expect active Rainlockbtn"
+shot mode-short-cash "pref set Cash 500
+$menu
+tap Nightlockbtn/BuyNightmode
+expect active EnoughCashPanel0
+run 0.5"
+shot mode-unlock "pref set Cash 12000
+$menu
+tap Nightlockbtn/BuyNightmode
+expect inactive Nightlockbtn
+expect active Effectui1
+run 0.5"
+shot advert 'pref set pricacy 1
+run 7.5
+expect fullscreen appopen'
+shot large-advert "pref set 1st_TimeAds 1
+$menu
+expect active LargeAds"
+
+garage="pref set Cash 2600
+$menu
+tap Play1
+run 3.2
+expect active CarSelectionPanel"
+tabs=(paint colour tyres decals)
+for i in 0 1 2 3; do
+  shot "garage-${tabs[$i]}" "$garage
+tap Customize$i
+run 1
+expect active Customizesliders$i
+expect active Body_C_Price"
+done
+# The paint and tyre tabs pick a priced item so the price line shows.
+printf 'tap BodyColorclick3\nrun 0.5\nexpect active BuyButton\n' >>"$dir/garage-paint.cps"
+printf 'tap TireColorclick3\nrun 0.5\nexpect active BuyButton\n' >>"$dir/garage-tyres.cps"
+
+shot levels "$menu
+tap Play1
+run 3.2
+tap CarSelectionPanel/Play2
+run 3.2
+expect active Levelpanel
+expect active levelBtnPanelday"
+
+# A level of a mode from the menu: mode button, garage, the level's button.
+level() {  # mode index (1-4), mode name, first level's button, camera view
+  printf '%s\n' "pref set NightModeOn 1
+pref set SnowModeOn 1
+pref set RainModeOn 1
+pref set cameraView $4
+$menu
+tap Play$1
+run 3.2
+tap CarSelectionPanel/Play2
+run 3.2
+expect active levelBtnPanel$2
+tap levelBtnPanel$2/$3
+run 5
+expect active panelGamePlay"
+}
+modes=(day night snow rain)
+views=(chase top near)
+for m in 0 1 2 3; do
+  for v in 0 1 2; do
+    shot "level-${modes[$m]}-${views[$v]}" "$(level $((m + 1)) "${modes[$m]}" 1 $v)"
+  done
+done
+
+shot pause "$(level 1 day 1 0)
+tap ClickPause
+run 1
+expect active panelGamePaus"
+shot complete "$(level 1 day 1 0)
+autopark
+run 5
+expect active panelGameCompleat"
+shot fail "$(level 1 day 1 0)
+call Gamemanager Gamefail
+run 5
+expect active panelGamefail"
+shot rating "pref set UnlockedLevel 4
+$(level 1 day 5 0)
+autopark
+run 5
+expect active RateUsPanel
+tap Star4
+run 0.3
+expect interactable Submit"
