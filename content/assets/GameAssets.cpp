@@ -125,6 +125,20 @@ std::shared_ptr<AudioClip> reverseBeepClip() {
   return c;
 }
 
+// The parking sensors' beep: 60 ms of 2.4 kHz, a whole number of cycles so that looped it is one
+// steady tone.
+std::shared_ptr<AudioClip> sensorBeepClip() {
+  auto c = std::make_shared<AudioClip>();
+  c->name = "sensorBeep";
+  c->sampleRate = kRate;
+  const int n = kRate * 60 / 1000;
+  c->samples.resize(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i)
+    c->samples[static_cast<size_t>(i)] = 0.35f * std::sin(2.0f * engine::kPi * 2400.0f * i / kRate);
+  c->length = static_cast<float>(n) / kRate;
+  return c;
+}
+
 // A sine beep, for the purchase sound.
 std::shared_ptr<AudioClip> buyClip() {
   auto c = std::make_shared<AudioClip>();
@@ -150,6 +164,7 @@ void addSounds(Assets& a) {
   a.sounds.recipe("gearClick", clickClip);
   a.sounds.recipe("reverseBeep", reverseBeepClip);
   a.sounds.recipe("buy", buyClip);
+  a.sounds.recipe("sensorBeep", sensorBeepClip);
 }
 
 // ---- textures

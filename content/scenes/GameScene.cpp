@@ -17,6 +17,8 @@
 #include "frontend/UI_Drag.h"
 #include "frontend/garageOrbit.h"
 #include "level/CarPlay.h"
+#include "level/ParkingSensors.h"
+#include "level/SensorPanel.h"
 #include "level/FollowCamera.h"
 #include "level/Gamemanager.h"
 #include "level/Replay.h"
@@ -72,6 +74,7 @@ void wireLevelSide(LevelSide& level) {
   w.followCamera->hud = p.panelGamePlay;
   w.followCamera->topUpButton = p.topUpButton;
   w.car.root->get<level::CarPlay>()->FailReason = p.FailReason;
+  p.sensorPanel->sensors = w.car.root->get<level::ParkingSensors>();
   gm.Hand = p.Hand;
   gm.CarStartaudio = w.startSound;
   gm.Player = w.car.root;

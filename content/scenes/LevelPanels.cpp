@@ -4,6 +4,7 @@
 
 #include "content/assets/Assets.h"
 #include "content/kit/Widgets.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -14,6 +15,7 @@
 #include "level/Gamemanager.h"
 #include "level/RatingWindow.h"
 #include "level/Replay.h"
+#include "level/SensorPanel.h"
 #include "level/Speedometer.h"
 
 namespace content {
@@ -82,6 +84,31 @@ LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level
     GameObject& speedo = rect(*p.panelGamePlay, "Speedometer", {1, 0}, {-40, 262}, {280, 56}, {1, 0});
     speedo.add<engine::Image>(Color{0.05f, 0.06f, 0.09f, 0.8f}).raycastTarget = false;
     speedo.add<level::Speedometer>().label = &label(speedo, "Text", "0 km/h", centre, {0, 0}, {270, 52}, 34);
+  }
+  {
+    // The parking sensors' diagram above the steering wheel: the car, and round it a segment per
+    // sector (front-left, front, front-right, right, rear-right, rear, rear-left, left).
+    GameObject& panelObj = rect(*p.panelGamePlay, "SensorPanel", {0, 0}, {110, 312}, {120, 150}, {0, 0});
+    auto& sp = panelObj.add<level::SensorPanel>();
+    GameObject& diagram = fill(panelObj, "Diagram");
+    diagram.add<engine::Image>(Color{0.05f, 0.06f, 0.09f, 0.6f}).raycastTarget = false;
+    decoration(diagram, "Car", Color{0.85f, 0.85f, 0.9f, 1}, centre, {0, 0}, {36, 76});
+    const struct {
+      Vec2 at, size;
+    } seg[8] = {{{-30, 50}, {16, 16}}, {{0, 58}, {40, 10}},  {{30, 50}, {16, 16}},   {{30, 0}, {10, 40}},
+                {{30, -50}, {16, 16}}, {{0, -58}, {40, 10}}, {{-30, -50}, {16, 16}}, {{-30, 0}, {10, 40}}};
+    for (int i = 0; i < 8; ++i)
+      sp.segments[static_cast<size_t>(i)] =
+          &decoration(diagram, "Sector" + std::to_string(i), Color{0.6f, 0.6f, 0.6f, 0.25f}, centre, seg[i].at,
+                      seg[i].size);
+    sp.diagram = &diagram;
+    GameObject& beepObj = panelObj.createChild("SensorBeep");
+    auto& beep = beepObj.add<engine::AudioSource>();
+    beep.clip = assets.sound("sensorBeep");
+    beep.volume = 0.5f;
+    beep.playOnAwake = false;
+    sp.beep = &beep;
+    p.sensorPanel = &sp;
   }
 
   // Where the rectangle banner goes on result and pause screens. The banner draws itself at its

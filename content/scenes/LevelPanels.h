@@ -15,6 +15,7 @@ class RectTransform;
 class Text;
 }  // namespace engine
 namespace level {
+class SensorPanel;
 class FollowCamera;
 class FPSCounter;
 class Gamemanager;
@@ -37,7 +38,8 @@ struct LevelPanels {
   engine::GameObject* Wrong = nullptr;
   engine::GameObject* Hand = nullptr;
   engine::GameObject* topUpButton = nullptr;
-  engine::Text* FailReason = nullptr;  // the fail panel's reason line  // "ToggleTopUp", shown in the top view
+  engine::Text* FailReason = nullptr;  // the fail panel's reason line
+  level::SensorPanel* sensorPanel = nullptr;  // "SensorPanel" on the play panel  // "ToggleTopUp", shown in the top view
   engine::Text* leverNum = nullptr;
   engine::Text* chancenum = nullptr;
   std::vector<engine::Text*> Totalcash;  // "Totalcash0" on the play panel, "Totalcash1" on the complete panel

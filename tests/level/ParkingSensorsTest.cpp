@@ -5,6 +5,8 @@
 #include "LevelScene.h"
 #include "engine/physics/BoxCollider.h"
 #include "level/ParkingSensors.h"
+#include "engine/ui/Image.h"
+#include "level/SensorPanel.h"
 
 namespace leveltest {
 namespace {
@@ -69,6 +71,49 @@ TEST(ParkingSensors, DistancesFromTheBodyToTheNearestObstacleBySector) {
     for (int i = 0; i < ParkingSensors::kSectors; ++i)
       EXPECT_NEAR(sensors->distance(i), c.want[static_cast<size_t>(i)], 0.01f) << ParkingSensors::kNames[i];
   }
+}
+
+TEST(SensorPanel, BeepsComeFasterNearerAndSteadyUnderThirtyCentimetres) {
+  const struct {
+    float d, interval;
+  } cases[] = {{99, -1}, {1.5f, -1}, {1.2f, 0.625f}, {0.9f, 0.45f}, {0.3f, 0}, {0.05f, 0}};
+  for (const auto& c : cases) EXPECT_NEAR(level::SensorPanel::beepInterval(c.d), c.interval, 1e-4f) << c.d;
+
+  LevelScene s;
+  s.load();
+  s.startLevel(1, 0);
+  engine::GameObject& wall = s.scene->create("SensorWall");
+  wall.add<engine::BoxCollider>().size = {6, 2, 0.4f};
+  auto run = [&](float gap, double seconds) {
+    wall.transform().setPosition(kOpen + Vec3{0, 1, 2.1f + gap + 0.2f});
+    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+      s.placeAt(kOpen, 0);
+      s.frames(1);
+    }
+  };
+  auto& panel = *s.engine.find("SensorPanel")->get<level::SensorPanel>();
+  // 1 m ahead: a beep each 0.1 + 0.7 x 0.7 / 1.2 s, four in two seconds; the front segment yellow.
+  run(1.0f, 0.1);
+  const int before = panel.beeps();
+  run(1.0f, 2.0);
+  EXPECT_EQ(panel.beeps() - before, 4);
+  EXPECT_FALSE(panel.steady());
+  EXPECT_EQ(panel.segments[ParkingSensors::Front]->color.r, level::SensorPanel::colourFor(1.0f).r);
+  EXPECT_EQ(panel.segments[ParkingSensors::Rear]->color.a, level::SensorPanel::colourFor(kNone).a);
+  // 20 cm: one steady tone, red.
+  run(0.2f, 0.5);
+  EXPECT_TRUE(panel.steady());
+  EXPECT_TRUE(panel.beep->isPlaying());
+  EXPECT_TRUE(panel.beep->loop);
+  EXPECT_EQ(panel.segments[ParkingSensors::Front]->color.g, level::SensorPanel::colourFor(0.2f).g);
+  // Switched off in the settings: the diagram goes, the tone stops, no more beeps.
+  s.prefs().setInt(level::keys::AidSensors, 0);
+  run(0.2f, 0.1);
+  EXPECT_FALSE(panel.diagram->activeInHierarchy());
+  EXPECT_FALSE(panel.beep->isPlaying());
+  const int off = panel.beeps();
+  run(1.0f, 2.0);
+  EXPECT_EQ(panel.beeps(), off);
 }
 
 TEST(ParkingSensors, SectorsAreFoundByTheirNames) {
