@@ -6,9 +6,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "engine/core/Engine.h"
-
 #include "bench/AllocCounter.h"
+#include "engine/core/Engine.h"
 
 using namespace engine;
 
@@ -69,7 +68,8 @@ void BM_FrameWithObjects(benchmark::State& st) {
     e.tick(kFrame);
     ++frames;
   }
-  st.counters["allocs_per_frame"] = static_cast<double>(AllocCounter::count.load() - before) / static_cast<double>(frames);
+  st.counters["allocs_per_frame"] =
+      static_cast<double>(AllocCounter::count.load() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_FrameWithObjects);
 

@@ -3,11 +3,10 @@
 // steps, the wheels, contacts, triggers, cameras and audio) against bare Bullet stepping the same
 // level's colliders for the same second (50 steps of 0.02 s), (a) with Bullet's own raycast
 // vehicle standing in for our wheels, (b) with four plain ray casts a step. Each second starts at
-// the layout's start point with the car pulling away at half throttle. The bare world gets what our world does to spare work (statics
-// asleep, bounds of sleeping objects not refreshed), so it is the cheapest honest Bullet.
-// Counters per level: game_ms, vehicle_ms, rays_ms (per simulated second), ratio_vs_vehicle,
-// ratio_vs_rays, statics (colliders in the level), heap allocations per frame and per physics
-// step once warm (malloc included: Bullet allocates through it).
+// the layout's start point with the car pulling away at half throttle. The bare world gets what our world does to spare
+// work (statics asleep, bounds of sleeping objects not refreshed), so it is the cheapest honest Bullet. Counters per
+// level: game_ms, vehicle_ms, rays_ms (per simulated second), ratio_vs_vehicle, ratio_vs_rays, statics (colliders in
+// the level), heap allocations per frame and per physics step once warm (malloc included: Bullet allocates through it).
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -21,13 +20,13 @@
 
 #include "bench/AllocCounter.h"
 #include "bench/GameInPlay.h"
-#include "levels/CarGeometry.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/WheelCollider.h"
 #include "level/Gamemanager.h"
 #include "level/LevelRules.h"
+#include "levels/CarGeometry.h"
 
 namespace {
 
@@ -80,7 +79,8 @@ struct BareBullet {
     if (const auto* box = o.get<engine::BoxCollider>(); box && box->enabled()) {
       const engine::Vec3 s = o.transform().lossyScale();
       const engine::Vec3 half = engine::Vec3::scale(box->size, s) * 0.5f;
-      shapes.push_back(std::make_unique<btBoxShape>(btVector3(std::fabs(half.x), std::fabs(half.y), std::fabs(half.z))));
+      shapes.push_back(
+          std::make_unique<btBoxShape>(btVector3(std::fabs(half.x), std::fabs(half.y), std::fabs(half.z))));
       auto obj = std::make_unique<btCollisionObject>();
       obj->setCollisionShape(shapes.back().get());
       btTransform pose(bt(o.transform().rotation()), bt(o.transform().position()));
@@ -108,7 +108,8 @@ struct BareBullet {
         for (const auto& root : s->roots()) addStatics(*root, car);
 
     const float mass = car.get<engine::RigidBody>()->mass();
-    shapes.push_back(std::make_unique<btBoxShape>(btVector3(geo::kWidth / 2, (geo::kHeight - 0.22f) / 2, geo::kLength / 2)));
+    shapes.push_back(
+        std::make_unique<btBoxShape>(btVector3(geo::kWidth / 2, (geo::kHeight - 0.22f) / 2, geo::kLength / 2)));
     auto* compound = new btCompoundShape();  // the box lifted to the body's height, as the game's car has it
     shapes.emplace_back(compound);
     compound->addChildShape(btTransform(btQuaternion::getIdentity(), {0, 0.22f + (geo::kHeight - 0.22f) / 2, 0}),
@@ -154,7 +155,8 @@ struct BareBullet {
       // The least a wheeled car needs: four rays down from the wheel tops.
       const btTransform& t = chassis->getWorldTransform();
       for (int i = 0; i < 4; ++i) {
-        const btVector3 top = t * btVector3((i % 2 ? 1 : -1) * geo::kTrack / 2, 0.34f, (i < 2 ? 1 : -1) * geo::kWheelbase / 2);
+        const btVector3 top =
+            t * btVector3((i % 2 ? 1 : -1) * geo::kTrack / 2, 0.34f, (i < 2 ? 1 : -1) * geo::kWheelbase / 2);
         btCollisionWorld::ClosestRayResultCallback hit(top, top - t.getBasis().getColumn(1) * 0.5f);
         world.rayTest(hit.m_rayFromWorld, hit.m_rayToWorld, hit);
         benchmark::DoNotOptimize(hit.m_closestHitFraction);

@@ -6,7 +6,8 @@
 // drive and the same machine load. Counters: frame_ms (mean), p99_ms, floor_ms (mean), ratio
 // (frame / floor), draws, triangles, shadow_draws (casters in the shadow pass), shadow_lookups
 // (draws that read the shadow map), uploads once warm, and heap allocations per picture: every
-// malloc of every thread (the GL driver's included) and, on their own, the program's operator new. BM_SceneReloads counts the GPU copies held across scene loads.
+// malloc of every thread (the GL driver's included) and, on their own, the program's operator new. BM_SceneReloads
+// counts the GPU copies held across scene loads.
 //   bench_render [--frames=N] [--png=DIR] [benchmark flags]   (DIR: one screenshot per mode)
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -131,8 +132,7 @@ void BM_InLevel(benchmark::State& st, int mode, bool shadows) {
     renderer.render();
     auto px = renderer.readPixels(kWidth, kHeight);
     stbi_flip_vertically_on_write(1);
-    const std::string path =
-        gPngDir + "/render_" + kModes[mode] + (shadows ? "_shadows" : "_noshadows") + ".png";
+    const std::string path = gPngDir + "/render_" + kModes[mode] + (shadows ? "_shadows" : "_noshadows") + ".png";
     stbi_write_png(path.c_str(), kWidth, kHeight, 4, px.data(), kWidth * 4);
   }
 }

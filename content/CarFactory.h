@@ -5,8 +5,8 @@
 // collision watcher to the root.
 #include <memory>
 
-#include "levels/CarGeometry.h"
 #include "engine/core/Engine.h"
+#include "levels/CarGeometry.h"
 #include "vehicle/car.h"
 
 namespace engine {

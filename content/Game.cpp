@@ -6,10 +6,10 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/AndroidBridge.h"
-#include "engine/platform/StoreUpdateService.h"
-#include "engine/ui/UiSystem.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/StoreUpdateService.h"
 #include "engine/prefs/SqlitePrefs.h"
+#include "engine/ui/UiSystem.h"
 
 namespace content {
 
@@ -31,8 +31,8 @@ void setupEngine(engine::Engine& engine, const GameOptions& options) {
   std::unique_ptr<engine::AudioBackend> sound = options.audioBackend ? options.audioBackend() : nullptr;
   if (options.audioBackend)
     engine.log().info(sound ? "Sound: the default output device" : "Sound: no output device, playing silently");
-  engine.addSystem(std::make_unique<engine::AudioSystem>(sound ? std::move(sound)
-                                                               : std::make_unique<engine::SilentAudioBackend>()));
+  engine.addSystem(
+      std::make_unique<engine::AudioSystem>(sound ? std::move(sound) : std::make_unique<engine::SilentAudioBackend>()));
   // The game's meshes, textures and sounds belong to this engine and go with it.
   engine.addSystem(std::make_unique<Assets>());
   engine.registerScene(kLaunchScene, "launch", [](engine::Scene& s) { buildLaunchScene(s); });

@@ -38,7 +38,7 @@ class SettingsMenu : public engine::Component {
   engine::GameObject* SettingsPanel = nullptr;
   // The screens it can be opened from; the one on screen is hidden while settings show.
   std::vector<engine::GameObject*> From;
-  std::vector<engine::Text*> Values;  // one per row
+  std::vector<engine::Text*> Values;            // one per row
   engine::GameObject* FullscreenRow = nullptr;  // shown only where there is a window
   engine::Text* FullscreenValue = nullptr;
   engine::GameObject* ResetConfirm = nullptr;  // the question before the reset

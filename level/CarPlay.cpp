@@ -61,24 +61,25 @@ void CarPlay::gamefail(int attempt) {
   GameManager->Gamefail();
 }
 
-int CarPlay::touches() const {
-  return GameManager && GameManager->attempt() == attemptSeen_ ? touches_ : 0;
-}
+int CarPlay::touches() const { return GameManager && GameManager->attempt() == attemptSeen_ ? touches_ : 0; }
 
 std::string CarPlay::describe(const std::string& name) {
   static const struct {
     const char* prefix;
     const char* what;
-  } kinds[] = {{"Wall", "the wall"},      {"Barrier", "a barrier"}, {"Cone", "a cone"},
-               {"ParkedCar", "a parked car"}, {"Kerb", "the kerb"}};
+  } kinds[] = {{"Wall", "the wall"},
+               {"Barrier", "a barrier"},
+               {"Cone", "a cone"},
+               {"ParkedCar", "a parked car"},
+               {"Kerb", "the kerb"}};
   for (const auto& k : kinds)
     if (name.rfind(k.prefix, 0) == 0) return k.what;
   return "an obstacle";
 }
 
 std::string CarPlay::failReason() const {
-  static const char* const kCounts[] = {"No touches", "One touch", "Two touches", "Three touches", "Four touches",
-                                        "Five touches", "Six touches"};
+  static const char* const kCounts[] = {"No touches",   "One touch",    "Two touches", "Three touches",
+                                        "Four touches", "Five touches", "Six touches"};
   const int n = touches();
   if (n == 0) return "";
   std::string count = n < 7 ? kCounts[n] : std::to_string(n) + " touches";

@@ -2,12 +2,11 @@
 // The collision watcher on the player's car: a touch of an obstacle tagged "Fail" plays the crash
 // sound, flashes the obstacle red for half a second and costs a chance; a touch with no chance
 // left fails the level half a second later. It also answers the car's sound-effects switch.
-#include "engine/core/Component.h"
-#include "vehicle/SfxSource.h"
-
 #include <string>
 
+#include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "vehicle/SfxSource.h"
 
 namespace engine {
 class AudioSource;

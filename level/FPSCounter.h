@@ -36,8 +36,8 @@ class FPSCounter : public engine::Component {
   void show(bool on);
 
   bool shown_ = false;
-  int stored_ = -1;          // the saved key as last read, so a change from elsewhere is followed
-  int64_t windowNs_ = 0;     // real time since the last refresh
+  int stored_ = -1;       // the saved key as last read, so a change from elsewhere is followed
+  int64_t windowNs_ = 0;  // real time since the last refresh
   int framesInWindow_ = 0;
 };
 

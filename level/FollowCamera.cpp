@@ -91,8 +91,10 @@ void FollowCamera::updateFraming() {
   const engine::Vec2 screen = engine().screenSize();
   if (!cam || screen.x <= 0 || screen.y <= 0) return;
   // The free areas are worked out again only when the widgets on screen change.
-  if (hud) hudRects(*hud, scratchRects_);
-  else scratchRects_.clear();
+  if (hud)
+    hudRects(*hud, scratchRects_);
+  else
+    scratchRects_.clear();
   if (scratchRects_ != hudRects_ || screen.x != freeFor_.x || screen.y != freeFor_.y) {
     hudRects_ = scratchRects_;
     freeFor_ = screen;
@@ -100,9 +102,9 @@ void FollowCamera::updateFraming() {
   }
   std::vector<engine::Vec3> pts;
   if (!framedPoints(pts)) return;
-  topPlace_ = frameTop(pts, upDirection(), screen, cam->fieldOfView, free_, target->position().y, topMargin,
-                       topMinHeight)
-                  .position;
+  topPlace_ =
+      frameTop(pts, upDirection(), screen, cam->fieldOfView, free_, target->position().y, topMargin, topMinHeight)
+          .position;
   framed_ = true;
 }
 

@@ -14,7 +14,6 @@
 // camera is pulled in along its arm rather than stand inside anything (level/Occluders).
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-
 #include "level/Occluders.h"
 #include "level/TopFraming.h"
 
@@ -36,20 +35,20 @@ class FollowCamera : public engine::Component {
   enum class Shown { Chase, Top, Near, Rear };
 
   engine::Transform* target = nullptr;
-  float distance = 7.0f;       // chase: behind the car, metres
-  float height = 4.0f;         // chase: above the car, metres
-  float nearDistance = 4.5f;   // near: behind the car, metres
-  float nearHeight = 1.8f;     // near: above the car, metres
-  float topHeight = 16.0f;     // top: above the car; at 60 degrees the car and its bay fill the view
-  float lookHeight = 0.8f;     // the point looked at, above the car's origin
-  float followRate = 4.0f;     // how fast the rig closes on its place, per second
-  float snapDistance = 15.0f;  // a jump of the car farther than this moves the rig at once
-  float swingRate = 2.5f;      // how fast the chase arm swings round for reversing, per second
-  engine::Scrollbar* gear = nullptr;  // the gear selector; its R swings the chase arm round
-  engine::GameObject* hud = nullptr;  // the play panel: the top view keeps the car off its widgets
+  float distance = 7.0f;                      // chase: behind the car, metres
+  float height = 4.0f;                        // chase: above the car, metres
+  float nearDistance = 4.5f;                  // near: behind the car, metres
+  float nearHeight = 1.8f;                    // near: above the car, metres
+  float topHeight = 16.0f;                    // top: above the car; at 60 degrees the car and its bay fill the view
+  float lookHeight = 0.8f;                    // the point looked at, above the car's origin
+  float followRate = 4.0f;                    // how fast the rig closes on its place, per second
+  float snapDistance = 15.0f;                 // a jump of the car farther than this moves the rig at once
+  float swingRate = 2.5f;                     // how fast the chase arm swings round for reversing, per second
+  engine::Scrollbar* gear = nullptr;          // the gear selector; its R swings the chase arm round
+  engine::GameObject* hud = nullptr;          // the play panel: the top view keeps the car off its widgets
   engine::GameObject* topUpButton = nullptr;  // shown in the top view only; its caption says which up
-  float topMargin = 0.06f;            // top view: share of the free area kept clear at its edges
-  float topMinHeight = 9.0f;          // top view: never lower than this above the car
+  float topMargin = 0.06f;                    // top view: share of the free area kept clear at its edges
+  float topMinHeight = 9.0f;                  // top view: never lower than this above the car
 
   void onEnable() override;
   void onDisable() override;

@@ -42,8 +42,7 @@ engine::Bounds boundsOf(const engine::Mesh& m) {
 
 void walk(engine::GameObject& o, const engine::GameObject* car, const engine::GameObject* camera,
           std::vector<Occluders::Box>& out) {
-  if (!o.activeInHierarchy() || &o == car || &o == camera || o.get<engine::RectTransform>() ||
-      o.get<engine::Canvas>())
+  if (!o.activeInHierarchy() || &o == car || &o == camera || o.get<engine::RectTransform>() || o.get<engine::Canvas>())
     return;
   if (auto* r = o.get<engine::MeshRenderer>(); r && drawsSolid(*r)) {
     const engine::Bounds b = boundsOf(*r->mesh());
@@ -55,7 +54,8 @@ void walk(engine::GameObject& o, const engine::GameObject* car, const engine::Ga
       const Vec3 pos = t.position();
       const Vec3 half = b.size() * 0.5f;
       const Vec3 c = b.center();
-      out.push_back({r, pos, rot.inverse(), scale, b.min, b.max, pos + rot * Vec3{c.x * scale.x, c.y * scale.y, c.z * scale.z},
+      out.push_back({r, pos, rot.inverse(), scale, b.min, b.max,
+                     pos + rot * Vec3{c.x * scale.x, c.y * scale.y, c.z * scale.z},
                      Vec3{half.x * scale.x, half.y * scale.y, half.z * scale.z}.magnitude(),
                      o.get<engine::Collider>() != nullptr});
     }
@@ -120,8 +120,8 @@ bool Occluders::seeThrough(const engine::MeshRenderer& r) {
   return m && m->shader == "transparent" && m->color.a <= kFirstAlpha + 1e-4f;
 }
 
-bool Occluders::clearView(engine::Engine& e, const engine::GameObject* car, const engine::GameObject* camera,
-                          Vec3 eye, const std::array<Vec3, 5>& points) {
+bool Occluders::clearView(engine::Engine& e, const engine::GameObject* car, const engine::GameObject* camera, Vec3 eye,
+                          const std::array<Vec3, 5>& points) {
   std::vector<Box> all;
   gather(e, car, camera, all);
   float t0, t1;

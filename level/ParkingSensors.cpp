@@ -16,7 +16,7 @@ using engine::Vec3;
 // One ray of a sector, in the car's frame: where on the body's edge it starts (as shares of the
 // half sizes) and which way it points.
 struct Ray {
-  float x, z;    // -1..1 of the half width / half length
+  float x, z;  // -1..1 of the half width / half length
   Vec3 dir;
 };
 
@@ -29,7 +29,9 @@ const std::array<std::array<Ray, 3>, ParkingSensors::kSectors> kRays = {{
     {{{1, 0.5f, Vec3{1, 0, 0}}, {1, 0, Vec3{1, 0, 0}}, {1, -0.5f, Vec3{1, 0, 0}}}},
     {{{1, -1, Vec3{0.7071f, 0, -0.7071f}}, {1, -1, Vec3{0.3827f, 0, -0.9239f}}, {1, -1, Vec3{0.9239f, 0, -0.3827f}}}},
     {{{-0.5f, -1, Vec3{0, 0, -1}}, {0, -1, Vec3{0, 0, -1}}, {0.5f, -1, Vec3{0, 0, -1}}}},
-    {{{-1, -1, Vec3{-0.7071f, 0, -0.7071f}}, {-1, -1, Vec3{-0.3827f, 0, -0.9239f}}, {-1, -1, Vec3{-0.9239f, 0, -0.3827f}}}},
+    {{{-1, -1, Vec3{-0.7071f, 0, -0.7071f}},
+      {-1, -1, Vec3{-0.3827f, 0, -0.9239f}},
+      {-1, -1, Vec3{-0.9239f, 0, -0.3827f}}}},
     {{{-1, 0.5f, Vec3{-1, 0, 0}}, {-1, 0, Vec3{-1, 0, 0}}, {-1, -0.5f, Vec3{-1, 0, 0}}}},
 }};
 

@@ -23,9 +23,9 @@ class ParkingSensors : public engine::Component {
   static constexpr const char* kNames[kSectors] = {"front-left", "front", "front-right", "right",
                                                    "rear-right", "rear",  "rear-left",   "left"};
 
-  float reach = 2.5f;         // metres from the body; farther reads as nothing
-  float height = 0.3f;        // above the car's base, low enough for kerbs
-  float halfWidth = 0.9f;     // the body's half sizes
+  float reach = 2.5f;      // metres from the body; farther reads as nothing
+  float height = 0.3f;     // above the car's base, low enough for kerbs
+  float halfWidth = 0.9f;  // the body's half sizes
   float halfLength = 2.1f;
 
   void onStart() override;

@@ -87,8 +87,8 @@ std::vector<PrefKey> buildTable() {
            });
   const LevelKeyNames& names = levelKeyNames();
   for (int i = 0; i < kLevelCount; ++i)
-    t.push_back(ranged(names.stars[static_cast<size_t>(i)].c_str(), KeyType::Int, 0, "best stars earned on the level",
-                       0, 3));
+    t.push_back(
+        ranged(names.stars[static_cast<size_t>(i)].c_str(), KeyType::Int, 0, "best stars earned on the level", 0, 3));
   for (int i = 0; i < kLevelCount; ++i)
     t.push_back(ranged(names.best[static_cast<size_t>(i)].c_str(), KeyType::Float, 0,
                        "best time to park the level in seconds; 0 none yet", 0, 86400));

@@ -26,8 +26,8 @@ class SensorPanel : public engine::Component {
   engine::AudioSource* beep = nullptr;       // a short tone that loops seamlessly
   engine::GameObject* diagram = nullptr;     // shown while the aid is on
 
-  static constexpr float kBeepFrom = 1.5f;   // metres: farther is silent
-  static constexpr float kSteady = 0.3f;     // nearer: one continuous tone
+  static constexpr float kBeepFrom = 1.5f;  // metres: farther is silent
+  static constexpr float kSteady = 0.3f;    // nearer: one continuous tone
   // Seconds from one beep to the next for a nearest distance d (0 continuous, -1 silent).
   static float beepInterval(float d);
   static engine::Color colourFor(float d);

@@ -137,7 +137,8 @@ TopFrame frameTop(const std::vector<Vec3>& points, Vec3 up, Vec2 screen, float f
   }
   // Nothing free is large enough: the whole screen, the widgets over it.
   if (bestHeight > 1e29f && !free.empty()) return frameTop(points, up, screen, fovDeg, {}, ground, margin, minHeight);
-  if (bestHeight > 1e29f) best.position = Vec3{0, ground + minHeight, 0} + right * ((amin + amax) * 0.5f) + up * ((bmin + bmax) * 0.5f);
+  if (bestHeight > 1e29f)
+    best.position = Vec3{0, ground + minHeight, 0} + right * ((amin + amax) * 0.5f) + up * ((bmin + bmax) * 0.5f);
   return best;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Marker on the head of the bay, where the car's front must be: check is true while a collider tagged "Front" stays inside.
+// Marker on the head of the bay, where the car's front must be: check is true while a collider tagged "Front" stays
+// inside.
 #include "level/BayMarker.h"
 
 namespace level {

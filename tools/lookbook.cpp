@@ -43,12 +43,12 @@ std::optional<Picture> load(const fs::path& path) {
 
 // Colour figures of a picture, every channel from 0 to 1.
 struct Figures {
-  double lum = 0, lumSpread = 0;    // mean luminance and its standard deviation
-  double r = 0, g = 0, b = 0;       // mean channels
-  double saturation = 0;            // mean (max - min) of a pixel's channels
-  double white = 0;                 // share of bright, nearly grey pixels (snow, lamps, paint)
-  double dark = 0;                  // share of pixels darker than a tenth
-  int colours = 0;                  // distinct colours at 4 bits a channel
+  double lum = 0, lumSpread = 0;       // mean luminance and its standard deviation
+  double r = 0, g = 0, b = 0;          // mean channels
+  double saturation = 0;               // mean (max - min) of a pixel's channels
+  double white = 0;                    // share of bright, nearly grey pixels (snow, lamps, paint)
+  double dark = 0;                     // share of pixels darker than a tenth
+  int colours = 0;                     // distinct colours at 4 bits a channel
   std::array<double, 16> histogram{};  // luminance in 16 bins, shares
 };
 

@@ -116,10 +116,17 @@ void car::fixedUpdate() {
   if (wOn_sag) wOn_sag->steerAngle = SteerAngle / 5.0f;
 
   switch (wheelType) {
-    case wheel_type::wheel6: meshApp_wheel6(); break;
-    case wheel_type::hotroad: meshApp_hotroad(); break;
-    case wheel_type::vw: meshApp_vw(); break;
-    case wheel_type::truck: break;
+    case wheel_type::wheel6:
+      meshApp_wheel6();
+      break;
+    case wheel_type::hotroad:
+      meshApp_hotroad();
+      break;
+    case wheel_type::vw:
+      meshApp_vw();
+      break;
+    case wheel_type::truck:
+      break;
   }
 
   if (wOn_sol) ColliderCenterPointFL = wOn_sol->transform().transformPoint(wOn_sol->center);
@@ -230,8 +237,8 @@ Vec3 car::susTest(WheelCollider* Wheel, engine::Transform* /*WheelMesh*/, Vec3 c
   const Vec3 up = Wheel->transform().up();
   sushitInfo = engine::RaycastHit{};
   auto* world = engine().system<engine::PhysicsWorld>();
-  if (world && world->raycast(coll, -up, Wheel->suspensionDistance + Wheel->radius, sushitInfo,
-                              Wheel->attachedRigidbody()))
+  if (world &&
+      world->raycast(coll, -up, Wheel->suspensionDistance + Wheel->radius, sushitInfo, Wheel->attachedRigidbody()))
     return sushitInfo.point + up * Wheel->radius;
   return coll - up * Wheel->suspensionDistance;
 }

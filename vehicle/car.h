@@ -83,9 +83,9 @@ class car : public engine::Component {
   engine::RigidBody* rigidBody = nullptr;
 
  public:
-  float RaceInput = 0.0f;    // +1 forward, -1 reverse, 0 released
-  bool BreakInput = false;   // brake held
-  float SteerAngle = 0.0f;   // on-screen wheel angle, degrees, -200..200, positive steers right
+  float RaceInput = 0.0f;   // +1 forward, -1 reverse, 0 released
+  bool BreakInput = false;  // brake held
+  float SteerAngle = 0.0f;  // on-screen wheel angle, degrees, -200..200, positive steers right
   bool MobileControll = false;
 
  private:

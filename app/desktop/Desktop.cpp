@@ -36,10 +36,10 @@ KeyStates readKeys(const engine::SdlWindow& w) {
     Key key, alsoOn;
   };
   static constexpr Binding kBindings[] = {
-      {Key::Up, Key::Up},         {Key::Down, Key::Down}, {Key::Left, Key::Left},     {Key::Right, Key::Right},
-      {Key::W, Key::W},           {Key::A, Key::A},       {Key::S, Key::S},           {Key::D, Key::D},
+      {Key::Up, Key::Up},         {Key::Down, Key::Down},    {Key::Left, Key::Left},    {Key::Right, Key::Right},
+      {Key::W, Key::W},           {Key::A, Key::A},          {Key::S, Key::S},          {Key::D, Key::D},
       {Key::Num1, Key::Keypad1},  {Key::Num2, Key::Keypad2}, {Key::Num3, Key::Keypad3}, {Key::Num4, Key::Keypad4},
-      {Key::Escape, Key::Escape}, {Key::C, Key::C},       {Key::F3, Key::F3},         {Key::F11, Key::F11},
+      {Key::Escape, Key::Escape}, {Key::C, Key::C},          {Key::F3, Key::F3},        {Key::F11, Key::F11},
   };
   KeyStates s;
   for (const Binding& b : kBindings) {

@@ -65,8 +65,9 @@ std::unique_ptr<engine::DataFolderLock> holdDataFolder(const std::filesystem::pa
   auto lock = std::make_unique<engine::DataFolderLock>(folder);
   if (lock->state() == engine::DataFolderLock::State::HeldElsewhere) {
     std::fprintf(stderr, "carpark: %s; close that copy first\n", lock->error().c_str());
-    if (window) engine::showErrorMessageBox("carpark", "The game is already running with the data folder\n" +
-                                                           folder.string() + "\n\nClose that copy first.");
+    if (window)
+      engine::showErrorMessageBox("carpark", "The game is already running with the data folder\n" + folder.string() +
+                                                 "\n\nClose that copy first.");
     std::exit(kFolderInUse);
   }
   if (lock->state() == engine::DataFolderLock::State::Failed)

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/drivers/DrivingHands.h"
-#include "levels/LevelFormat.h"
 #include "engine/core/Engine.h"
+#include "levels/LevelFormat.h"
 
 namespace engine {
 class GameObject;

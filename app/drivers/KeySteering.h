@@ -12,12 +12,12 @@ namespace app {
 class KeySteering {
  public:
   // Degrees of the wheel (a fifth of them at the front wheels).
-  static constexpr float kTapDegrees = 8.0f;      // turned at once when a key goes down
-  static constexpr float kStartRate = 60.0f;      // degrees a second as the key goes down
+  static constexpr float kTapDegrees = 8.0f;     // turned at once when a key goes down
+  static constexpr float kStartRate = 60.0f;     // degrees a second as the key goes down
   static constexpr float kRampRate = 800.0f;     // the rate grows by this each second held
-  static constexpr float kMaxRate = 450.0f;       // and goes no higher
-  static constexpr float kReturnRate = 360.0f;    // back to straight with the car standing
-  static constexpr float kReturnPerKmh = 18.0f;   // and faster by this for each km/h
+  static constexpr float kMaxRate = 450.0f;      // and goes no higher
+  static constexpr float kReturnRate = 360.0f;   // back to straight with the car standing
+  static constexpr float kReturnPerKmh = 18.0f;  // and faster by this for each km/h
   static constexpr float kMaxReturnRate = 720.0f;
   // Below this the stick counts as let go.
   static constexpr float kDeadZone = 0.15f;
@@ -38,8 +38,8 @@ class KeySteering {
   }
 
  private:
-  int dir_ = 0;         // the key held at the last step
-  float heldFor_ = 0;   // seconds it has been held
+  int dir_ = 0;        // the key held at the last step
+  float heldFor_ = 0;  // seconds it has been held
 };
 
 }  // namespace app

@@ -7,8 +7,8 @@
 #include "engine/ui/UiSystem.h"
 #include "level/FPSCounter.h"
 #include "level/PrefKeys.h"
-#include "vehicle/car.h"
 #include "vehicle/SteerWheel.h"
+#include "vehicle/car.h"
 
 namespace app {
 
@@ -34,10 +34,10 @@ struct NamedKey {
   std::string_view name;
 };
 constexpr NamedKey kKeys[] = {
-    {Key::Up, "Up"},     {Key::Down, "Down"}, {Key::Left, "Left"},     {Key::Right, "Right"},
-    {Key::W, "W"},       {Key::A, "A"},       {Key::S, "S"},           {Key::D, "D"},
-    {Key::Num1, "1"},    {Key::Num2, "2"},    {Key::Num3, "3"},        {Key::Num4, "4"},
-    {Key::Escape, "Escape"}, {Key::C, "C"},   {Key::F3, "F3"},         {Key::F11, "F11"},
+    {Key::Up, "Up"},         {Key::Down, "Down"}, {Key::Left, "Left"}, {Key::Right, "Right"},
+    {Key::W, "W"},           {Key::A, "A"},       {Key::S, "S"},       {Key::D, "D"},
+    {Key::Num1, "1"},        {Key::Num2, "2"},    {Key::Num3, "3"},    {Key::Num4, "4"},
+    {Key::Escape, "Escape"}, {Key::C, "C"},       {Key::F3, "F3"},     {Key::F11, "F11"},
 };
 
 }  // namespace

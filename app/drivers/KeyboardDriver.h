@@ -42,10 +42,10 @@ struct DriveKeys {
   float steer = 0;        // a stick: -1 full left .. 1 full right
   float accelerator = 0;  // triggers: 0 .. 1
   float brakePedal = 0;
-  int gear = -1;       // a gear key went down this frame: 0 D, 1 P, 2 N, 3 R; -1 none
-  bool back = false;   // the back key went down this frame
-  bool view = false;   // the camera-view key went down this frame
-  bool fps = false;    // the frame-rate overlay's key went down this frame
+  int gear = -1;      // a gear key went down this frame: 0 D, 1 P, 2 N, 3 R; -1 none
+  bool back = false;  // the back key went down this frame
+  bool view = false;  // the camera-view key went down this frame
+  bool fps = false;   // the frame-rate overlay's key went down this frame
 };
 
 // What the keyboard asks of the driver: the one reading of the keys, for the window and scripts.

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "app/script/ScriptDriver.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
 #include "level/CarPlay.h"
-#include "level/ParkingSensors.h"
-#include "app/script/ScriptDriver.h"
 #include "level/FollowCamera.h"
+#include "level/ParkingSensors.h"
 
 namespace app {
 
@@ -53,7 +53,8 @@ void registerAidCommands(ScriptDriver& d) {
                         "\" is not one of front-left, front, front-right, right, rear-right, rear, rear-left, left");
     const double want = ScriptDriver::parseNumber(a[2], "metres");
     auto* sensors = s.engine().liveInstance<level::ParkingSensors>();
-    if (!sensors || !sensors->gameObject().activeInHierarchy()) throw ScriptError("no car with parking sensors in play");
+    if (!sensors || !sensors->gameObject().activeInHierarchy())
+      throw ScriptError("no car with parking sensors in play");
     const float got = sensors->distance(sector);
     if (!ScriptDriver::compare(got, a[1], want)) {
       char buf[64];

@@ -5,8 +5,8 @@
 
 #include "app/drivers/Autopilot.h"
 #include "app/script/ScriptDriver.h"
-#include "levels/LevelFormat.h"
 #include "level/Gamemanager.h"
+#include "levels/LevelFormat.h"
 
 namespace app {
 

@@ -1,8 +1,8 @@
 #include "app/script/ScriptDriver.h"
 
+#include <cfloat>
 #include <charconv>
 #include <cmath>
-#include <cfloat>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>

@@ -59,12 +59,17 @@ int main() {
     g->desktop = std::make_unique<app::Desktop>(options);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "carpark: the game cannot start in this browser (%s)\n", e.what());
-    EM_ASM({ if (Module.onFailure) Module.onFailure(UTF8ToString($0)); }, e.what());
+    EM_ASM(
+        {
+          if (Module.onFailure) Module.onFailure(UTF8ToString($0));
+        },
+        e.what());
     return 1;
   }
   engine::Engine& e = g->desktop->engine();
   if (auto* platform = e.system<engine::Platform>()) platform->setBackend(&g->platform);
-  if (auto* store = dynamic_cast<engine::SqlitePrefs*>(&e.prefs())) store->setCommitListener([g] { g->flush.commit(); });
+  if (auto* store = dynamic_cast<engine::SqlitePrefs*>(&e.prefs()))
+    store->setCommitListener([g] { g->flush.commit(); });
   g->probe = std::make_unique<app::web::Probe>(e, g->flush, g->clock);
   game = g;
   // 0: at the browser's own frame rate (requestAnimationFrame).

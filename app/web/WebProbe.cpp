@@ -43,8 +43,8 @@ std::string Probe::state(const std::string& keys) const {
   std::ostringstream o;
   o << "{\"scene\":" << engine_.activeSceneIndex() << ",\"frames\":" << clock_.frames()
     << ",\"gameFrames\":" << engine_.frameCount() << ",\"timeScale\":" << number(engine_.time().timeScale)
-    << ",\"paused\":" << (engine_.paused() ? "true" : "false")
-    << ",\"frameMs\":" << number(clock_.meanMs()) << ",\"speed\":";
+    << ",\"paused\":" << (engine_.paused() ? "true" : "false") << ",\"frameMs\":" << number(clock_.meanMs())
+    << ",\"speed\":";
   engine::GameObject* player = engine_.find("Player");
   auto* car = player ? player->get<vehicle::car>() : nullptr;
   if (car)
@@ -63,8 +63,9 @@ std::string Probe::state(const std::string& keys) const {
   // The full-screen advert on screen, and the centre of its close button.
   if (auto* sdk = engine_.system<engine::adsdk::AdSdk>()) {
     ScreenRect close = AdOverlay::closeButton(engine_.screenSize());
-    o << ",\"fullscreen\":\"" << engine::adsdk::toString(sdk->fullScreen().kind) << "\",\"adClose\":{\"x\":"
-      << number((close.min.x + close.max.x) / 2) << ",\"y\":" << number((close.min.y + close.max.y) / 2) << "}";
+    o << ",\"fullscreen\":\"" << engine::adsdk::toString(sdk->fullScreen().kind)
+      << "\",\"adClose\":{\"x\":" << number((close.min.x + close.max.x) / 2)
+      << ",\"y\":" << number((close.min.y + close.max.y) / 2) << "}";
   }
   engine::Vec2 screen = engine_.screenSize();
   o << ",\"screenWidth\":" << number(screen.x) << ",\"screenHeight\":" << number(screen.y) << ",\"keys\":{";

@@ -119,8 +119,7 @@ std::shared_ptr<AudioClip> reverseBeepClip() {
   c->sampleRate = kRate;
   int n = kRate * 600 / 1000, on = n / 2;
   c->samples.resize(n);
-  for (int i = 0; i < n; ++i)
-    c->samples[i] = i < on ? 0.4f * std::sin(2.0f * engine::kPi * 1000.0f * i / kRate) : 0.0f;
+  for (int i = 0; i < n; ++i) c->samples[i] = i < on ? 0.4f * std::sin(2.0f * engine::kPi * 1000.0f * i / kRate) : 0.0f;
   c->length = static_cast<float>(n) / kRate;
   return c;
 }
@@ -193,7 +192,9 @@ std::shared_ptr<Texture> wheelTexture() {
       else if (onRim || onHub || onSpoke)
         shape[static_cast<size_t>(y) * size + x] = 1;
     }
-  auto at = [&](int x, int y) { return x < 0 || y < 0 || x >= size || y >= size ? 0 : shape[static_cast<size_t>(y) * size + x]; };
+  auto at = [&](int x, int y) {
+    return x < 0 || y < 0 || x >= size || y >= size ? 0 : shape[static_cast<size_t>(y) * size + x];
+  };
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
       if (int v = at(x, y)) {
@@ -266,10 +267,10 @@ void addTextures(Assets& a) {
 
   // The tyres: dark rubber with grooves of their own colour.
   const Color rubber{0.1f, 0.1f, 0.11f, 1};
-  const Color grooves[frontend::Menu::kGarageItems] = {{0.3f, 0.3f, 0.3f, 1},   {0.2f, 0.2f, 0.22f, 1}, {0.8f, 0.1f, 0.1f, 1},
-                                           {0.1f, 0.3f, 0.85f, 1},  {0.95f, 0.8f, 0.1f, 1}, {0.95f, 0.95f, 0.95f, 1},
-                                           {0.1f, 0.6f, 0.25f, 1},  {0.5f, 0.15f, 0.7f, 1}, {0.95f, 0.45f, 0.05f, 1},
-                                           {0.7f, 0.72f, 0.76f, 1}, {0.9f, 0.3f, 0.6f, 1}};
+  const Color grooves[frontend::Menu::kGarageItems] = {
+      {0.3f, 0.3f, 0.3f, 1},    {0.2f, 0.2f, 0.22f, 1},   {0.8f, 0.1f, 0.1f, 1},  {0.1f, 0.3f, 0.85f, 1},
+      {0.95f, 0.8f, 0.1f, 1},   {0.95f, 0.95f, 0.95f, 1}, {0.1f, 0.6f, 0.25f, 1}, {0.5f, 0.15f, 0.7f, 1},
+      {0.95f, 0.45f, 0.05f, 1}, {0.7f, 0.72f, 0.76f, 1},  {0.9f, 0.3f, 0.6f, 1}};
   for (int i = 0; i < frontend::Menu::kGarageItems; ++i) {
     const Color groove = grooves[i];
     texture(a, "Tyre" + std::to_string(i), [=](std::string n) { return Texture::tread(n, 64, 6 + i, rubber, groove); });
@@ -289,8 +290,9 @@ void addTextures(Assets& a) {
   texture(a, "barrier", [](std::string n) {
     return Texture::stripes(n, 16, 4, {0.85f, 0.12f, 0.1f, 1}, {0.95f, 0.95f, 0.95f, 1});
   });
-  texture(a, "wall",
-          [](std::string n) { return Texture::noise(n, 32, 7, {0.62f, 0.58f, 0.54f, 1}, {0.5f, 0.47f, 0.44f, 1}); });
+  texture(a, "wall", [](std::string n) {
+    return Texture::noise(n, 32, 7, {0.62f, 0.58f, 0.54f, 1}, {0.5f, 0.47f, 0.44f, 1});
+  });
   texture(a, "parked_car", [](std::string n) { return Texture::solid(n, {0.25f, 0.42f, 0.85f, 1}); });
   texture(a, "kerb", [](std::string n) {
     return Texture::stripes(n, 16, 6, {0.9f, 0.9f, 0.86f, 1}, {0.25f, 0.25f, 0.25f, 1});
@@ -298,9 +300,9 @@ void addTextures(Assets& a) {
   const struct {
     const char* name;
     Color c;
-  } paints[] = {{"parked_car_blue", {0.25f, 0.42f, 0.85f, 1}},  {"parked_car_silver", {0.72f, 0.74f, 0.78f, 1}},
-                {"parked_car_white", {0.92f, 0.92f, 0.9f, 1}},  {"parked_car_black", {0.12f, 0.12f, 0.14f, 1}},
-                {"parked_car_green", {0.2f, 0.45f, 0.3f, 1}},   {"parked_car_yellow", {0.9f, 0.72f, 0.15f, 1}}};
+  } paints[] = {{"parked_car_blue", {0.25f, 0.42f, 0.85f, 1}}, {"parked_car_silver", {0.72f, 0.74f, 0.78f, 1}},
+                {"parked_car_white", {0.92f, 0.92f, 0.9f, 1}}, {"parked_car_black", {0.12f, 0.12f, 0.14f, 1}},
+                {"parked_car_green", {0.2f, 0.45f, 0.3f, 1}},  {"parked_car_yellow", {0.9f, 0.72f, 0.15f, 1}}};
   for (auto& p : paints) {
     const Color c = p.c;
     texture(a, p.name, [c](std::string n) { return Texture::solid(n, c); });

@@ -138,9 +138,13 @@ Color sound(float x, float y) {
 
 void addIconRecipes(Assets& assets) {
   const std::pair<const char*, Shape> icons[] = {
-      {"IconLock", lock},   {"IconCoin", coin},
+      {"IconLock", lock},
+      {"IconCoin", coin},
       {"IconStar", [](float x, float y) { return solid(star(x, y + 0.06f, 0.98f)); }},
-      {"IconPause", pause}, {"IconCamera", camera}, {"IconGear", gear}, {"IconSound", sound},
+      {"IconPause", pause},
+      {"IconCamera", camera},
+      {"IconGear", gear},
+      {"IconSound", sound},
   };
   for (const auto& [name, shape] : icons) {
     std::string n = name;

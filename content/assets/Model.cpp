@@ -8,10 +8,11 @@
 #include "engine/render/MeshRenderer.h"
 
 #ifdef CARPARK_HAVE_ASSIMP
-#include <assimp/Importer.hpp>
 #include <assimp/material.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
+
+#include <assimp/Importer.hpp>
 #endif
 
 namespace content {
@@ -57,8 +58,8 @@ float floatOf(const aiMaterial& m, const char* key, unsigned type, unsigned inde
 // glTF's metal-rough figures in our material: smoothness is the opposite of roughness; a lamp's
 // emissive colour is its emission.
 std::shared_ptr<engine::Material> materialOf(const aiMaterial& m) {
-  auto out = engine::Material::create("standard", colourOf(m, AI_MATKEY_BASE_COLOR,
-                                                           colourOf(m, AI_MATKEY_COLOR_DIFFUSE, engine::Color::white())));
+  auto out = engine::Material::create(
+      "standard", colourOf(m, AI_MATKEY_BASE_COLOR, colourOf(m, AI_MATKEY_COLOR_DIFFUSE, engine::Color::white())));
   aiString name;
   if (m.Get(AI_MATKEY_NAME, name) == AI_SUCCESS) out->name = name.C_Str();
   out->metallic = std::clamp(floatOf(m, AI_MATKEY_METALLIC_FACTOR, 0.0f), 0.0f, 1.0f);

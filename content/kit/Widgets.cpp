@@ -5,8 +5,8 @@ namespace content::widgets {
 using engine::GameObject;
 using engine::RectTransform;
 
-GameObject& rect(GameObject& parent, const std::string& name, engine::Vec2 anchor, engine::Vec2 pos,
-                 engine::Vec2 size, engine::Vec2 pivot) {
+GameObject& rect(GameObject& parent, const std::string& name, engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 size,
+                 engine::Vec2 pivot) {
   GameObject& o = parent.createChild(name);
   o.add<RectTransform>().place(anchor, pos, size, pivot);
   return o;

@@ -40,7 +40,6 @@ constexpr int kTyrePrice[frontend::Menu::kGarageItems] = {1500, 0,    2000, 2500
                                                           4000, 4500, 5000, 6000, 8000};
 constexpr int kDecals = 5;
 
-
 void buildMainMenu(GameObject& canvas, Assets& assets, frontend::Menu& menu, frontend::ShareMenu& share,
                    frontend::Links& links, FrontEnd& fe) {
   GameObject& p = panel(canvas, "Menupanel", {0, 0, 0, 0}, true);
@@ -70,8 +69,8 @@ void buildMainMenu(GameObject& canvas, Assets& assets, frontend::Menu& menu, fro
     lock.add<engine::Image>(kCover);
     icon(lock, "LockIcon", assets.texture("IconLock"), {0.5f, 0.5f}, {-70, 45}, 44, kGold);
     label(lock, "Locked", modes[m], {0.5f, 0.5f}, {25, 45}, {150, 44}, 30, engine::TextAnchor::MiddleLeft);
-    auto& buy = button(lock, buyOps[m], std::to_string(prices[m]), {0.5f, 0.5f}, {0, -40}, {200, 60}, kGold, &menu,
-                       buyOps[m]);
+    auto& buy =
+        button(lock, buyOps[m], std::to_string(prices[m]), {0.5f, 0.5f}, {0, -40}, {200, 60}, kGold, &menu, buyOps[m]);
     icon(buy.gameObject(), "Coin", assets.texture("IconCoin"), {0, 0.5f}, {28, 0}, 40);
     locks[m] = &lock;
   }
@@ -86,8 +85,8 @@ void buildMainMenu(GameObject& canvas, Assets& assets, frontend::Menu& menu, fro
     engine::Component* target;
   };
   const LinkButton row[] = {
-      {"shareImage", "Share", &share},    {"yesRate", "Rate us", &menu}, {"yesMore", "More games", &menu},
-      {"yesprivacy", "Privacy", &menu},   {"Exit", "Exit", &menu},
+      {"shareImage", "Share", &share},  {"yesRate", "Rate us", &menu}, {"yesMore", "More games", &menu},
+      {"yesprivacy", "Privacy", &menu}, {"Exit", "Exit", &menu},
   };
   for (size_t i = 0; i < std::size(row); ++i) {
     Vec2 at{-400.0f + 200.0f * static_cast<float>(i), 150};
@@ -194,8 +193,8 @@ void buildSettings(GameObject& canvas, Assets& assets, frontend::SettingsMenu& s
   }
   {
     // Full screen, where there is a window to fill.
-    GameObject& row = rect(c, "fullScreen", {0.5f, 1}, {0, -90 - rowHeight * static_cast<float>(rows.size())},
-                           {760, rowHeight - 6});
+    GameObject& row =
+        rect(c, "fullScreen", {0.5f, 1}, {0, -90 - rowHeight * static_cast<float>(rows.size())}, {760, rowHeight - 6});
     label(row, "Name", "Full screen", {0, 0.5f}, {170, 0}, {330, 38}, 24, engine::TextAnchor::MiddleLeft);
     settings.FullscreenValue = &label(row, "Value", "Off", {1, 0.5f}, {-200, 0}, {180, 38}, 24);
     button(row, "Switch", "Switch", {1, 0.5f}, {-70, 0}, {110, 38}, kGrey, &settings, "ToggleFullscreen", -1, 22);
@@ -249,8 +248,7 @@ void buildShop(GameObject& canvas, Assets& assets, frontend::Menu& menu, FrontEn
       auto& b = button(s, "BodyColorclick" + std::to_string(k), "", {0.5f, 0.5f}, itemPos(k, 11), {85, 85},
                        Color::white(), &menu, "BodyColorclick", k);
       b.gameObject().get<engine::Image>()->sprite = menu.BodyTexture[static_cast<size_t>(k)];
-      menu.C_Lock[static_cast<size_t>(k)] =
-          &lockBadge(b.gameObject(), "C_Lock" + std::to_string(k), assets);
+      menu.C_Lock[static_cast<size_t>(k)] = &lockBadge(b.gameObject(), "C_Lock" + std::to_string(k), assets);
     }
   }
   {
@@ -266,8 +264,7 @@ void buildShop(GameObject& canvas, Assets& assets, frontend::Menu& menu, FrontEn
       auto& b = button(s, "TireColorclick" + std::to_string(k), "", {0.5f, 0.5f}, itemPos(k, 11), {85, 85},
                        Color::white(), &menu, "TireColorclick", k);
       b.gameObject().get<engine::Image>()->sprite = menu.TireColor[static_cast<size_t>(k)];
-      menu.T_Lock[static_cast<size_t>(k)] =
-          &lockBadge(b.gameObject(), "T_Lock" + std::to_string(k), assets);
+      menu.T_Lock[static_cast<size_t>(k)] = &lockBadge(b.gameObject(), "T_Lock" + std::to_string(k), assets);
     }
   }
   {

@@ -25,9 +25,9 @@ namespace content {
 struct FrontEnd {
   engine::GameObject* menuObject = nullptr;  // "Menu"
   frontend::Menu* menu = nullptr;
-  engine::GameObject* menupanel = nullptr;  // "Menupanel"
-  frontend::UI_Drag* drag = nullptr;        // the garage's drag surface, which turns the orbit camera
-  std::vector<engine::Text*> cashLabels;    // the cash on the main menu, then in the garage
+  engine::GameObject* menupanel = nullptr;      // "Menupanel"
+  frontend::UI_Drag* drag = nullptr;            // the garage's drag surface, which turns the orbit camera
+  std::vector<engine::Text*> cashLabels;        // the cash on the main menu, then in the garage
   frontend::SettingsMenu* settings = nullptr;   // on "Menu"
   engine::GameObject* settingsPanel = nullptr;  // "SettingsPanel"
 };

@@ -17,11 +17,11 @@
 #include "frontend/UI_Drag.h"
 #include "frontend/garageOrbit.h"
 #include "level/CarPlay.h"
-#include "level/ParkingSensors.h"
-#include "level/SensorPanel.h"
 #include "level/FollowCamera.h"
 #include "level/Gamemanager.h"
+#include "level/ParkingSensors.h"
 #include "level/Replay.h"
+#include "level/SensorPanel.h"
 
 namespace content {
 
@@ -112,7 +112,8 @@ LevelSide buildLevelSide(engine::Scene& scene, Layouts layouts) {
 GameScene buildGameSceneParts(engine::Scene& scene) {
   GameScene game;
   game.level = buildLevelParts(scene);
-  game.frontEnd = buildFrontEnd(scene, *game.level.panels.canvas, *game.level.panels.panelGamePlay, *game.level.world.gm);
+  game.frontEnd =
+      buildFrontEnd(scene, *game.level.panels.canvas, *game.level.panels.panelGamePlay, *game.level.world.gm);
   game.garage = buildGarage(scene);
   buildFpsOverlay(*game.level.panels.canvas);
   return game;

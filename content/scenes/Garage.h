@@ -19,15 +19,15 @@ class garageOrbit;
 namespace content {
 
 // The plain paints of the shop's colour tab; the car starts in the first.
-inline const engine::Color kPlainColours[] = {{0.80f, 0.08f, 0.08f, 1}, {0.95f, 0.95f, 0.95f, 1}, {0.08f, 0.08f, 0.09f, 1},
-                                              {0.10f, 0.30f, 0.80f, 1}, {0.95f, 0.75f, 0.05f, 1}, {0.10f, 0.60f, 0.20f, 1},
-                                              {0.55f, 0.55f, 0.60f, 1}, {0.95f, 0.45f, 0.05f, 1}};
+inline const engine::Color kPlainColours[] = {
+    {0.80f, 0.08f, 0.08f, 1}, {0.95f, 0.95f, 0.95f, 1}, {0.08f, 0.08f, 0.09f, 1}, {0.10f, 0.30f, 0.80f, 1},
+    {0.95f, 0.75f, 0.05f, 1}, {0.10f, 0.60f, 0.20f, 1}, {0.55f, 0.55f, 0.60f, 1}, {0.95f, 0.45f, 0.05f, 1}};
 
 struct Garage {
-  engine::GameObject* garage = nullptr;      // "Garage"
-  engine::GameObject* city = nullptr;        // "City", inactive
-  engine::GameObject* displayCar = nullptr;  // "Car", inactive
-  frontend::garageOrbit* orbit = nullptr;    // on "Camreset"
+  engine::GameObject* garage = nullptr;        // "Garage"
+  engine::GameObject* city = nullptr;          // "City", inactive
+  engine::GameObject* displayCar = nullptr;    // "Car", inactive
+  frontend::garageOrbit* orbit = nullptr;      // on "Camreset"
   std::shared_ptr<engine::Material> carBody;   // "CarBody"
   std::shared_ptr<engine::Material> carTire;   // "CarTire"
   std::shared_ptr<engine::Material> carDecal;  // "CarDecal"

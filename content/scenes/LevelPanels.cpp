@@ -98,9 +98,8 @@ LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level
     } seg[8] = {{{-30, 50}, {16, 16}}, {{0, 58}, {40, 10}},  {{30, 50}, {16, 16}},   {{30, 0}, {10, 40}},
                 {{30, -50}, {16, 16}}, {{0, -58}, {40, 10}}, {{-30, -50}, {16, 16}}, {{-30, 0}, {10, 40}}};
     for (int i = 0; i < 8; ++i)
-      sp.segments[static_cast<size_t>(i)] =
-          &decoration(diagram, "Sector" + std::to_string(i), Color{0.6f, 0.6f, 0.6f, 0.25f}, centre, seg[i].at,
-                      seg[i].size);
+      sp.segments[static_cast<size_t>(i)] = &decoration(diagram, "Sector" + std::to_string(i),
+                                                        Color{0.6f, 0.6f, 0.6f, 0.25f}, centre, seg[i].at, seg[i].size);
     sp.diagram = &diagram;
     GameObject& beepObj = panelObj.createChild("SensorBeep");
     auto& beep = beepObj.add<engine::AudioSource>();
@@ -124,8 +123,8 @@ LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level
     GameObject& c = card(*p.panelGamePaus, {520, 520});
     label(c, "Title", "Paused", top, {0, -50}, {400, 60}, 44);
     // Bound to the settings screen by the wiring pass (the front end is built after the panels).
-    p.OpenSettings = &widgets::button(c, "OpenSettings", "Settings", {1, 1}, {-85, -45}, {140, 50}, kGrey, nullptr,
-                                      nullptr, -1, 22);
+    p.OpenSettings =
+        &widgets::button(c, "OpenSettings", "Settings", {1, 1}, {-85, -45}, {140, 50}, kGrey, nullptr, nullptr, -1, 22);
     leadIcon(*p.OpenSettings, assets.texture("IconGear"), 24);
     button(c, gm, "clickResume", "Resume", centre, {0, 90}, {300, 70}, kGreen);
     button(c, gm, "clickReset", "Restart", centre, {0, 0}, {300, 70});
@@ -208,17 +207,17 @@ LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level
     mark.add<engine::Image>(Color{0.9f, 0.15f, 0.1f, 1});
     p.ReplayTouchMark = mark.get<engine::RectTransform>();
     const float y = 45;
-    p.ReplayPlayButton = &widgets::button(strip, "PlayPause", "Stop", {0, 0}, {110, y}, {160, 60}, kGreen, &replay,
-                                          "PlayPause", -1, 26).gameObject();
+    p.ReplayPlayButton =
+        &widgets::button(strip, "PlayPause", "Stop", {0, 0}, {110, y}, {160, 60}, kGreen, &replay, "PlayPause", -1, 26)
+             .gameObject();
     const int speeds[] = {50, 100, 200};
     const char* names[] = {"0.5x", "1x", "2x"};
     for (int i = 0; i < 3; ++i)
-      widgets::button(strip, std::string("Speed") + names[i], names[i], {0.5f, 0}, {-200.0f + 110.0f * i, y},
-                      {100, 60}, kBlue, &replay, "Speed", speeds[i], 26);
+      widgets::button(strip, std::string("Speed") + names[i], names[i], {0.5f, 0}, {-200.0f + 110.0f * i, y}, {100, 60},
+                      kBlue, &replay, "Speed", speeds[i], 26);
     widgets::button(strip, "ReplayView", "VIEW", {0.5f, 0}, {150, y}, {120, 60}, kGrey, &replay, "NextReplayView", -1,
                     26);
-    widgets::button(strip, "CloseReplay", "Close", {1, 0}, {-110, y}, {160, 60}, kGrey, &replay, "CloseReplay", -1,
-                    26);
+    widgets::button(strip, "CloseReplay", "Close", {1, 0}, {-110, y}, {160, 60}, kGrey, &replay, "CloseReplay", -1, 26);
   }
 
   // Overlays last, so they cover the panels beneath them.
@@ -229,7 +228,8 @@ LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level
 
   // The camera button, under pause in the top-right corner, clear of the HUD texts and of the
   // driving controls along the bottom; it cycles the rig's views.
-  iconButton(*p.panelGamePlay, "CameraView", assets.texture("IconCamera"), {1, 1}, {-90, -130}, &camera, "NextView", "VIEW");
+  iconButton(*p.panelGamePlay, "CameraView", assets.texture("IconCamera"), {1, 1}, {-90, -130}, &camera, "NextView",
+             "VIEW");
   // Under it, shown by the rig in the top view only: the top of the screen is the car's heading
   // or the bay's.
   p.topUpButton = &widgets::button(*p.panelGamePlay, "ToggleTopUp", "CAR UP", {1, 1}, {-90, -215}, {80, 70}, kGrey,

@@ -39,12 +39,13 @@ struct LevelPanels {
   engine::GameObject* Hand = nullptr;
   engine::GameObject* topUpButton = nullptr;
   engine::Text* FailReason = nullptr;  // the fail panel's reason line
-  level::SensorPanel* sensorPanel = nullptr;  // "SensorPanel" on the play panel  // "ToggleTopUp", shown in the top view
+  level::SensorPanel* sensorPanel =
+      nullptr;  // "SensorPanel" on the play panel  // "ToggleTopUp", shown in the top view
   engine::Text* leverNum = nullptr;
   engine::Text* chancenum = nullptr;
   std::vector<engine::Text*> Totalcash;  // "Totalcash0" on the play panel, "Totalcash1" on the complete panel
   level::RatingWindow* rating = nullptr;
-  engine::Text* ResultStars = nullptr;     // on the complete panel
+  engine::Text* ResultStars = nullptr;  // on the complete panel
   engine::Text* ResultTime = nullptr;
   engine::GameObject* NewBest = nullptr;
   engine::Button* OpenSettings = nullptr;     // on the pause card

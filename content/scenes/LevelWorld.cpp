@@ -16,10 +16,10 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "level/CarPlay.h"
-#include "level/ParkingSensors.h"
 #include "level/FollowCamera.h"
-#include "level/Replay.h"
 #include "level/Gamemanager.h"
+#include "level/ParkingSensors.h"
+#include "level/Replay.h"
 
 namespace content {
 

@@ -26,21 +26,21 @@ enum class Layouts {
 };
 
 struct LevelWorld {
-  engine::GameObject* ground = nullptr;       // "Ground"
-  engine::GameObject* gameManager = nullptr;  // "GameManager"
-  level::Gamemanager* gm = nullptr;           // on it
-  level::ReplayPlayer* replay = nullptr;      // on it too
-  level::ReplayRecorder* recorder = nullptr;  // on the car
-  engine::GameObject* replayMarker = nullptr;  // "ReplayMarker", inactive: over the first touch
-  CarParts car;                               // "Player", inactive
+  engine::GameObject* ground = nullptr;            // "Ground"
+  engine::GameObject* gameManager = nullptr;       // "GameManager"
+  level::Gamemanager* gm = nullptr;                // on it
+  level::ReplayPlayer* replay = nullptr;           // on it too
+  level::ReplayRecorder* recorder = nullptr;       // on the car
+  engine::GameObject* replayMarker = nullptr;      // "ReplayMarker", inactive: over the first touch
+  CarParts car;                                    // "Player", inactive
   engine::GameObject* completionEffect = nullptr;  // the car's first child
   engine::GameObject* crashSound = nullptr;
   engine::GameObject* camera = nullptr;  // "RCCCam", inactive
   level::FollowCamera* followCamera = nullptr;
-  engine::GameObject* music = nullptr;       // "music", inactive
-  engine::GameObject* startSound = nullptr;  // "CarStartaudio", inactive
-  std::array<engine::GameObject*, 4> lighting{};  // each mode's light and sky
-  std::array<engine::GameObject*, 4> weathers{};  // each mode's falling snow or rain
+  engine::GameObject* music = nullptr;             // "music", inactive
+  engine::GameObject* startSound = nullptr;        // "CarStartaudio", inactive
+  std::array<engine::GameObject*, 4> lighting{};   // each mode's light and sky
+  std::array<engine::GameObject*, 4> weathers{};   // each mode's falling snow or rain
   std::array<engine::GameObject*, 220> layouts{};  // by global level index
   std::array<float, 220> par{};                    // each layout's par seconds (0 for the test ones)
 };

@@ -123,7 +123,7 @@ void InterstitialAd::loadAd(const AdRequest&) {
     if (!live || self->destroyed_) return;
     if (auto err = loadOutcome(*live)) {
       live->post(kNet, "interstitial failed to load: " + err->message,
-               [self, e = *err] { self->OnAdFailedToLoad.emit(*self, e); });
+                 [self, e = *err] { self->OnAdFailedToLoad.emit(*self, e); });
     } else {
       self->loaded_ = true;
       live->post(kNet, "interstitial loaded unit \"" + self->unitId_ + "\"", [self] { self->OnAdLoaded.emit(*self); });
@@ -181,7 +181,7 @@ void RewardedAd::loadAd(const AdRequest&) {
     if (!live) return;
     if (auto err = loadOutcome(*live)) {
       live->post(kNet, "rewarded failed to load: " + err->message,
-               [self, e = *err] { self->OnAdFailedToLoad.emit(*self, e); });
+                 [self, e = *err] { self->OnAdFailedToLoad.emit(*self, e); });
     } else {
       self->loaded_ = true;
       live->post(kNet, "rewarded loaded unit \"" + self->unitId_ + "\"", [self] { self->OnAdLoaded.emit(*self); });

@@ -99,9 +99,9 @@ void SecondNetwork::show(const std::string& placementId, ShowListener* l) {
   rt_->countRequest();
   rt_->log(kNet, "request show \"" + placementId + "\"");
   auto fail = [&](ShowError e, const std::string& message) {
-    rt_->post(
-        kNet, "show failed \"" + placementId + "\": " + toString(e),
-        toListener(listener, [placementId, e, message](ShowListener& to) { to.OnShowFailure(placementId, e, message); }));
+    rt_->post(kNet, "show failed \"" + placementId + "\": " + toString(e),
+              toListener(listener,
+                         [placementId, e, message](ShowListener& to) { to.OnShowFailure(placementId, e, message); }));
   };
   if (state_ != State::Ready) return fail(ShowError::NotInitialized, "The network is not initialized");
   if (!isLoaded(placementId)) return fail(ShowError::NotReady, "Placement " + placementId + " is not ready");

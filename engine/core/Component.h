@@ -73,15 +73,11 @@ class Component {
   // member that is not in its class's operation list does not compile, and an operation taking
   // an int needs one. The call is recorded under the operation's name, as a by-name call is.
   template <auto M>
-    requires std::is_same_v<decltype(M), void (detail::MemberOf<decltype(M)>::type::*)()>
-  void Invoke(float delay) {
-    invokeListed<M>(delay, 0);
-  }
+  requires std::is_same_v<decltype(M), void (detail::MemberOf<decltype(M)>::type::*)()>
+  void Invoke(float delay) { invokeListed<M>(delay, 0); }
   template <auto M>
-    requires std::is_same_v<decltype(M), void (detail::MemberOf<decltype(M)>::type::*)(int)>
-  void Invoke(float delay, int arg) {
-    invokeListed<M>(delay, arg);
-  }
+  requires std::is_same_v<decltype(M), void (detail::MemberOf<decltype(M)>::type::*)(int)>
+  void Invoke(float delay, int arg) { invokeListed<M>(delay, arg); }
   // Starts a routine: it runs at once up to its first wait.
   void StartCoroutine(Routine routine);
   void StopAllCoroutines();

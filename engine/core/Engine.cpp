@@ -321,11 +321,20 @@ void Engine::runRoutines(bool endOfFrame) {
       if (p.serial > passStart) continue;  // waited during this pass
       bool due = false;
       switch (p.wait) {
-        case Routine::Wait::EndOfFrame: due = endOfFrame; break;
-        case Routine::Wait::NextFrame: due = !endOfFrame && p.frame < time_.frameCount; break;
-        case Routine::Wait::Seconds: due = !endOfFrame && p.frame < time_.frameCount && time_.scaledNs >= p.dueNs; break;
-        case Routine::Wait::Until: due = !endOfFrame && p.frame < time_.frameCount && p.until && p.until(); break;
-        case Routine::Wait::None: break;
+        case Routine::Wait::EndOfFrame:
+          due = endOfFrame;
+          break;
+        case Routine::Wait::NextFrame:
+          due = !endOfFrame && p.frame < time_.frameCount;
+          break;
+        case Routine::Wait::Seconds:
+          due = !endOfFrame && p.frame < time_.frameCount && time_.scaledNs >= p.dueNs;
+          break;
+        case Routine::Wait::Until:
+          due = !endOfFrame && p.frame < time_.frameCount && p.until && p.until();
+          break;
+        case Routine::Wait::None:
+          break;
       }
       if (!due) continue;
       size_t before = c->routines_.size();

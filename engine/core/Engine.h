@@ -105,9 +105,9 @@ class Engine {
   bool quitRequested() const { return quitRequested_; }
 
   // Finding.
-  GameObject* find(std::string_view name) const;            // among active objects
-  GameObject* findAny(std::string_view name) const;         // active first, then inactive
-  GameObject* findWithTag(std::string_view tag) const;      // first active object with the tag
+  GameObject* find(std::string_view name) const;        // among active objects
+  GameObject* findAny(std::string_view name) const;     // active first, then inactive
+  GameObject* findWithTag(std::string_view tag) const;  // first active object with the tag
   void findAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
   // The one alive component of a class, whatever its active state, on an object not being
   // destroyed (with several, the oldest). Constant time: the engine keeps a list per class.
@@ -194,7 +194,7 @@ class Engine {
   uint64_t delayedSeq_ = 0;
   std::vector<Component*> routineOwners_;
   std::vector<GameObject*> destroyQueue_;
-  std::vector<void*> runningStack_;        // routines being resumed, innermost last
+  std::vector<void*> runningStack_;         // routines being resumed, innermost last
   std::vector<void*> stoppedWhileRunning_;  // stopped from inside their own resumption
   std::vector<size_t> dueScratch_;
   uint64_t waitSerial_ = 0;

@@ -139,8 +139,10 @@ void GameObject::setParent(GameObject* newParent) {
         return;
       }
   };
-  if (parent_) take(parent_->children_);
-  else if (scene_) take(scene_->roots_);
+  if (parent_)
+    take(parent_->children_);
+  else if (scene_)
+    take(scene_->roots_);
   if (!self) return;
   parent_ = newParent;
   if (newParent) {
@@ -190,8 +192,6 @@ void GameObject::setSceneRecursive(Scene* s) {
   for (auto& c : children_) c->setSceneRecursive(s);
 }
 
-std::string GameObject::path() const {
-  return parent_ ? parent_->path() + "/" + name_ : name_;
-}
+std::string GameObject::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
 
 }  // namespace engine

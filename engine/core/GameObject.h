@@ -24,23 +24,35 @@ class Transform {
   Vec3 localPosition() const { return localPosition_; }
   Quat localRotation() const { return localRotation_; }
   Vec3 localScale() const { return localScale_; }
-  void setLocalPosition(Vec3 p) { localPosition_ = p; touch(); }
-  void setLocalRotation(Quat q) { localRotation_ = q.normalized(); touch(); }
+  void setLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    touch();
+  }
+  void setLocalRotation(Quat q) {
+    localRotation_ = q.normalized();
+    touch();
+  }
   void setLocalEulerAngles(Vec3 e) { setLocalRotation(Quat::euler(e)); }
-  void setLocalScale(Vec3 s) { localScale_ = s; touch(); }
+  void setLocalScale(Vec3 s) {
+    localScale_ = s;
+    touch();
+  }
 
   Vec3 position() const;
   Quat rotation() const;
   Vec3 lossyScale() const;
   void setPosition(Vec3 world);
   void setRotation(Quat world);
-  void setPositionAndRotation(Vec3 world, Quat rot) { setPosition(world); setRotation(rot); }
+  void setPositionAndRotation(Vec3 world, Quat rot) {
+    setPosition(world);
+    setRotation(rot);
+  }
 
   // Multiplies the local rotation on the right: a turn about the object's own axes.
   void rotate(Vec3 eulerDegrees) { setLocalRotation(localRotation_ * Quat::euler(eulerDegrees)); }
   void translate(Vec3 worldDelta) { setPosition(position() + worldDelta); }
 
-  Vec3 transformPoint(Vec3 local) const;        // local to world
+  Vec3 transformPoint(Vec3 local) const;         // local to world
   Vec3 inverseTransformPoint(Vec3 world) const;  // world to local
   Vec3 transformDirection(Vec3 local) const { return rotation() * local; }
   Vec3 inverseTransformDirection(Vec3 world) const { return rotation().inverse() * world; }

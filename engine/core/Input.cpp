@@ -12,7 +12,8 @@ const std::vector<PointerEvent>& Input::beginFrame() {
   frameEvents_.clear();
   for (const PointerEvent& raw : queue_) {
     PointerEvent ev = raw;
-    auto it = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.id == raw.pointerId && !h.ended; });
+    auto it =
+        std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.id == raw.pointerId && !h.ended; });
     if (raw.type == PointerEvent::Type::Down) {
       if (it != held_.end()) continue;  // already down: a duplicate press is ignored
       held_.push_back({raw.pointerId, raw.position, raw.position, true, false});
@@ -32,9 +33,9 @@ const std::vector<PointerEvent>& Input::beginFrame() {
     t.fingerId = h.id;
     t.position = h.position;
     t.deltaPosition = h.position - h.frameStart;
-    t.phase = h.began ? TouchPhase::Began
+    t.phase = h.began   ? TouchPhase::Began
               : h.ended ? TouchPhase::Ended
-              : (t.deltaPosition == Vec2{} ? TouchPhase::Stationary : TouchPhase::Moved);
+                        : (t.deltaPosition == Vec2{} ? TouchPhase::Stationary : TouchPhase::Moved);
     touches_.push_back(t);
     h.began = false;
     h.frameStart = h.position;

@@ -20,16 +20,50 @@ struct PointerEvent {
 // key codes to these, so nothing above it sees a window system's codes. Num1..Num4 are the digit
 // row, Keypad1..Keypad4 the same digits on the number pad.
 enum class Key {
-  Up, Down, Left, Right, W, A, S, D, Num1, Num2, Num3, Num4, Escape, C, F3, F11,
-  Keypad1, Keypad2, Keypad3, Keypad4, Return, LeftAlt, RightAlt
+  Up,
+  Down,
+  Left,
+  Right,
+  W,
+  A,
+  S,
+  D,
+  Num1,
+  Num2,
+  Num3,
+  Num4,
+  Escape,
+  C,
+  F3,
+  F11,
+  Keypad1,
+  Keypad2,
+  Keypad3,
+  Keypad4,
+  Return,
+  LeftAlt,
+  RightAlt
 };
 constexpr int kKeyCount = static_cast<int>(Key::RightAlt) + 1;
 
 // A gamepad in the common layout: four face buttons (A at the bottom, B right, X left, Y top),
 // two sticks, two shoulder buttons and two triggers.
 enum class PadButton {
-  A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
-  DpadUp, DpadDown, DpadLeft, DpadRight
+  A,
+  B,
+  X,
+  Y,
+  Back,
+  Guide,
+  Start,
+  LeftStick,
+  RightStick,
+  LeftShoulder,
+  RightShoulder,
+  DpadUp,
+  DpadDown,
+  DpadLeft,
+  DpadRight
 };
 constexpr int kPadButtonCount = static_cast<int>(PadButton::DpadRight) + 1;
 // Sticks in -1..1 (x right, y down), triggers in 0..1.

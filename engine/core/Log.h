@@ -22,7 +22,7 @@ class Log {
 
   // What one recorded line costs beyond its text (the record's own bookkeeping), in bytes.
   static constexpr size_t kLineOverhead = sizeof(Line) + 16;
-  static constexpr size_t kDefaultRecentBudget = size_t{1} << 20;     // the newest lines
+  static constexpr size_t kDefaultRecentBudget = size_t{1} << 20;      // the newest lines
   static constexpr size_t kDefaultDistinctBudget = size_t{256} << 10;  // one copy of each text
 
   Log() = default;

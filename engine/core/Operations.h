@@ -57,7 +57,7 @@ consteval bool sameMember() {
 template <auto M>
 constexpr OpEntry op(const char* name) {
   using C = typename detail::MemberOf<decltype(M)>::type;
-  if constexpr (requires(C& c) { (c.*M)(); }) {
+  if constexpr (requires(C & c) { (c.*M)(); }) {
     return {name, [](Component& c, int) { (static_cast<C&>(c).*M)(); }, false};
   } else {
     return {name, [](Component& c, int a) { (static_cast<C&>(c).*M)(a); }, true};
@@ -81,8 +81,7 @@ constexpr OpEntry op(const char* name) {
 #define CARPARK_PP_REST(a, ...) __VA_ARGS__
 
 // CARPARK_PP_FOR_EACH(m, ctx, a, b, c) gives m(ctx, a), m(ctx, b), m(ctx, c): up to 256 entries.
-#define CARPARK_PP_FOR_EACH(m, ctx, ...) \
-  __VA_OPT__(CARPARK_PP_EXPAND(CARPARK_PP_FOR_EACH_(m, ctx, __VA_ARGS__)))
+#define CARPARK_PP_FOR_EACH(m, ctx, ...) __VA_OPT__(CARPARK_PP_EXPAND(CARPARK_PP_FOR_EACH_(m, ctx, __VA_ARGS__)))
 #define CARPARK_PP_FOR_EACH_(m, ctx, a, ...) \
   m(ctx, a) __VA_OPT__(, CARPARK_PP_FOR_EACH_AGAIN CARPARK_PP_PARENS(m, ctx, __VA_ARGS__))
 #define CARPARK_PP_PARENS ()
@@ -103,30 +102,30 @@ constexpr OpEntry op(const char* name) {
 #define CARPARK_OP_IS(Class, x) ::engine::detail::sameMember<M, &Class::CARPARK_OP_MEMBER(x)>()
 
 // Declares a component class's name. Goes first in the class body.
-#define CARPARK_COMPONENT(Class)                                            \
- public:                                                                    \
-  static constexpr const char* kClassName = #Class;                         \
-  const char* className() const override { return kClassName; }            \
-                                                                            \
+#define CARPARK_COMPONENT(Class)                                \
+ public:                                                        \
+  static constexpr const char* kClassName = #Class;             \
+  const char* className() const override { return kClassName; } \
+                                                                \
  private:
 
 // Lists a component class's operations, each once, in its class body after CARPARK_COMPONENT:
 // CARPARK_OPERATIONS(Gamemanager, StartUp, OpenLevel, ...). A class without operations leaves it
 // out. operationIndex<&Class::Member>() is the member's place in the list, or -1.
-#define CARPARK_OPERATIONS(Class, ...)                                                          \
- public:                                                                                        \
-  static const ::engine::OpTable& operationTable() {                                            \
+#define CARPARK_OPERATIONS(Class, ...)                                                                      \
+ public:                                                                                                    \
+  static const ::engine::OpTable& operationTable() {                                                        \
     static const ::engine::OpEntry entries[] = {CARPARK_PP_FOR_EACH(CARPARK_OP_ENTRY, Class, __VA_ARGS__)}; \
-    static const ::engine::OpTable table{#Class, entries};                                      \
-    return table;                                                                               \
-  }                                                                                             \
-  const ::engine::OpTable& operations() const override { return operationTable(); }           \
-  template <auto M>                                                                             \
-  static consteval int operationIndex() {                                                       \
-    constexpr bool listed[] = {CARPARK_PP_FOR_EACH(CARPARK_OP_IS, Class, __VA_ARGS__)};        \
-    for (int i = 0; i < static_cast<int>(std::size(listed)); ++i)                               \
-      if (listed[i]) return i;                                                                  \
-    return -1;                                                                                  \
-  }                                                                                             \
-                                                                                                \
+    static const ::engine::OpTable table{#Class, entries};                                                  \
+    return table;                                                                                           \
+  }                                                                                                         \
+  const ::engine::OpTable& operations() const override { return operationTable(); }                         \
+  template <auto M>                                                                                         \
+  static consteval int operationIndex() {                                                                   \
+    constexpr bool listed[] = {CARPARK_PP_FOR_EACH(CARPARK_OP_IS, Class, __VA_ARGS__)};                     \
+    for (int i = 0; i < static_cast<int>(std::size(listed)); ++i)                                           \
+      if (listed[i]) return i;                                                                              \
+    return -1;                                                                                              \
+  }                                                                                                         \
+                                                                                                            \
  private:

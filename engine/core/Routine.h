@@ -26,8 +26,8 @@ class Routine {
     int64_t dueNs = 0;  // scaled time at which a Seconds wait ends
     std::function<bool()> until;
     Engine* engine = nullptr;
-    int64_t frame = 0;     // frame in which it last waited
-    uint64_t serial = 0;   // order of waits, so a pass never resumes a wait made during it
+    int64_t frame = 0;    // frame in which it last waited
+    uint64_t serial = 0;  // order of waits, so a pass never resumes a wait made during it
     std::exception_ptr error;
     Routine get_return_object() { return Routine{Handle::from_promise(*this)}; }
     std::suspend_always initial_suspend() noexcept { return {}; }
@@ -96,8 +96,8 @@ struct WaitUntil {
   template <class F>
   explicit WaitUntil(F& c) : condition(c) {}
   template <class F>
-    requires(!std::is_lvalue_reference_v<F>)
-  WaitUntil(F&&) = delete;
+  requires(!std::is_lvalue_reference_v<F>) WaitUntil(F&&)
+  = delete;
   bool await_ready() const { return condition && condition(); }
   void await_suspend(Routine::Handle h) {
     h.promise().wait = Routine::Wait::Until;

@@ -15,9 +15,12 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::createShape(Vec3 scale, bool)
   float r = radius * across;
   float cylinder = std::max(0.0f, height * along - 2.0f * r);
   switch (dir) {
-    case 0: return std::make_unique<btCapsuleShapeX>(r, cylinder);
-    case 2: return std::make_unique<btCapsuleShapeZ>(r, cylinder);
-    default: return std::make_unique<btCapsuleShape>(r, cylinder);
+    case 0:
+      return std::make_unique<btCapsuleShapeX>(r, cylinder);
+    case 2:
+      return std::make_unique<btCapsuleShapeZ>(r, cylinder);
+    default:
+      return std::make_unique<btCapsuleShape>(r, cylinder);
   }
 }
 

@@ -26,6 +26,8 @@ void Collider::onDestroy() {
   if (world_) world_->forgetCollider(*this);
 }
 
-std::string_view Collision::tag() const { return gameObject ? std::string_view(gameObject->tag()) : std::string_view(); }
+std::string_view Collision::tag() const {
+  return gameObject ? std::string_view(gameObject->tag()) : std::string_view();
+}
 
 }  // namespace engine

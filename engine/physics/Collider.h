@@ -57,14 +57,14 @@ class Collider : public Component {
 
 // What a component hears when its body first touches another collider.
 struct Collision {
-  Collider* collider = nullptr;        // the other collider
-  GameObject* gameObject = nullptr;    // the other collider's object
-  RigidBody* rigidbody = nullptr;      // the other collider's body, or nullptr when static
-  Collider* thisCollider = nullptr;    // this side's collider
-  Vec3 point{};                        // a contact point, world space
-  Vec3 normal{};                       // contact normal, pointing from the other collider toward this side
-  Vec3 relativeVelocity{};             // this side's velocity minus the other's at the contact
-  std::string_view tag() const;        // the other object's tag
+  Collider* collider = nullptr;      // the other collider
+  GameObject* gameObject = nullptr;  // the other collider's object
+  RigidBody* rigidbody = nullptr;    // the other collider's body, or nullptr when static
+  Collider* thisCollider = nullptr;  // this side's collider
+  Vec3 point{};                      // a contact point, world space
+  Vec3 normal{};                     // contact normal, pointing from the other collider toward this side
+  Vec3 relativeVelocity{};           // this side's velocity minus the other's at the contact
+  std::string_view tag() const;      // the other object's tag
 };
 
 }  // namespace engine

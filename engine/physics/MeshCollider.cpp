@@ -8,7 +8,8 @@ namespace {
 // Owns the triangle data together with the shape that reads it.
 struct OwningMeshShape : btBvhTriangleMeshShape {
   std::unique_ptr<btTriangleMesh> data;
-  explicit OwningMeshShape(std::unique_ptr<btTriangleMesh> d) : btBvhTriangleMeshShape(d.get(), true), data(std::move(d)) {}
+  explicit OwningMeshShape(std::unique_ptr<btTriangleMesh> d)
+      : btBvhTriangleMeshShape(d.get(), true), data(std::move(d)) {}
 };
 }  // namespace
 
@@ -24,7 +25,8 @@ std::unique_ptr<btCollisionShape> MeshCollider::createShape(Vec3 scale, bool for
     return hull;
   }
   auto data = std::make_unique<btTriangleMesh>();
-  for (size_t i = 0; i + 2 < indices.size(); i += 3) data->addTriangle(at(indices[i]), at(indices[i + 1]), at(indices[i + 2]));
+  for (size_t i = 0; i + 2 < indices.size(); i += 3)
+    data->addTriangle(at(indices[i]), at(indices[i + 1]), at(indices[i + 2]));
   return std::make_unique<OwningMeshShape>(std::move(data));
 }
 

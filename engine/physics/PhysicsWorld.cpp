@@ -157,18 +157,22 @@ struct RayWalk : btBroadphaseRayCallback {
       bool allExact = true;
       for (int i = 0; i < compound->getNumChildShapes(); ++i) {
         btTransform ct = obj->getWorldTransform() * compound->getChildTransform(i);
-        if (!exactRay(compound->getChildShape(i), ct, cb.from, cb.to, hit, f, n)) allExact = false;
-        else if (hit) cb.take(obj, i, f, n);
+        if (!exactRay(compound->getChildShape(i), ct, cb.from, cb.to, hit, f, n))
+          allExact = false;
+        else if (hit)
+          cb.take(obj, i, f, n);
       }
-      if (!allExact) btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(obj), shape,
-                                                     obj->getWorldTransform(), cb);
+      if (!allExact)
+        btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(obj), shape,
+                                        obj->getWorldTransform(), cb);
       return true;
     }
     if (exactRay(shape, obj->getWorldTransform(), cb.from, cb.to, hit, f, n)) {
       if (hit) cb.take(obj, -1, f, n);
       return true;
     }
-    btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(obj), shape, obj->getWorldTransform(), cb);
+    btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(obj), shape, obj->getWorldTransform(),
+                                    cb);
     return true;
   }
 };
@@ -392,7 +396,8 @@ void PhysicsWorld::joinCollider(Collider& c) {
     o.setActivationState(DISABLE_DEACTIVATION);
   else
     o.forceActivationState(ISLAND_SLEEPING);
-  o.setWorldTransform(worldPose(c.transform()) * btTransform(btQuaternion::getIdentity(), toBt(Vec3::scale(c.center, scale))));
+  o.setWorldTransform(worldPose(c.transform()) *
+                      btTransform(btQuaternion::getIdentity(), toBt(Vec3::scale(c.center, scale))));
   c.poseSig_ = poseSignature(c.gameObject());
   if (owner) {
     owner->triggers_.push_back(&c);

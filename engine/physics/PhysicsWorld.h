@@ -135,8 +135,8 @@ class PhysicsWorld : public EngineSystem {
   std::vector<RigidBody*> pendingBodies_;
   std::vector<Collider*> pendingColliders_;
   std::vector<WheelCollider*> pendingWheels_;
-  std::vector<RigidBody*> bodies_;        // in the world
-  std::vector<Collider*> standalone_;     // colliders with their own object: static geometry and triggers
+  std::vector<RigidBody*> bodies_;     // in the world
+  std::vector<Collider*> standalone_;  // colliders with their own object: static geometry and triggers
   std::vector<Collider*> deferredLeaves_;
   std::vector<RigidBody*> deferredBodyLeaves_;
   std::vector<WheelCollider*> deferredWheelLeaves_;

@@ -65,8 +65,10 @@ void RigidBody::setKinematic(bool on) {
   if (kinematic_ == on) return;
   kinematic_ = on;
   if (on) stop();
-  if (world_ && inWorld_) world_->refreshBody(*this);
-  else applyMassProps();
+  if (world_ && inWorld_)
+    world_->refreshBody(*this);
+  else
+    applyMassProps();
 }
 
 void RigidBody::applyMassProps() {
@@ -89,8 +91,10 @@ void RigidBody::applyMassProps() {
     b.setMassProps(mass_, inertia);
     b.updateInertiaTensor();
     // Wheeled bodies never sleep: their wheels hold them every step.
-    if (!wheels_.empty()) b.setActivationState(DISABLE_DEACTIVATION);
-    else if (b.getActivationState() == DISABLE_DEACTIVATION) b.forceActivationState(ACTIVE_TAG);
+    if (!wheels_.empty())
+      b.setActivationState(DISABLE_DEACTIVATION);
+    else if (b.getActivationState() == DISABLE_DEACTIVATION)
+      b.forceActivationState(ACTIVE_TAG);
   }
   btVector3 g = useGravity_ && world_ ? toBt(world_->gravity()) : btVector3(0, 0, 0);
   b.setFlags(b.getFlags() | BT_DISABLE_WORLD_GRAVITY);

@@ -77,7 +77,8 @@ class RigidBody : public Component {
   bool shapeDirty_ = true;
   uint64_t poseSig_ = 0;
   uint64_t id_ = 0;
-  Vec3 preStepVelocity_{}, preStepAngular_{}, preStepCom_{};  // registration order, for a deterministic order of contact reports
+  Vec3 preStepVelocity_{}, preStepAngular_{},
+      preStepCom_{};  // registration order, for a deterministic order of contact reports
   std::unique_ptr<btCompoundShape> compound_;
   std::unique_ptr<btRigidBody> body_;
   std::unique_ptr<btActionInterface> wheelAction_;

@@ -31,8 +31,8 @@ struct WheelFrictionCurve {
 };
 
 struct JointSpring {
-  float spring = 6000.0f;  // N/m
-  float damper = 450.0f;   // N s/m
+  float spring = 6000.0f;       // N/m
+  float damper = 450.0f;        // N s/m
   float targetPosition = 0.5f;  // 0 fully extended, 1 fully compressed
 };
 
@@ -54,7 +54,7 @@ class WheelCollider : public Component {
   // Scene values.
   Vec3 center{};  // top of the suspension travel, in this object's local space
   float radius = 0.3f;
-  float mass = 5.0f;  // wheel mass, for its spin inertia (a solid disc)
+  float mass = 5.0f;              // wheel mass, for its spin inertia (a solid disc)
   float wheelDampingRate = 0.1f;  // N m per rad/s
   float suspensionDistance = 0.2f;
   float forceAppPointDistance = 0.3f;  // tyre forces act this far above the contact
@@ -96,7 +96,7 @@ class WheelCollider : public Component {
   RigidBody* body_ = nullptr;
   bool registered_ = false;
   uint64_t localSig_ = 0;
-  Vec3 localPos_{};   // this object relative to the body's object
+  Vec3 localPos_{};  // this object relative to the body's object
   Quat localRot_{};
   float omega_ = 0.0f;  // rad/s
   float spinDeg_ = 0.0f;

@@ -128,8 +128,8 @@ void SqlitePrefs::open() {
         bool stored = transaction([&] {
           for (const auto& [k, v] : saved.values) write(k, v);
         });
-        std::string line = "prefs: kept " + std::to_string(saved.values.size()) + " values of the damaged store, lost " +
-                           std::to_string(saved.lost);
+        std::string line = "prefs: kept " + std::to_string(saved.values.size()) +
+                           " values of the damaged store, lost " + std::to_string(saved.lost);
         if (saved.unreadableRest) line += " and whatever was beyond the damage";
         if (stored) {
           log_.warning(line);
@@ -375,8 +375,9 @@ void SqlitePrefs::reportMistyped(std::string_view key, bool heldFloat) const {
   // Once a key a run: a reader may ask every frame.
   if (mistyped_.find(key) != mistyped_.end()) return;
   mistyped_.emplace(key);
-  log_.warning("prefs: " + quoted(key) + (heldFloat ? " holds a float where an integer is read; it reads as 0"
-                                                    : " holds an integer where a float is read; it reads as the default"));
+  log_.warning("prefs: " + quoted(key) +
+               (heldFloat ? " holds a float where an integer is read; it reads as 0"
+                          : " holds an integer where a float is read; it reads as the default"));
 }
 
 int SqlitePrefs::getInt(std::string_view key) const {

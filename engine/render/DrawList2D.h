@@ -16,7 +16,7 @@ struct Quad2D {
   std::array<Vec2, 4> corners{};
   // Texture coordinates of the same four corners (row 0 of a texture is its bottom).
   std::array<Vec2, 4> uvs{Vec2{0, 0}, Vec2{0, 1}, Vec2{1, 1}, Vec2{1, 0}};
-  Color color = Color::white();       // multiplies the texture; the colour itself when untextured
+  Color color = Color::white();      // multiplies the texture; the colour itself when untextured
   const Texture* texture = nullptr;  // null: a flat colour; must outlive the frame it is drawn in
 };
 

@@ -615,7 +615,7 @@ void GlRenderer::Impl::drawItem(const DrawItem& it) {
     glUniform1f(program->specular, smooth * smooth);
     glUniformMatrix3fv(program->normalMatrix, 1, GL_FALSE, it.normalMatrix.data());
     float pos[3 * gl::kMaxLocalLights] = {}, col[3 * gl::kMaxLocalLights] = {}, range[gl::kMaxLocalLights] = {},
-          spot[4 * gl::kMaxLocalLights] = {};
+                  spot[4 * gl::kMaxLocalLights] = {};
     for (int i = 0; i < count; ++i) {
       const LocalLight& l = *near[i];
       pos[3 * i] = l.position.x, pos[3 * i + 1] = l.position.y, pos[3 * i + 2] = l.position.z;
@@ -1036,7 +1036,8 @@ void GlRenderer::Impl::sweep() {
     it = gone ? textures.erase(it) : std::next(it);
   }
   stats->meshesResident = static_cast<int>(meshes.size());
-  stats->litPrograms = static_cast<int>(std::count_if(lit.begin(), lit.end(), [](const auto& p) { return p != nullptr; }));
+  stats->litPrograms =
+      static_cast<int>(std::count_if(lit.begin(), lit.end(), [](const auto& p) { return p != nullptr; }));
   stats->texturesResident = static_cast<int>(textures.size());
   ++frame;
 }

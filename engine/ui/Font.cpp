@@ -52,9 +52,7 @@ std::shared_ptr<Font> Font::withFallback(const std::filesystem::path& face, cons
   }
 }
 
-bool Font::hasOwnGlyph(uint32_t cp) const {
-  return stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(cp)) != 0;
-}
+bool Font::hasOwnGlyph(uint32_t cp) const { return stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(cp)) != 0; }
 
 const Font& Font::source(uint32_t cp) const {
   if (fallback_ && !hasOwnGlyph(cp) && fallback_->hasGlyph(cp)) return *fallback_;

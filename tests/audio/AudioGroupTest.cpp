@@ -58,9 +58,8 @@ TEST(AudioGroup, EachVolumeScalesOnlyItsOwnGroupAndReachesTheBackEndAtOnce) {
     bool muteMusic;
     float wantMusic, wantHorn;
   } cases[] = {
-      {1, 1, 1, false, 0.5f, 0.8f},       {0.4f, 1, 1, false, 0.2f, 0.8f},
-      {1, 0.25f, 1, false, 0.5f, 0.2f},   {0, 0, 1, false, 0, 0},
-      {0.5f, 0.5f, 0.5f, false, 0.125f, 0.2f}, {1, 1, 1, true, 0, 0.8f},
+      {1, 1, 1, false, 0.5f, 0.8f},  {0.4f, 1, 1, false, 0.2f, 0.8f},         {1, 0.25f, 1, false, 0.5f, 0.2f},
+      {0, 0, 1, false, 0, 0},        {0.5f, 0.5f, 0.5f, false, 0.125f, 0.2f}, {1, 1, 1, true, 0, 0.8f},
       {1.7f, -1, 1, false, 0.5f, 0},  // held within 0..1
   };
   for (const auto& c : cases) {

@@ -9,16 +9,15 @@
 #include "ads/AdsManager.h"
 #include "ads/AppopenManager.h"
 #include "content/Game.h"
-#include "levels/LevelFormat.h"
 #include "content/LevelLoader.h"
 #include "engine/adsdk/AdSdk.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/render/Camera.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Scrollbar.h"
@@ -27,6 +26,7 @@
 #include "level/FrontendLinks.h"
 #include "level/Gamemanager.h"
 #include "level/PrefKeys.h"
+#include "levels/LevelFormat.h"
 
 namespace leveltest {
 namespace {

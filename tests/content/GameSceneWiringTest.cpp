@@ -19,9 +19,9 @@
 #include "frontend/Menu.h"
 #include "frontend/UI_Drag.h"
 #include "frontend/garageOrbit.h"
+#include "level/FollowCamera.h"
 #include "level/FrontendLinks.h"
 #include "level/Gamemanager.h"
-#include "level/FollowCamera.h"
 #include "level/Replay.h"
 #include "vehicle/SteerWheel.h"
 #include "vehicle/car.h"
@@ -43,7 +43,8 @@ const frontend::Menu& menu(const content::GameScene& g) { return *g.frontEnd.men
 const std::vector<Wired>& wiredFields() {
   static const std::vector<Wired> fields = {
       {"gm.PleaseWaitpanel", [](const content::GameScene& g) { return gm(g).PleaseWaitpanel; }, "PleaseWaitpanel"},
-      {"gm.panelGameCompleat", [](const content::GameScene& g) { return gm(g).panelGameCompleat; }, "panelGameCompleat"},
+      {"gm.panelGameCompleat", [](const content::GameScene& g) { return gm(g).panelGameCompleat; },
+       "panelGameCompleat"},
       {"gm.Cutomads", [](const content::GameScene& g) { return gm(g).Cutomads; }, "Cutomads"},
       {"gm.panelGamePaus", [](const content::GameScene& g) { return gm(g).panelGamePaus; }, "panelGamePaus"},
       {"gm.panelGamefail", [](const content::GameScene& g) { return gm(g).panelGamefail; }, "panelGamefail"},
@@ -69,10 +70,14 @@ const std::vector<Wired>& wiredFields() {
       {"replay.Marker", [](const content::GameScene& g) { return g.level.world.replay->Marker; }, "ReplayMarker"},
       {"replay.Player", [](const content::GameScene& g) { return g.level.world.replay->Player; }, "Player"},
       {"replay.Camera", [](const content::GameScene& g) { return objectOf(g.level.world.replay->Camera); }, "RCCCam"},
-      {"replay.Recorder", [](const content::GameScene& g) { return objectOf(g.level.world.replay->Recorder); }, "Player"},
-      {"recorder.GameManager", [](const content::GameScene& g) { return objectOf(g.level.world.recorder->GameManager); }, "GameManager"},
+      {"replay.Recorder", [](const content::GameScene& g) { return objectOf(g.level.world.replay->Recorder); },
+       "Player"},
+      {"recorder.GameManager",
+       [](const content::GameScene& g) { return objectOf(g.level.world.recorder->GameManager); }, "GameManager"},
       {"gm.Garage", [](const content::GameScene& g) { return gm(g).Garage; }, "Garage"},
-      {"gm.Camreset", [](const content::GameScene& g) { return objectOf(dynamic_cast<const engine::Component*>(gm(g).Camreset)); }, "Camreset"},
+      {"gm.Camreset",
+       [](const content::GameScene& g) { return objectOf(dynamic_cast<const engine::Component*>(gm(g).Camreset)); },
+       "Camreset"},
       {"menu.PlayPanel", [](const content::GameScene& g) { return menu(g).PlayPanel; }, "panelGamePlay"},
       {"menu.GameBgmusic", [](const content::GameScene& g) { return menu(g).GameBgmusic; }, "music"},
       {"menu.player", [](const content::GameScene& g) { return menu(g).player; }, "Player"},

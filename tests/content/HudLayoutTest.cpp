@@ -60,9 +60,9 @@ class HudLayout : public ::testing::Test {
 }  // namespace
 
 TEST_F(HudLayout, NothingOnThePlayPanelCoversAnythingElse) {
-  const char* names[] = {"direksiyonControl", "RaceButton", "BreakButton", "GearShift", "GearLabels", "Speedometer",
-                         "Hand",    "HintCard",   "leverNum",  "chancenum", "Totalcash0", "ClickPause",
-                         "CameraView", "FPSOverlay"};
+  const char* names[] = {"direksiyonControl", "RaceButton", "BreakButton", "GearShift", "GearLabels",
+                         "Speedometer",       "Hand",       "HintCard",    "leverNum",  "chancenum",
+                         "Totalcash0",        "ClickPause", "CameraView",  "FPSOverlay"};
   for (Vec2 screen : {Vec2{1280, 720}, Vec2{1920, 1080}, Vec2{2340, 1080}}) {
     SCOPED_TRACE(::testing::Message() << screen.x << "x" << screen.y);
     e.setScreenSize(screen);

@@ -3,28 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
-#include <string>
-
 #include <functional>
+#include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "ads/AdsManager.h"
 #include "ads/AppopenManager.h"
 #include "content/Game.h"
 #include "content/assets/Assets.h"
+#include "content/scenes/Scenes.h"
+#include "engine/core/Engine.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "frontend/Menu.h"
-#include "level/Gamemanager.h"
-#include "level/RatingWindow.h"
-#include "content/scenes/Scenes.h"
-#include "engine/core/Engine.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiPainter.h"
+#include "frontend/Menu.h"
+#include "level/Gamemanager.h"
+#include "level/RatingWindow.h"
 
 using engine::Quad2D;
 using engine::Vec2;
@@ -136,7 +135,9 @@ bool anyWithTexture(const engine::DrawList2D& out, const engine::Texture* t, con
   return false;
 }
 
-std::array<engine::Vec3, 4> boxOf(const engine::GameObject& o) { return o.get<engine::RectTransform>()->getWorldCorners(); }
+std::array<engine::Vec3, 4> boxOf(const engine::GameObject& o) {
+  return o.get<engine::RectTransform>()->getWorldCorners();
+}
 
 }  // namespace
 
@@ -214,7 +215,12 @@ TEST_F(MenuPaint, APriceLineShowsAnAmountWithACoinAndNothingWithoutOne) {
   const Case cases[] = {
       {"paint not owned", [&] { menu->BodyColorclick(3); }, "Price: 3500", true},
       {"free colour", [&] { menu->BodyColorbtn(0); }, "Price: ", false},
-      {"tyre not owned", [&] { menu->Customize(2); menu->TireColorclick(4); }, "Price: 3000", true},
+      {"tyre not owned",
+       [&] {
+         menu->Customize(2);
+         menu->TireColorclick(4);
+       },
+       "Price: 3000", true},
       {"owned tyre", [&] { menu->TireColorclick(1); }, "Price: ", false},
       {"after a purchase", [&] { menu->Body_C_Price->text = ""; }, "", false},
   };

@@ -29,13 +29,13 @@ const Case kCases[] = {
     {"12", G, std::errc{}, 12, 2},
     {".5", G, std::errc{}, 0.5, 2},
     {"3.0e2", G, std::errc{}, 300, 5},
-    {"3.0e2", F, std::errc{}, 3, 3},   // fixed stops before an exponent
+    {"3.0e2", F, std::errc{}, 3, 3},  // fixed stops before an exponent
     {"2E-1", G, std::errc{}, 0.2, 4},
-    {"1e", G, std::errc{}, 1, 1},      // a bare e is no exponent
+    {"1e", G, std::errc{}, 1, 1},  // a bare e is no exponent
     {"1e+", G, std::errc{}, 1, 1},
     {"2.5x", G, std::errc{}, 2.5, 3},
     {"4 5", G, std::errc{}, 4, 1},
-    {"0x10", G, std::errc{}, 0, 1},    // no hex prefix
+    {"0x10", G, std::errc{}, 0, 1},  // no hex prefix
     {"-inf", G, std::errc{}, -kInf, 4},
     {"+1", G, std::errc::invalid_argument, 0, 0},  // no plus sign
     {" 1", G, std::errc::invalid_argument, 0, 0},  // no leading blank
@@ -65,7 +65,8 @@ TEST(FloatParsing, FloatsRoundToTheNearestFloat) {
     const char* text;
     float value;
   };
-  for (const F32& c : {F32{"0.1", 0.1f}, F32{"13.25", 13.25f}, F32{"-1.5e3", -1500.0f}, F32{"3.4028234e38", 3.4028234e38f}}) {
+  for (const F32& c :
+       {F32{"0.1", 0.1f}, F32{"13.25", 13.25f}, F32{"-1.5e3", -1500.0f}, F32{"3.4028234e38", 3.4028234e38f}}) {
     SCOPED_TRACE(c.text);
     std::string text = c.text;
     float v = 0;

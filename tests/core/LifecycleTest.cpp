@@ -102,7 +102,7 @@ using Rec = std::vector<std::string>;
 TEST(Lifecycle, OrderOfHooksInAFrame) {
   Fixture f([](Scene& s) { s.create("A").add<Probe>(); });
   EXPECT_EQ(f.take(), (Rec{"p:created", "p:enabled"}));  // hooks run once the build ends
-  f.frames(1);  // 16.7 ms: no physics step yet
+  f.frames(1);                                           // 16.7 ms: no physics step yet
   EXPECT_EQ(f.take(), (Rec{"p:started", "p:update", "p:late"}));
   f.frames(1);  // 33.3 ms: one step of 20 ms is due
   EXPECT_EQ(f.take(), (Rec{"p:step", "p:update", "p:late"}));
@@ -216,8 +216,8 @@ TEST(Lifecycle, Cases) {
          EXPECT_EQ(f.engine.find("Gone"), nullptr);
          EXPECT_NE(f.engine.find("OtherRoot"), nullptr);
        },
-       {"keep:created", "keep:enabled", "gone:created", "gone:enabled", "keep:started", "gone:started",
-        "gone:disabled", "gone:destroyed"}},
+       {"keep:created", "keep:enabled", "gone:created", "gone:enabled", "keep:started", "gone:started", "gone:disabled",
+        "gone:destroyed"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -25,8 +25,7 @@ TEST(Euler, HandComputedCases) {
       {{90, 90, 0}, Vec3::forward(), {0, -1, 0}},     // x first, then y: down stays down
       {{90, 0, 90}, Vec3::right(), Vec3::forward()},  // z first (right -> up), then x (up -> forward)
       {{0, 90, 90}, Vec3::right(), Vec3::up()},       // z first, then y leaves up alone
-      {{0, 270, 0}, Vec3::forward(), {-1, 0, 0}},
-      {{45, 0, 0}, Vec3::up(), {0, 0.70710678f, 0.70710678f}},
+      {{0, 270, 0}, Vec3::forward(), {-1, 0, 0}},    {{45, 0, 0}, Vec3::up(), {0, 0.70710678f, 0.70710678f}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.euler.x << "," << c.euler.y << "," << c.euler.z);

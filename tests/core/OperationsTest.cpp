@@ -60,9 +60,8 @@ TEST(Operations, TheListNamesEachOperationOnceWithItsArgument) {
   struct Case {
     const char* name;
     bool listed, takesInt;
-  } cases[] = {{"Ping", true, false},   {"PingArg", true, true},    {"Boom", true, false},
-               {"Loud", true, false},   {"Blast", true, false},     {"quiet", false, false},
-               {"explode", false, false}, {"notListed", false, false}};
+  } cases[] = {{"Ping", true, false},  {"PingArg", true, true}, {"Boom", true, false},     {"Loud", true, false},
+               {"Blast", true, false}, {"quiet", false, false}, {"explode", false, false}, {"notListed", false, false}};
   for (const Case& c : cases) {
     const OpEntry* e = ops.find(c.name);
     ASSERT_EQ(e != nullptr, c.listed) << c.name;

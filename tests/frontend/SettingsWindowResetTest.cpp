@@ -59,8 +59,8 @@ class SettingsGame : public ::testing::Test {
 
   static std::filesystem::path scratch(const char* name) {
     auto d = std::filesystem::temp_directory_path() /
-             ("carpark-settings-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-              "-" + name);
+             ("carpark-settings-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+              name);
     std::filesystem::remove_all(d);
     return d;
   }
@@ -124,9 +124,7 @@ class SettingsGame : public ::testing::Test {
   void tapRow(const std::string& key, const char* button, int times = 1) {
     for (int i = 0; i < times; ++i) tap("SettingsPanel/" + key + "/" + button);
   }
-  std::string shown(const std::string& key) {
-    return obj("SettingsPanel/" + key + "/Value").get<engine::Text>()->text;
-  }
+  std::string shown(const std::string& key) { return obj("SettingsPanel/" + key + "/Value").get<engine::Text>()->text; }
   engine::AudioSystem& audio() { return *e->system<engine::AudioSystem>(); }
 
   // Every key of the table as the store holds it.

@@ -11,8 +11,8 @@
 
 #include "ads/AdsManager.h"
 #include "content/AdConfig.h"
-#include "content/scenes/GameScene.h"
 #include "content/TestLayouts.h"
+#include "content/scenes/GameScene.h"
 #include "engine/adsdk/AdSdk.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"

@@ -4,8 +4,8 @@
 
 #include "LevelScene.h"
 #include "engine/physics/BoxCollider.h"
-#include "level/ParkingSensors.h"
 #include "engine/ui/Image.h"
+#include "level/ParkingSensors.h"
 #include "level/SensorPanel.h"
 
 namespace leveltest {

@@ -31,12 +31,15 @@ TEST(PrefKeys, TheTableHoldsEveryKeyOnceWithItsTypeAndDefault) {
                                     "distance"};
   expected.insert("cameraView");  // the in-level camera view
   // The settings and per-level results of our own, with their types and defaults.
-  const std::map<std::string, std::pair<level::KeyType, float>> own = {
-      {"musicVolume", {level::KeyType::Int, 100}},   {"sfxVolume", {level::KeyType::Int, 100}},
-      {"steerSensitivity", {level::KeyType::Float, 1}}, {"steerControl", {level::KeyType::Int, 0}},
-      {"topViewUp", {level::KeyType::Int, 0}},       {"aidGuides", {level::KeyType::Int, 1}},
-      {"aidSensors", {level::KeyType::Int, 1}},      {"aidArrow", {level::KeyType::Int, 1}},
-      {"showFps", {level::KeyType::Int, 0}}};
+  const std::map<std::string, std::pair<level::KeyType, float>> own = {{"musicVolume", {level::KeyType::Int, 100}},
+                                                                       {"sfxVolume", {level::KeyType::Int, 100}},
+                                                                       {"steerSensitivity", {level::KeyType::Float, 1}},
+                                                                       {"steerControl", {level::KeyType::Int, 0}},
+                                                                       {"topViewUp", {level::KeyType::Int, 0}},
+                                                                       {"aidGuides", {level::KeyType::Int, 1}},
+                                                                       {"aidSensors", {level::KeyType::Int, 1}},
+                                                                       {"aidArrow", {level::KeyType::Int, 1}},
+                                                                       {"showFps", {level::KeyType::Int, 0}}};
   for (auto& [name, td] : own) expected.insert(name);
   for (int i = 0; i < 220; ++i) {
     expected.insert("stars" + std::to_string(i));
@@ -92,15 +95,24 @@ TEST(PrefKeys, OutOfRangeValuesOfOurKeysReadAsTheDefault) {
     bool isFloat;
     float stored;
     float reads;
-  } cases[] = {{"musicVolume", false, 40, 40},       {"musicVolume", false, 101, 100},
-               {"musicVolume", false, -1, 100},      {"sfxVolume", false, 0, 0},
-               {"steerSensitivity", true, 0.5f, 0.5f}, {"steerSensitivity", true, 2.5f, 1},
-               {"steerSensitivity", true, 0.4f, 1},  {"steerControl", false, 2, 0},
-               {"aidArrow", false, 0, 0},            {"aidArrow", false, 7, 1},
-               {"showFps", false, -3, 0},            {"cameraView", false, 3, 0},
-               {"stars104", false, 3, 3},            {"stars104", false, 4, 0},
-               {"best7", true, 12.5f, 12.5f},        {"best7", true, -2, 0},
-               {"Cash", false, -50, -50},            {"type", false, 9, 9}};
+  } cases[] = {{"musicVolume", false, 40, 40},
+               {"musicVolume", false, 101, 100},
+               {"musicVolume", false, -1, 100},
+               {"sfxVolume", false, 0, 0},
+               {"steerSensitivity", true, 0.5f, 0.5f},
+               {"steerSensitivity", true, 2.5f, 1},
+               {"steerSensitivity", true, 0.4f, 1},
+               {"steerControl", false, 2, 0},
+               {"aidArrow", false, 0, 0},
+               {"aidArrow", false, 7, 1},
+               {"showFps", false, -3, 0},
+               {"cameraView", false, 3, 0},
+               {"stars104", false, 3, 3},
+               {"stars104", false, 4, 0},
+               {"best7", true, 12.5f, 12.5f},
+               {"best7", true, -2, 0},
+               {"Cash", false, -50, -50},
+               {"type", false, 9, 9}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " stored " + std::to_string(c.stored));
     engine::MemoryPrefs p;

@@ -16,8 +16,8 @@ namespace {
 // A ball rolling through a trigger volume at 5 m/s without gravity.
 struct TriggerCase {
   const char* name;
-  bool ballIsTrigger;   // the moving collider is itself a trigger
-  bool colliderOnChild;  // the moving collider sits on a child of the body
+  bool ballIsTrigger;     // the moving collider is itself a trigger
+  bool colliderOnChild;   // the moving collider sits on a child of the body
   const char* heardName;  // the name the volume hears
 };
 
@@ -103,7 +103,7 @@ TEST(Collisions, EnterOncePerPairWithTheOtherObjectAndTag) {
   EXPECT_EQ(crate.lastHit.gameObject, &w.obj("Ground"));
   EXPECT_EQ(crate.lastHit.tag(), "Fail");
   EXPECT_EQ(crate.lastHit.rigidbody, nullptr);
-  EXPECT_GT(crate.lastHit.normal.y, 0.9f);  // from the ground toward the crate
+  EXPECT_GT(crate.lastHit.normal.y, 0.9f);             // from the ground toward the crate
   EXPECT_LT(crate.lastHit.relativeVelocity.y, -1.0f);  // it was falling onto it
   // Resting on both parts: the compound's lowest point sits on the ground.
   EXPECT_NEAR(w.obj("Crate").transform().position().y, 0.5f, 0.02f);
@@ -238,14 +238,13 @@ TEST_P(Raycasts, FirstSolidHit) {
   EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Physics, Raycasts,
-    ::testing::Values(RayCase{"NearestThroughATrigger", {0, 0, 0}, 50, false, "Near", 4.5f},
-                      RayCase{"TooShort", {0, 0, 0}, 4.4f, false, nullptr, 0},
-                      RayCase{"ChildColliderOfABody", {0, 0, 6}, 50, false, "MoverPart", 1.5f},
-                      RayCase{"IgnoringTheBody", {0, 0, 6}, 50, true, "Far", 5.5f},
-                      RayCase{"Beside", {3, 0, 0}, 50, false, nullptr, 0}),
-    [](const auto& tested) { return std::string(tested.param.name); });
+INSTANTIATE_TEST_SUITE_P(Physics, Raycasts,
+                         ::testing::Values(RayCase{"NearestThroughATrigger", {0, 0, 0}, 50, false, "Near", 4.5f},
+                                           RayCase{"TooShort", {0, 0, 0}, 4.4f, false, nullptr, 0},
+                                           RayCase{"ChildColliderOfABody", {0, 0, 6}, 50, false, "MoverPart", 1.5f},
+                                           RayCase{"IgnoringTheBody", {0, 0, 6}, 50, true, "Far", 5.5f},
+                                           RayCase{"Beside", {3, 0, 0}, 50, false, nullptr, 0}),
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(StaticColliders, MovedGeometryIsFoundAtItsNewPlaceAfterTheNextStep) {
   World w([](Scene& s) { physics_test::staticBox(s, "Post", {0, 0, 5}, {1, 1, 1}); });
@@ -348,7 +347,11 @@ TEST_P(ShapeTops, RayFindsTheTop) {
 
 INSTANTIATE_TEST_SUITE_P(
     Physics, ShapeTops,
-    ::testing::Values(ShapeCase{"Box", [](GameObject& o) { o.add<BoxCollider>().size = {2, 1, 2}; }, 0.5f},
+    ::testing::Values(ShapeCase{"Box",
+                                [](GameObject& o) {
+                                  o.add<BoxCollider>().size = {2, 1, 2};
+                                },
+                                0.5f},
                       ShapeCase{"Sphere", [](GameObject& o) { o.add<SphereCollider>().radius = 0.7f; }, 0.69642f},
                       ShapeCase{"Capsule",
                                 [](GameObject& o) {

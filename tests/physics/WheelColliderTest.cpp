@@ -94,14 +94,13 @@ TEST_P(WheelSpin, MotorSpinsBrakeStopsButNeverReverses) {
 
 // I = 0.5 m r^2 = 0.5 * 5 * 0.0625 = 0.15625; one step of torque T changes rpm by T * 0.02 / I * 60 / 2pi.
 constexpr float kRpmPerNm = 0.02f / 0.15625f * 60.0f / (2 * 3.14159265f);
-INSTANTIATE_TEST_SUITE_P(
-    Physics, WheelSpin,
-    ::testing::Values(SpinCase{"MotorFromRest", 0, 10, 0, 10 * kRpmPerNm},
-                      SpinCase{"ReverseMotor", 0, -10, 0, -10 * kRpmPerNm},
-                      SpinCase{"BrakeSlowsForward", 300, 0, 10, 300 - 10 * kRpmPerNm},
-                      SpinCase{"BrakeSlowsBackward", -300, 0, 10, -300 + 10 * kRpmPerNm},
-                      SpinCase{"BrakeStopsWithoutReversing", 5, 0, 500, 0}),
-    [](const auto& tested) { return std::string(tested.param.name); });
+INSTANTIATE_TEST_SUITE_P(Physics, WheelSpin,
+                         ::testing::Values(SpinCase{"MotorFromRest", 0, 10, 0, 10 * kRpmPerNm},
+                                           SpinCase{"ReverseMotor", 0, -10, 0, -10 * kRpmPerNm},
+                                           SpinCase{"BrakeSlowsForward", 300, 0, 10, 300 - 10 * kRpmPerNm},
+                                           SpinCase{"BrakeSlowsBackward", -300, 0, 10, -300 + 10 * kRpmPerNm},
+                                           SpinCase{"BrakeStopsWithoutReversing", 5, 0, 500, 0}),
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(WheelFrictionCurve, RisesToTheExtremumAndFallsToTheAsymptote) {
   WheelFrictionCurve c{0.1f, 1.0f, 0.5f, 0.6f, 2.0f};

@@ -163,7 +163,7 @@ TEST(TwoGames, TheSecondOnOneFolderRefusesAndTheFirstsSavesAreWhole) {
   prefs_test::writeFile(secondScript, "pref set Cash 99999\nrun 7.5\ntap Nightlockbtn/BuyNightmode\n");
 
   GameRun first = spawnGame({"--quiet", "--headless", "--data-dir", folder.string(), "--script", firstScript.string()},
-                        dir / "first.txt");
+                            dir / "first.txt");
   ASSERT_GT(first.pid, 0);
   // The purchase and the tutorial flag of the level start in the file show the first is past its
   // start and holds the folder; once the folder stays the same, it idles in the level.
@@ -220,7 +220,7 @@ TEST(TwoGames, TheSecondOnOneFolderRefusesAndTheFirstsSavesAreWhole) {
   const fs::path againScript = dir / "again.cps";
   prefs_test::writeFile(againScript, "run 1\nexpect pref Cash 2345\n");
   GameRun again = spawnGame({"--quiet", "--headless", "--data-dir", folder.string(), "--script", againScript.string()},
-                        dir / "again.txt");
+                            dir / "again.txt");
   EXPECT_EQ(exitCode(again.pid), 0) << prefs_test::readFile(again.err);
 }
 

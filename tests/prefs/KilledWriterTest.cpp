@@ -1,8 +1,8 @@
 // A game killed outright (SIGKILL) while it saves: whatever a write call had reported done must be
 // in the file afterwards, a group of writes is all there or not at all, and the store reopens.
 // The same holds for the game itself killed while it completes levels and buys modes.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -192,8 +192,8 @@ std::string completionScript() {
 // Starts the game binary on folder with the script; its output goes nowhere.
 pid_t spawnGame(const std::filesystem::path& folder, const std::filesystem::path& script) {
   const std::string binary = std::string(CARPARK_BINARY_DIR) + "/app/carpark";
-  std::vector<std::string> args = {binary, "--quiet", "--headless", "--data-dir", folder.string(), "--script",
-                                   script.string()};
+  std::vector<std::string> args = {binary,          "--quiet",  "--headless",   "--data-dir",
+                                   folder.string(), "--script", script.string()};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

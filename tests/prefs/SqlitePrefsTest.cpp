@@ -465,8 +465,10 @@ std::pair<size_t, size_t> indexRootPage(const std::filesystem::path& file) {
   sqlite3* db = nullptr;
   sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   sqlite3_stmt* s = nullptr;
-  sqlite3_prepare_v2(db, "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_master"
-                         " WHERE type = 'index' AND tbl_name = 'prefs'", -1, &s, nullptr);
+  sqlite3_prepare_v2(db,
+                     "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_master"
+                     " WHERE type = 'index' AND tbl_name = 'prefs'",
+                     -1, &s, nullptr);
   std::pair<size_t, size_t> at{0, 0};
   if (sqlite3_step(s) == SQLITE_ROW) {
     const size_t page = static_cast<size_t>(sqlite3_column_int64(s, 0)), size = sqlite3_column_int64(s, 1);
@@ -482,7 +484,8 @@ bool passesIntegrityCheck(const std::filesystem::path& file) {
   sqlite3_open_v2((file.string()).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   sqlite3_stmt* s = nullptr;
   bool ok = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
-            sqlite3_step(s) == SQLITE_ROW && std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) == "ok";
+            sqlite3_step(s) == SQLITE_ROW &&
+            std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) == "ok";
   sqlite3_finalize(s);
   sqlite3_close(db);
   return ok;
@@ -526,24 +529,24 @@ TEST_P(SalvageTest, KeepsEveryReadableValue) {
   EXPECT_EQ(errorCount(log), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    IndexOnly, SalvageTest,
-    ::testing::Values(IndexOnlyDamage{"TruncatedByOneByte",
-                                      [](const auto& file) {
-                                        std::string bytes = prefs_test::readFile(file);
-                                        bytes.pop_back();
-                                        prefs_test::writeFile(file, bytes);
-                                      }},
-                      IndexOnlyDamage{"BitFlippedInTheIndex",
-                                      [](const auto& file) {
-                                        auto [offset, size] = indexRootPage(file);
-                                        ASSERT_GT(size, 0u);
-                                        std::string bytes = prefs_test::readFile(file);
-                                        // The last byte of the page is inside a key the index holds.
-                                        bytes[offset + size - 1] ^= 0x10;
-                                        prefs_test::writeFile(file, bytes);
-                                      }}),
-    [](const auto& tested) { return std::string(tested.param.name); });
+INSTANTIATE_TEST_SUITE_P(IndexOnly, SalvageTest,
+                         ::testing::Values(IndexOnlyDamage{"TruncatedByOneByte",
+                                                           [](const auto& file) {
+                                                             std::string bytes = prefs_test::readFile(file);
+                                                             bytes.pop_back();
+                                                             prefs_test::writeFile(file, bytes);
+                                                           }},
+                                           IndexOnlyDamage{"BitFlippedInTheIndex",
+                                                           [](const auto& file) {
+                                                             auto [offset, size] = indexRootPage(file);
+                                                             ASSERT_GT(size, 0u);
+                                                             std::string bytes = prefs_test::readFile(file);
+                                                             // The last byte of the page is inside a key the index
+                                                             // holds.
+                                                             bytes[offset + size - 1] ^= 0x10;
+                                                             prefs_test::writeFile(file, bytes);
+                                                           }}),
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // A healthy store this process may not open is not damage: the file is left as it is, and the run
 // goes on from memory with the reason in the log.
@@ -588,25 +591,26 @@ TEST_P(UnopenableStoreTest, IsLeftAloneAndTheRunGoesOnFromMemory) {
 
   // Once the barrier is gone the progress is all there.
   std::filesystem::remove_all(dir / "prefs.db-journal");
-  std::filesystem::permissions(dir / "prefs.db", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::filesystem::permissions(dir / "prefs.db",
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   SqlitePrefs p(dir.path(), log);
   EXPECT_EQ(p.getInt("Cash"), 4400);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Barriers, UnopenableStoreTest,
-    ::testing::Values(
-        // Permission bits: run as nobody when the tests run as root, else as the owner.
-        Barrier{"UnreadableFile",
-                [](const auto& d) {
-                  std::filesystem::permissions(d, std::filesystem::perms::all);
-                  std::filesystem::permissions(d / "prefs.db", std::filesystem::perms::none);
-                },
-                true},
-        // Opening reads the journal's path first; a folder there fails the open for anyone.
-        Barrier{"DirectoryAtTheJournalPath",
-                [](const auto& d) { std::filesystem::create_directory(d / "prefs.db-journal"); }, false}),
-    [](const auto& tested) { return std::string(tested.param.name); });
+INSTANTIATE_TEST_SUITE_P(Barriers, UnopenableStoreTest,
+                         ::testing::Values(
+                             // Permission bits: run as nobody when the tests run as root, else as the owner.
+                             Barrier{"UnreadableFile",
+                                     [](const auto& d) {
+                                       std::filesystem::permissions(d, std::filesystem::perms::all);
+                                       std::filesystem::permissions(d / "prefs.db", std::filesystem::perms::none);
+                                     },
+                                     true},
+                             // Opening reads the journal's path first; a folder there fails the open for anyone.
+                             Barrier{"DirectoryAtTheJournalPath",
+                                     [](const auto& d) { std::filesystem::create_directory(d / "prefs.db-journal"); },
+                                     false}),
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // Every way the store falls back from what the player had says so in the log.
 struct SilentReset {
@@ -643,7 +647,8 @@ TEST_P(SilentResetTest, IsLogged) {
     EXPECT_EQ(p.getInt(c.key), c.expected);
   }
   bool found = false;
-  for (const auto& l : log.lines()) found = found || (l.level != LogLevel::Info && l.text.find(c.logged) != std::string::npos);
+  for (const auto& l : log.lines())
+    found = found || (l.level != LogLevel::Info && l.text.find(c.logged) != std::string::npos);
   EXPECT_TRUE(found) << "no warning with \"" << c.logged << "\"";
 }
 
@@ -654,14 +659,10 @@ INSTANTIATE_TEST_SUITE_P(
         SilentReset{"OneByte", [](const auto& d) { prefs_test::writeFile(d / "prefs.db", "S"); }, "1 byte, too short",
                     "", 0},
         SilentReset{"FloatInAnIntegerKey",
-                    [](const auto& d) {
-                      rawRow(d, "INSERT INTO prefs VALUES('Cash', 'float', NULL, 400.5)");
-                    },
+                    [](const auto& d) { rawRow(d, "INSERT INTO prefs VALUES('Cash', 'float', NULL, 400.5)"); },
                     "\"Cash\" holds a float", "Cash", 0},
         SilentReset{"TextInAnIntegerKey",
-                    [](const auto& d) {
-                      rawRow(d, "INSERT INTO prefs VALUES('Cash', 'int', 'lots', NULL)");
-                    },
+                    [](const auto& d) { rawRow(d, "INSERT INTO prefs VALUES('Cash', 'int', 'lots', NULL)"); },
                     "unreadable value of \"Cash\"", "Cash", 0},
         SilentReset{"StaleJournal",
                     [](const auto& d) {
@@ -718,7 +719,8 @@ TEST_F(SqlitePrefsTest, TheCommitListenerHearsEachCommitOnceAfterTheFileHasIt) {
   EXPECT_THROW(p.transaction([&] {
     p.setInt("Cash", 777);
     throw std::runtime_error("body fails");
-  }), std::runtime_error);
+  }),
+               std::runtime_error);
   EXPECT_FALSE(p.setFloat("distance", std::nanf("")));
   EXPECT_EQ(commits, 2);
   EXPECT_EQ(p.getInt("Cash"), 0);
@@ -755,6 +757,9 @@ TEST_F(SqlitePrefsTest, ClearEmptiesTheFileAndIsRefusedInsideAGroup) {
   }
   SqlitePrefs again(dir.path(), log);
   EXPECT_EQ(again.getInt("Cash"), 7);
-  for (const Stored& s : sampleValues())
-    if (std::string(s.key) != "Cash") EXPECT_FALSE(again.hasKey(s.key)) << s.key;
+  for (const Stored& s : sampleValues()) {
+    if (std::string(s.key) != "Cash") {
+      EXPECT_FALSE(again.hasKey(s.key)) << s.key;
+    }
+  }
 }

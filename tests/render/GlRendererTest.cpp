@@ -329,8 +329,8 @@ TEST_F(RenderTest, LitSurfacesAddUpToFourDirectionalAndFourNearestLocalLights) {
       suns[i]->setActive(i < k.directional);
       lamps[i]->setActive(i < k.local);
     }
-    const float v = 0.1f + 0.1f * static_cast<float>(std::min(k.directional, 4)) +
-                    0.08f * static_cast<float>(std::min(k.local, 4));
+    const float v =
+        0.1f + 0.1f * static_cast<float>(std::min(k.directional, 4)) + 0.08f * static_cast<float>(std::min(k.local, 4));
     const int want = static_cast<int>(v * 255 + 0.5f);
     expectNear(at(frame(), kW / 2, kH / 2), {want, want, want, 255}, 3,
                std::to_string(k.directional) + " directional, " + std::to_string(k.local) + " local");

@@ -1,8 +1,7 @@
 // Scroll bars: steps, handle placement, dragging the handle and pressing the track.
-#include "engine/ui/Scrollbar.h"
-
 #include <gtest/gtest.h>
 
+#include "engine/ui/Scrollbar.h"
 #include "tests/ui/UiTestSupport.h"
 
 using engine::RectTransform;

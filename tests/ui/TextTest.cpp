@@ -1,11 +1,10 @@
 // Text layout with the real font: measured widths, wrapping, alignment, and agreement with the
 // glyphs a renderer rasterises.
-#include "engine/ui/Text.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "engine/ui/Text.h"
 #include "tests/ui/UiTestSupport.h"
 
 using engine::Text;

@@ -1,8 +1,8 @@
 // Included first in every file of the browser build (-include): what its C++ library lacks.
 #pragma once
 #ifdef __cplusplus
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -22,10 +22,10 @@ from_chars_result parseFloat(const char* first, const char* last, T& value, char
   if (p == last || *p == '+' || *p == ' ' || *p == '\t' || *p == '\n') return {first, errc::invalid_argument};
   // Everything strtod might read that from_chars would not, cut off beforehand.
   const char* end = p;
-  while (end != last && (*end == '.' || (*end >= '0' && *end <= '9') ||
-                         ((*end == 'e' || *end == 'E') && fmt != chars_format::fixed) ||
-                         ((*end == '-' || *end == '+') && end > p && (end[-1] == 'e' || end[-1] == 'E')) ||
-                         ((*end | 0x20) >= 'a' && (*end | 0x20) <= 'z' && (*p | 0x20) >= 'a')))
+  while (end != last &&
+         (*end == '.' || (*end >= '0' && *end <= '9') || ((*end == 'e' || *end == 'E') && fmt != chars_format::fixed) ||
+          ((*end == '-' || *end == '+') && end > p && (end[-1] == 'e' || end[-1] == 'E')) ||
+          ((*end | 0x20) >= 'a' && (*end | 0x20) <= 'z' && (*p | 0x20) >= 'a')))
     ++end;
   string text(first, end);
   if (text.size() > 1 && (text[text.size() - 1] == 'e' || text[text.size() - 1] == 'E')) text.pop_back();
@@ -35,7 +35,8 @@ from_chars_result parseFloat(const char* first, const char* last, T& value, char
   if (stop == text.c_str()) return {first, errc::invalid_argument};
   const char* ptr = first + (stop - text.c_str());
   // Too large for T (the page's long double is wider than double): out of range, value untouched.
-  if (errno == ERANGE || (__builtin_isinf(static_cast<T>(v)) && !__builtin_isinf(v))) return {ptr, errc::result_out_of_range};
+  if (errno == ERANGE || (__builtin_isinf(static_cast<T>(v)) && !__builtin_isinf(v)))
+    return {ptr, errc::result_out_of_range};
   value = static_cast<T>(v);
   return {ptr, errc{}};
 }

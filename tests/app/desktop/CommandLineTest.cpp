@@ -13,6 +13,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+
 #include "tests/support/WasmSkips.h"
 
 namespace {

@@ -97,7 +97,6 @@ void playMode(const Mode& m) {
       const float ratio = t / content::autopilotParkTime(layout);
       worstRatio = std::max(worstRatio, ratio);
       bestRatio = std::min(bestRatio, ratio);
-
     }
   }
   std::sort(times.begin(), times.end());

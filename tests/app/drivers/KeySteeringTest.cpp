@@ -73,7 +73,8 @@ TEST(KeySteering, TheOtherKeyStartsSlowAgain) {
 TEST(KeySteering, LetGoTheHandBringsTheWheelBackFasterAtSpeed) {
   const struct {
     float kmh, fromFullLockSeconds;
-  } cases[] = {{0, kFull / 360.0f}, {10, kFull / 540.0f}, {-10, kFull / 540.0f}, {30, kFull / 720.0f}, {90, kFull / 720.0f}};
+  } cases[] = {
+      {0, kFull / 360.0f}, {10, kFull / 540.0f}, {-10, kFull / 540.0f}, {30, kFull / 720.0f}, {90, kFull / 720.0f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kmh);
     EXPECT_FLOAT_EQ(kFull / KeySteering::returnRate(c.kmh), c.fromFullLockSeconds);
@@ -91,12 +92,19 @@ TEST(KeySteering, TheStickMapsItsPositionToTheWheelPastADeadZone) {
   const struct {
     float position, sensitivity, angle;
   } cases[] = {
-      {0, 1, 0},          {0.1f, 1, 0},         {-0.15f, 1, 0},      // inside the dead zone
-      {0.16f, 1, 200 * 0.01f / 0.85f},                               // no jump at its edge
-      {0.575f, 1, 100},   {-0.575f, 1, -100},   {1, 1, 200},  {-1, 1, -200}, {1.5f, 1, 200},
-      {0.575f, 2, 200 * std::sqrt(0.5f)},                            // more for a small push
-      {0.575f, 0.5f, 50},                                            // less
-      {1, 2, 200},        {1, 0.5f, 200},                            // full travel is full lock
+      {0, 1, 0},
+      {0.1f, 1, 0},
+      {-0.15f, 1, 0},                   // inside the dead zone
+      {0.16f, 1, 200 * 0.01f / 0.85f},  // no jump at its edge
+      {0.575f, 1, 100},
+      {-0.575f, 1, -100},
+      {1, 1, 200},
+      {-1, 1, -200},
+      {1.5f, 1, 200},
+      {0.575f, 2, 200 * std::sqrt(0.5f)},  // more for a small push
+      {0.575f, 0.5f, 50},                  // less
+      {1, 2, 200},
+      {1, 0.5f, 200},  // full travel is full lock
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.position << " at " << c.sensitivity);

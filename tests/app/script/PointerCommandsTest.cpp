@@ -7,8 +7,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "tests/vehicle/ControlsKit.h"
 #include "tests/support/WasmSkips.h"
+#include "tests/vehicle/ControlsKit.h"
 
 using app::ScriptDriver;
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,8 +26,8 @@ struct Access {
   std::string key;
   KeyType type;  // the type the call treats the key as
   bool write;
-  int value;         // integer writes
-  float real = 0;    // float writes
+  int value;       // integer writes
+  float real = 0;  // float writes
 };
 
 // A memory store that notes every access; writes made by a script's "pref set" lines are the
@@ -140,9 +140,8 @@ TEST(SavedKeys, EveryPlaythroughUsesOnlyDeclaredKeysWithTheirTypesAndValues) {
       return static_cast<size_t>(
           std::count_if(prefs.accesses.begin(), prefs.accesses.end(), [](const Access& x) { return x.write; }));
     };
-    driver.addCommand("store snapshot", [=](app::ScriptDriver&, const std::vector<std::string>&) {
-      *writesAtSnapshot = gameWrites();
-    });
+    driver.addCommand("store snapshot",
+                      [=](app::ScriptDriver&, const std::vector<std::string>&) { *writesAtSnapshot = gameWrites(); });
     driver.addCommand("expect store", [=](app::ScriptDriver&, const std::vector<std::string>&) {
       if (gameWrites() != *writesAtSnapshot) throw app::ScriptError("the game wrote to the store since the snapshot");
     });
