@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -82,12 +84,14 @@ struct CameraLevel {
   LevelScene s;
 };
 
+// A folder of its own for each test: tests run side by side, and under node every process has
+// the same pid, so a name made from the pid is shared.
 struct TempDir {
-  std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("carpark-camview-" + std::to_string(::getpid()));
+  std::filesystem::path path;
   TempDir() {
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
+    std::string tmpl = (std::filesystem::temp_directory_path() / "carpark-camview-XXXXXX").string();
+    if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path = tmpl;
   }
   ~TempDir() { std::filesystem::remove_all(path); }
 };
