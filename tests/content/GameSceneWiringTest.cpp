@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "FreshGame.h"
 #include "ads/AdsManager.h"
 #include "ads/AppopenManager.h"
 #include "content/Game.h"
@@ -90,19 +91,8 @@ const std::vector<Wired>& wiredFields() {
   return fields;
 }
 
-class GameSceneWiring : public ::testing::Test {
+class GameSceneWiring : public FreshGame {
  protected:
-  void SetUp() override {
-    ads::AdsManager::resetStaticsForTests();
-    ads::AppopenManager::resetForTests();
-    e.log().setEcho(false);
-    content::setupEngine(e, {});
-  }
-  void TearDown() override {
-    ads::AdsManager::resetStaticsForTests();
-    ads::AppopenManager::resetForTests();
-  }
-  engine::Engine e;
 };
 
 TEST_F(GameSceneWiring, EveryWiredFieldReachesItsObject) {

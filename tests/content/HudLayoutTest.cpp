@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "FreshGame.h"
 #include "ads/AdsManager.h"
 #include "ads/AppopenManager.h"
 #include "content/Game.h"
@@ -30,20 +31,8 @@ bool overlap(const Box& a, const Box& b) {
   return a.min.x < b.max.x - 0.5f && b.min.x < a.max.x - 0.5f && a.min.y < b.max.y - 0.5f && b.min.y < a.max.y - 0.5f;
 }
 
-class HudLayout : public ::testing::Test {
+class HudLayout : public FreshGameScene {
  protected:
-  void SetUp() override {
-    ads::AdsManager::resetStaticsForTests();
-    ads::AppopenManager::resetForTests();
-    e.log().setEcho(false);
-    content::setupEngine(e, {});
-    e.loadSceneNow(content::kGameScene);
-    e.tick(16'666'667);
-  }
-  void TearDown() override {
-    ads::AdsManager::resetStaticsForTests();
-    ads::AppopenManager::resetForTests();
-  }
   // The screen box of an object under the play panel (active or not).
   Box box(const std::string& name) {
     engine::GameObject* play = e.findAny("panelGamePlay");
@@ -53,8 +42,6 @@ class HudLayout : public ::testing::Test {
     std::array<engine::Vec3, 4> c = o->get<engine::RectTransform>()->getWorldCorners();
     return {name, {c[0].x, c[0].y}, {c[2].x, c[2].y}};
   }
-
-  engine::Engine e;
 };
 
 }  // namespace

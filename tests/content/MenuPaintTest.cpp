@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FreshGame.h"
 #include "ads/AdsManager.h"
 #include "ads/AppopenManager.h"
 #include "content/Game.h"
@@ -30,21 +31,8 @@ using engine::Vec2;
 
 namespace {
 
-class MenuPaint : public ::testing::Test {
+class MenuPaint : public FreshGameScene {
  protected:
-  void SetUp() override {
-    ads::AdsManager::resetStaticsForTests();
-    ads::AppopenManager::resetForTests();
-    e.log().setEcho(false);
-    content::setupEngine(e, {});
-    e.loadSceneNow(content::kGameScene);
-    e.tick(16'666'667);
-  }
-  void TearDown() override {
-    ads::AdsManager::resetStaticsForTests();
-    ads::AppopenManager::resetForTests();
-  }
-
   engine::GameObject& menuObject(const std::string& name) {
     engine::GameObject* panel = e.findAny("Menupanel");
     engine::GameObject* o = panel ? panel->findDescendant(name) : nullptr;
@@ -63,7 +51,6 @@ class MenuPaint : public ::testing::Test {
     return true;
   }
 
-  engine::Engine e;
   engine::UiPainter painter;
 };
 
