@@ -21,6 +21,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/OpenAlBackend.h"
 #include "engine/core/Engine.h"
+#include "tests/support/TempDir.h"
 
 using engine::AudioBackend;
 using engine::AudioClip;
@@ -32,7 +33,8 @@ namespace fs = std::filesystem;
 
 // OpenAL Soft reads its configuration once per process, so every test here shares one file.
 fs::path tempFile(const char* extension) {
-  return fs::temp_directory_path() / ("carpark-wave-" + std::to_string(getpid()) + extension);
+  static const testsupport::TempDir dir("carpark-wave");
+  return dir / (std::string("out") + extension);
 }
 
 const fs::path& wavePath() {

@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "level/PrefKeys.h"
 #include "tests/frontend/GameFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace fetest {
 namespace {
@@ -470,9 +471,8 @@ TEST_F(MenuTest, TheLargeAdvertShowsOnceTheFirstNextHasHappened) {
 }
 
 TEST_F(MenuTest, TheLargeAdvertComesOncePerLaunchFromTheLaunchAfterTheFirstNext) {
-  auto dir = std::filesystem::temp_directory_path() / ("carpark-largeads-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  const testsupport::TempDir tmp("carpark-largeads");
+  const auto& dir = tmp.path();
   useDataDir(dir);
   struct Launch {
     bool nextPressed;  // the level controller's first Next, during this launch
@@ -496,7 +496,6 @@ TEST_F(MenuTest, TheLargeAdvertComesOncePerLaunchFromTheLaunchAfterTheFirstNext)
     EXPECT_FALSE(active("LargeAds"));
   }
   restart();
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

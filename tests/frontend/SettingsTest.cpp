@@ -10,6 +10,7 @@
 #include "frontend/SettingsMenu.h"
 #include "level/PrefKeys.h"
 #include "tests/frontend/GameFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace fetest {
 namespace {
@@ -100,9 +101,8 @@ TEST_F(SettingsTest, OpensFromThePausePanelAndReturnsToIt) {
 }
 
 TEST_F(SettingsTest, WhatTheScreenSetSurvivesARestartAndTheVolumesComeBackWithIt) {
-  auto dir = std::filesystem::temp_directory_path() / ("carpark-settings-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  const testsupport::TempDir tmp("carpark-settings");
+  const auto& dir = tmp.path();
   useDataDir(dir);
   restart();
   bootToMenu();
@@ -118,7 +118,6 @@ TEST_F(SettingsTest, WhatTheScreenSetSurvivesARestartAndTheVolumesComeBackWithIt
   EXPECT_EQ(valueOf("aidArrow"), "Off");
   EXPECT_EQ(valueOf("steerSensitivity"), "0.75x");
   restart();
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

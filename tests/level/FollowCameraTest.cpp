@@ -20,6 +20,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "level/FollowCamera.h"
+#include "tests/support/TempDir.h"
 
 namespace leveltest {
 namespace {
@@ -84,16 +85,9 @@ struct CameraLevel {
   LevelScene s;
 };
 
-// A folder of its own for each test: tests run side by side, and under node every process has
-// the same pid, so a name made from the pid is shared.
 struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "carpark-camview-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path = tmpl;
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
+  testsupport::TempDir dir{"carpark-camview"};
+  const std::filesystem::path& path = dir.path();
 };
 
 // Every framed point (the car's and the bay's corners) projects on screen and under no widget.

@@ -14,28 +14,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "tests/support/TempDir.h"
+
 namespace prefs_test {
 
 // A fresh folder under the system temp folder, removed with everything in it at scope end.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "carpark-prefs-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = tmpl;
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
+struct ScratchDir : testsupport::TempDir {
+  ScratchDir() : TempDir("carpark-prefs") {}
 };
 
 // Runs fn in a forked child and returns its exit status (or -signal when a signal ended it). The

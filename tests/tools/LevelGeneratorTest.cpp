@@ -11,6 +11,7 @@
 
 #include "levels/LevelFormat.h"
 #include "tests/support/WasmSkips.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -30,12 +31,11 @@ TEST(LevelGenerator, RegeneratesTheShippedLayoutsExactly) {
 #endif
   std::filesystem::path tool = std::filesystem::path(CARPARK_BINARY_DIR) / "tools" / "levelgen";
   ASSERT_TRUE(std::filesystem::exists(tool)) << tool << " is not built";
-  std::filesystem::path out = std::filesystem::temp_directory_path() / ("levelgen_test_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(out);
+  const testsupport::TempDir tmp("carpark-levelgen");
+  const std::filesystem::path& out = tmp.path();
   std::string cmd = tool.string() + " --out " + out.string() + " > " + (out / "log.txt").string() + " 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << readFile(out / "log.txt");
   std::filesystem::path src = std::filesystem::path(CARPARK_SOURCE_DIR) / "levels" / "layouts";
   for (auto& m : content::kModeFiles)
     EXPECT_TRUE(readFile(out / m.fileName) == readFile(src / m.fileName)) << m.fileName << " differs";
-  std::filesystem::remove_all(out);
 }

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/TempDir.h"
 #include "tests/support/WasmSkips.h"
 
 namespace {
@@ -27,14 +28,14 @@ struct Outcome {
 
 // Runs the game binary with args (already quoted for the shell); stderr is kept.
 Outcome carpark(const std::string& args, const std::string& env = "") {
-  const fs::path err = fs::temp_directory_path() / ("carpark-cli-stderr-" + std::to_string(::getpid()));
+  const testsupport::TempDir tmp("carpark-cli-stderr");
+  const fs::path err = tmp / "stderr.txt";
   // In a sanitizer build the child's leak check is off, as for the other runs of the binary.
   std::string cmd = "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" " + env + " timeout 120 \"" +
                     CARPARK_BINARY_DIR + "/app/carpark\" " + args + " </dev/null >/dev/null 2>\"" + err.string() + "\"";
   int status = std::system(cmd.c_str());
   std::ifstream in(err);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  fs::remove(err);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
 }
 
@@ -53,13 +54,9 @@ size_t linesContaining(const std::string& text, std::initializer_list<const char
 
 class CommandLine : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("carpark-cli-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "a-folder");
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  fs::path dir;
+  void SetUp() override { fs::create_directories(dir / "a-folder"); }
+  const testsupport::TempDir tmp{"carpark-cli"};
+  const fs::path& dir = tmp.path();
 };
 
 }  // namespace

@@ -19,14 +19,14 @@
 #include "app/drivers/DrivingHands.h"
 #include "engine/platform/SdlWindow.h"
 #include "tests/support/SystemLibraryLeaks.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/WasmSkips.h"
 
 TEST(DesktopSmoke, TwoHundredFortyFramesAndAScreenshot) {
   CARPARK_SKIP_IN_WASM("a window");
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / ("carpark-smoke-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const testsupport::TempDir tmp("carpark-smoke");
+  const fs::path& dir = tmp.path();
   fs::path shot = dir / "shot.png";
   // In a sanitizer build the child's leak check is off: at its exit SDL has unloaded the GL driver,
   // whose own allocations then cannot be named. The same game runs leak-checked in-process below.
@@ -54,7 +54,6 @@ TEST(DesktopSmoke, TwoHundredFortyFramesAndAScreenshot) {
   stbi_image_free(px);
   EXPECT_TRUE(differs) << "the picture is one colour";
   EXPECT_GT(others, static_cast<size_t>(w) * h / 100) << "almost the whole picture is one colour";
-  fs::remove_all(dir);
 }
 
 // A script played in the window with --watch: at real-time pace, its expectations checked as in
@@ -62,9 +61,8 @@ TEST(DesktopSmoke, TwoHundredFortyFramesAndAScreenshot) {
 TEST(DesktopSmoke, AWatchedScriptPlaysInTheWindowInRealTime) {
   CARPARK_SKIP_IN_WASM("a window");
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / ("carpark-watch-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const testsupport::TempDir tmp("carpark-watch");
+  const fs::path& dir = tmp.path();
   struct Case {
     const char* name;
     const char* script;
@@ -102,12 +100,12 @@ TEST(DesktopSmoke, AWatchedScriptPlaysInTheWindowInRealTime) {
     EXPECT_EQ(w, 1280);
     stbi_image_free(px);
   }
-  fs::remove_all(dir);
 }
 
 TEST(DesktopSmoke, ScreenshotRowsAreWrittenTopFirst) {
   namespace fs = std::filesystem;
-  fs::path file = fs::temp_directory_path() / ("carpark-rows-" + std::to_string(::getpid()) + ".png");
+  const testsupport::TempDir tmp("carpark-rows");
+  const fs::path file = tmp / "rows.png";
   // Bottom row red, top row blue, as GL reads them.
   const unsigned char rows[2][2][4] = {{{255, 0, 0, 255}, {255, 0, 0, 255}}, {{0, 0, 255, 255}, {0, 0, 255, 255}}};
   ASSERT_TRUE(app::writePng(file.string(), 2, 2, &rows[0][0][0]));
@@ -124,8 +122,8 @@ TEST(DesktopSmoke, ScreenshotRowsAreWrittenTopFirst) {
 TEST(DesktopSmoke, AMouseClickInTheWindowPressesTheButtonUnderIt) {
   CARPARK_SKIP_IN_WASM("a window");
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / ("carpark-click-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
+  const testsupport::TempDir tmp("carpark-click");
+  const fs::path dir = tmp / "data";
   std::unique_ptr<app::Desktop> desktop;
   try {
     desktop = std::make_unique<app::Desktop>(app::DesktopOptions{dir.string(), true, 0, ""});
@@ -171,5 +169,4 @@ TEST(DesktopSmoke, AMouseClickInTheWindowPressesTheButtonUnderIt) {
   for (int i = 0; i < 100 && e.screenSize() != windowed; ++i) desktop->frame();
   EXPECT_EQ(e.screenSize(), windowed);
   desktop.reset();
-  fs::remove_all(dir);
 }

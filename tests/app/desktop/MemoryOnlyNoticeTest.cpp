@@ -21,6 +21,7 @@
 #include "app/desktop/Desktop.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/SqlitePrefs.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -48,9 +49,8 @@ TEST(MemoryOnlyNotice, TheWindowGameSaysSoOnScreen) {
   if (display == nullptr || *display == '\0') GTEST_SKIP() << "no display";
   if (std::system("command -v xwininfo >/dev/null 2>&1") != 0) GTEST_SKIP() << "xwininfo is not installed";
 
-  const fs::path dir = fs::temp_directory_path() / ("carpark-notice-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const testsupport::TempDir tmp("carpark-notice");
+  const fs::path& dir = tmp.path();
   {
     engine::Log log;
     log.setEcho(false);
@@ -93,7 +93,6 @@ TEST(MemoryOnlyNotice, TheWindowGameSaysSoOnScreen) {
   if (ended && WIFEXITED(status) && WEXITSTATUS(status) == 2) GTEST_SKIP() << "no window could be opened here";
   EXPECT_TRUE(shown) << "no window titled \"" << app::kMemoryOnlyNoticeTitle << "\" came up";
   EXPECT_EQ(readAll(dir / "prefs.db"), before);
-  fs::remove_all(dir);
 }
 
 }  // namespace

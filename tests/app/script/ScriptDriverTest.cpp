@@ -8,6 +8,7 @@
 
 #include "app/script/ScriptDriver.h"
 #include "tests/support/WasmSkips.h"
+#include "tests/support/TempDir.h"
 
 using namespace engine;
 using app::ScriptDriver;
@@ -188,8 +189,8 @@ TEST(ScriptDriver, TheLargestFloatIsStillANumber) {
 TEST(ScriptDriver, AScriptFileMustBeARegularFileOfAtMostOneMegabyte) {
   CARPARK_SKIP_IN_WASM("gtest's capture of stderr");
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("carpark-script-files-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
+  const testsupport::TempDir tmp("carpark-script-files");
+  const fs::path& dir = tmp.path();
   fs::create_directories(dir / "folder.cps");
   auto write = [&](const char* name, size_t bytes) {
     std::ofstream out(dir / name, std::ios::binary);
@@ -232,7 +233,6 @@ TEST(ScriptDriver, AScriptFileMustBeARegularFileOfAtMostOneMegabyte) {
       EXPECT_FALSE(f.started) << "nothing runs";
     }
   }
-  fs::remove_all(dir);
 }
 
 // The log record keeps only the newest lines, yet a script still finds a line the game wrote
