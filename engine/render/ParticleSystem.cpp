@@ -1,5 +1,6 @@
 #include "engine/render/ParticleSystem.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Time.h"
@@ -45,8 +46,16 @@ void ParticleSystem::reserve() {
   if (rng_ == 0) rng_ = seed ? seed : 1;
 }
 
+std::span<Particle> ParticleSystem::posed(int n) {
+  reserve();
+  posed_ = true;
+  stale_ = false;
+  viewCount_ = std::min(static_cast<size_t>(std::max(n, 0)), view_.size());
+  return {view_.data(), viewCount_};
+}
+
 std::span<const Particle> ParticleSystem::particles() const {
-  if (stale_) {
+  if (stale_ && !posed_) {
     stale_ = false;
     viewCount_ = 0;
     const Vec3 gravity{0, -9.81f * gravityModifier, 0};
@@ -106,7 +115,7 @@ void ParticleSystem::Emit(int n) {
 }
 
 void ParticleSystem::simulate(float dt) {
-  if (dt <= 0.0f) return;
+  if (dt <= 0.0f || posed_) return;
   if (ring_.size() != static_cast<size_t>(std::max(maxParticles, 0))) reserve();
   clock_ += dt;
   stale_ = true;

@@ -60,6 +60,12 @@ class ParticleSystem : public Component {
   // Advances the simulation by dt seconds (update() calls it with the frame time).
   void simulate(float dt);
 
+  // For a component that places the particles itself each frame (weather round the camera):
+  // the first n slots of the pool (at most maxParticles), to be written now and read by
+  // particles() as they stand. From the first call on, the system neither emits nor moves them.
+  std::span<Particle> posed(int n);
+  bool isPosed() const { return posed_; }
+
   void onEnable() override;
   void update() override;
 
@@ -86,6 +92,7 @@ class ParticleSystem : public Component {
   float emitDebt_ = 0.0f;
   bool playing_ = false;
   bool awoken_ = false;
+  bool posed_ = false;
   uint32_t rng_ = 0;
 };
 

@@ -162,6 +162,32 @@ TEST(RenderParticles, AParticleFollowsItsBirthSpeedAndGravityUntilItsLifeEnds) {
   EXPECT_EQ(ps.particleCount(), 0);
 }
 
+// A system posed from outside shows exactly what it was given, in its own storage, and neither
+// emits nor moves the particles itself.
+TEST(RenderParticles, APosedSystemShowsWhatItWasGivenAndNeitherEmitsNorMoves) {
+  uitest::UiFixture f;
+  auto& ps = f.engine.createObject("Weather").add<engine::ParticleSystem>();
+  ps.maxParticles = 40;
+  ps.emissionRate = 500;
+  f.frame();
+  ASSERT_GT(ps.particleCount(), 0);  // emitting on its own until posed
+  auto slots = ps.posed(100);        // more than the pool holds
+  ASSERT_EQ(slots.size(), 40u);
+  for (size_t i = 0; i < slots.size(); ++i) {
+    slots[i] = {};
+    slots[i].position = {static_cast<float>(i), 2, 0};
+    slots[i].velocity = {0, -5, 0};
+  }
+  const engine::Particle* storage = slots.data();
+  f.frame(30);
+  EXPECT_TRUE(ps.isPosed());
+  ASSERT_EQ(ps.particleCount(), 40);
+  EXPECT_EQ(ps.particles().data(), storage);
+  for (size_t i = 0; i < 40; ++i) EXPECT_EQ(ps.particles()[i].position, Vec3(static_cast<float>(i), 2, 0));
+  ps.posed(7);
+  EXPECT_EQ(ps.particleCount(), 7);
+}
+
 TEST(RenderParticles, SimulatesOnGameTimeWithinItsLimit) {
   uitest::UiFixture f;
   auto& obj = f.engine.createObject("Rain");
