@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace vehicle {
 
@@ -17,6 +18,8 @@ void Headlights::lateUpdate() {
   on_ = dark;
   for (engine::Light* l : beams)
     if (l) l->setEnabled(dark);
+  for (engine::MeshRenderer* g : glows)
+    if (g) g->setEnabled(dark);
 }
 
 }  // namespace vehicle

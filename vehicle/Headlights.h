@@ -7,7 +7,8 @@
 
 namespace engine {
 class Light;
-}
+class MeshRenderer;
+}  // namespace engine
 
 namespace vehicle {
 
@@ -16,6 +17,8 @@ class Headlights : public engine::Component {
 
  public:
   std::vector<engine::Light*> beams;
+  // What the beams show on the road (a pool of light laid on the ground), on with them.
+  std::vector<engine::MeshRenderer*> glows;
   // The beams are on while the scene's ambient light is dimmer than this (0..1, its brightest channel).
   float darkBelow = 0.8f;
 

@@ -94,5 +94,9 @@ inline constexpr const char* kIcons[] = {"IconLock",   "IconCoin", "IconStar", "
                                          "IconCamera", "IconGear", "IconSound"};
 // Adds their recipes (part of the game's recipes).
 void addIconRecipes(Assets& assets);
+// The lot's surroundings: surfaces, hedges, facades, each mode's sky, the horizon, light decals.
+void addLotRecipes(Assets& assets);
+// The sky round the lot comes in this many wedges, "sky_sector0" on, and "sky_cap" overhead.
+inline constexpr int kSkySectors = 8;
 
 }  // namespace content

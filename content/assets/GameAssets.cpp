@@ -472,6 +472,7 @@ void addGameRecipes(Assets& assets) {
   addMeshes(assets);
   addMaterials(assets);
   addIconRecipes(assets);
+  addLotRecipes(assets);
 }
 
 }  // namespace content

@@ -6,6 +6,7 @@
 #include "content/LevelLoader.h"
 #include "content/TestLayouts.h"
 #include "content/assets/Assets.h"
+#include "content/scenes/LotDressing.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
@@ -19,7 +20,9 @@
 #include "level/FollowCamera.h"
 #include "level/Gamemanager.h"
 #include "level/ParkingSensors.h"
+#include "level/Precipitation.h"
 #include "level/Replay.h"
+#include "vehicle/Headlights.h"
 
 namespace content {
 
@@ -38,66 +41,89 @@ engine::AudioSource& sound(GameObject& o, std::shared_ptr<const engine::AudioCli
   return a;
 }
 
-// One ground for every layout, its top at y = 0: asphalt with a soft grain.
+// One ground for every layout, its top at y = 0: grass, the verges round each layout's lot (the
+// lot's own surface lies over it).
 GameObject& buildGround(engine::Scene& scene, Assets& assets) {
   GameObject& ground = scene.create("Ground");
   auto& box = ground.add<engine::BoxCollider>();
   box.size = {600, 1, 600};
   box.center = {0, -0.5f, 0};
-  auto asphalt = engine::Material::create("standard", engine::Color::white());
-  asphalt->mainTexture = assets.texture("Asphalt");
-  asphalt->smoothness = 0.3f;
+  auto grass = engine::Material::create("standard", engine::Color::white());
+  grass->mainTexture = assets.texture("Grass");
+  grass->smoothness = 0.1f;
   // It only receives shadows: nothing stands below it to be shadowed.
-  ground.add<engine::MeshRenderer>(assets.mesh("ground"), asphalt).castShadows = false;
+  ground.add<engine::MeshRenderer>(assets.mesh("ground"), grass).castShadows = false;
   return ground;
 }
 
-// A huge unlit plane overhead, facing down: the sky, or the dark of night.
-void skyPlane(GameObject& parent, Assets& assets, const char* name, Color c, float height) {
+// The sky of a mode with its horizon (the tree line and hills): a dome round the lot in wedges and
+// a cap, one material, the gradient, the stars at night and the horizon's colours in its texture.
+void skyDome(GameObject& parent, Assets& assets, const char* name, const char* texture) {
   GameObject& o = parent.createChild(name);
-  o.transform().setLocalPosition({0, height, 0});
-  o.transform().setLocalEulerAngles({180, 0, 0});
-  o.add<engine::MeshRenderer>(assets.mesh("sky"), engine::Material::create("unlit", c)).castShadows = false;
+  auto m = engine::Material::create("unlit", Color::white());
+  m->mainTexture = assets.texture(texture);
+  auto piece = [&](const std::string& mesh) {
+    auto& r = o.createChild(mesh).add<engine::MeshRenderer>(assets.mesh(mesh), m);
+    r.castShadows = false;
+    r.receiveShadows = false;
+  };
+  for (int k = 0; k < kSkySectors; ++k) piece("sky_sector" + std::to_string(k));
+  piece("sky_cap");
 }
 
-void sunLight(GameObject& parent, const char* name, Color c, float intensity, engine::Vec3 euler) {
+// The sun's (or the moon's) disc with its glow, in the sky where its light comes from.
+void skyDisc(GameObject& parent, Assets& assets, const char* name, const GameObject& light, Color c, float size) {
+  GameObject& o = parent.createChild(name);
+  const engine::Vec3 toLight = light.transform().forward() * -1.0f;
+  o.transform().setLocalPosition(toLight * 430.0f);
+  // The quad faces -Z: turned so that its face looks back at the lot.
+  o.transform().setLocalRotation(engine::Quat::lookRotation(toLight));
+  o.transform().setLocalScale({size, size, 1});
+  auto m = engine::Material::create("particle", c);
+  m->mainTexture = assets.texture("SunGlow");
+  auto& r = o.add<engine::MeshRenderer>(assets.mesh("sky_disc"), m);
+  r.castShadows = false;
+  r.receiveShadows = false;
+}
+
+GameObject& sunLight(GameObject& parent, const char* name, Color c, float intensity, engine::Vec3 euler) {
   GameObject& o = parent.createChild(name);
   o.transform().setLocalEulerAngles(euler);
   auto& l = o.add<engine::Light>();
   l.color = c;
   l.intensity = intensity;
   l.shadows = true;
+  return o;
 }
 
-// A cover over the whole ground, 6 mm above the asphalt (so the depth test still tells them apart
-// from the top view, high over the lot) and under the bay markings (12 mm up): the snow of
-// snow mode, the wet surface of rain.
+// A cover over the whole ground, 3 mm above the grass and under each lot's own surface (7 mm up;
+// far enough apart for the depth test from the top view, high over the lot): the snow of snow
+// mode, the soaked grass of rain.
 void groundCover(GameObject& parent, Assets& assets, const char* name, const char* texture, float smoothness) {
   GameObject& o = parent.createChild(name);
-  o.transform().setLocalPosition({0, 0.006f, 0});
+  o.transform().setLocalPosition({0, 0.003f, 0});
   auto m = engine::Material::create("standard", Color::white());
   m->mainTexture = assets.texture(texture);
   m->smoothness = smoothness;
   o.add<engine::MeshRenderer>(assets.mesh("ground"), m).castShadows = false;
 }
 
-// Falling particles over the whole play area.
-engine::ParticleSystem& precipitation(GameObject& parent, const char* name, int maxParticles, float rate,
-                                      float lifetime, float speed, float size, Color c) {
+// Snow or rain round the camera: a posed particle system for the drops and, for rain, one for
+// the splashes, both kept filled by the weather component.
+level::Precipitation& precipitation(GameObject& parent, const char* name, int drops, Color c,
+                                    const engine::Transform& camera, const engine::Transform& car) {
   GameObject& o = parent.createChild(name);
-  o.transform().setLocalPosition({0, 16, 10});
   auto& ps = o.add<engine::ParticleSystem>();
-  ps.maxParticles = maxParticles;
-  ps.emissionRate = rate;
-  ps.startLifetime = lifetime;
-  ps.startSpeed = speed;
-  ps.startSize = size;
-  ps.startColor = c;
-  ps.direction = {0.05f, -1, 0.02f};
-  ps.coneAngle = 8;
-  ps.boxSize = {130, 0, 130};
+  ps.maxParticles = drops;
+  ps.playOnAwake = false;
   ps.material = engine::Material::create("particle", c);
-  return ps;
+  auto& w = o.add<level::Precipitation>();
+  w.drops = drops;
+  w.color = c;
+  w.camera = &camera;
+  w.car = &car;
+  w.drawn = &ps;
+  return w;
 }
 
 // The light and the sky of each mode, apart from the weather effects: the level controller
@@ -109,34 +135,67 @@ std::array<GameObject*, 4> buildLighting(engine::Scene& scene, Assets& assets) {
     l[i] = &scene.create("Lighting" + std::to_string(i));
     l[i]->setActive(false);
   }
-  // Day: a warm sun in a clear sky.
-  sunLight(*l[0], "Sun", {1.0f, 0.96f, 0.88f, 1}, 1.0f, {50, -30, 0});
-  skyPlane(*l[0], assets, "Sky", {0.52f, 0.74f, 0.95f, 1}, 150);
+  // Day: a warm sun in a clear blue sky, its disc where the light comes from.
+  const GameObject& sun = sunLight(*l[0], "Sun", {1.0f, 0.96f, 0.88f, 1}, 1.0f, {50, -30, 0});
+  skyDome(*l[0], assets, "Sky", "SkyDay");
+  skyDisc(*l[0], assets, "SunDisc", sun, {1.0f, 0.97f, 0.85f, 1}, 46);
   // Snow: a low, cold sun through a grey-white sky over snow-covered ground.
   sunLight(*l[2], "Sun", {0.86f, 0.92f, 1.0f, 1}, 0.8f, {35, -30, 0});
-  skyPlane(*l[2], assets, "Sky", {0.74f, 0.77f, 0.82f, 1}, 150);
+  skyDome(*l[2], assets, "Sky", "SkySnow");
   groundCover(*l[2], assets, "SnowCover", "Snow", 0.2f);
-  // Night: a faint moon under a dark sky.
-  sunLight(*l[1], "Moon", {0.6f, 0.7f, 1.0f, 1}, 0.25f, {40, 60, 0});
-  skyPlane(*l[1], assets, "Darkness", {0.02f, 0.03f, 0.08f, 1}, 140);
-  // Rain: a dark overcast sky over wet, glossy asphalt.
+  // Night: a faint moon in a dark blue sky full of stars.
+  const GameObject& moon = sunLight(*l[1], "Moon", {0.6f, 0.7f, 1.0f, 1}, 0.25f, {40, 60, 0});
+  skyDome(*l[1], assets, "Darkness", "SkyNight");
+  skyDisc(*l[1], assets, "MoonDisc", moon, {0.85f, 0.9f, 1.0f, 0.9f}, 22);
+  // Rain: a dark overcast sky over soaked ground (each lot's own surface is wet and glossy).
   sunLight(*l[3], "Overcast", {0.7f, 0.74f, 0.82f, 1}, 0.5f, {60, 10, 0});
-  skyPlane(*l[3], assets, "Clouds", {0.3f, 0.32f, 0.36f, 1}, 140);
-  groundCover(*l[3], assets, "WetGround", "WetAsphalt", 0.9f);
+  skyDome(*l[3], assets, "Clouds", "SkyRain");
+  groundCover(*l[3], assets, "WetGround", "WetGrass", 0.6f);
   return l;
 }
 
-// The weather effects of each mode: snow and rain fall; day and night have none.
-std::array<GameObject*, 4> buildWeathers(engine::Scene& scene) {
+// The weather effects of each mode: snow and rain fall round the camera; day and night have none.
+std::array<GameObject*, 4> buildWeathers(engine::Scene& scene, const engine::Transform& camera,
+                                         const engine::Transform& car) {
   std::array<GameObject*, 4> w{};
   for (int i = 0; i < 4; ++i) {
     w[i] = &scene.create("Weathers" + std::to_string(i));
     w[i]->setActive(false);
   }
-  precipitation(*w[2], "Snow", 1500, 250, 7, 2.2f, 0.09f, {1, 1, 1, 0.9f}).gravityModifier = 0.01f;
-  // Rain: fast streaks.
-  precipitation(*w[3], "Rain", 2500, 1400, 1.1f, 15, 0.03f, {0.7f, 0.75f, 0.85f, 0.6f});
+  // Snow: slow flakes drifting from side to side.
+  auto& snow = precipitation(*w[2], "Snow", 1400, {1, 1, 1, 0.9f}, camera, car);
+  snow.fallSpeed = 1.3f;
+  snow.size = 0.11f;
+  snow.sway = 0.5f;
+  // Rain: fast drops, drawn as streaks, and their splashes on the ground.
+  auto& rain = precipitation(*w[3], "Rain", 1300, {0.72f, 0.77f, 0.86f, 0.5f}, camera, car);
+  rain.fallSpeed = 11.0f;
+  rain.size = 0.025f;
+  rain.sway = 0;
+  rain.box = {32, 16, 32};
+  rain.wind = {0.8f, 0, 0.3f};
+  GameObject& splashes = w[3]->createChild("Splashes");
+  auto& ps = splashes.add<engine::ParticleSystem>();
+  ps.maxParticles = rain.splashCount;
+  ps.playOnAwake = false;
+  ps.material = engine::Material::create("particle", rain.splashColor);
+  rain.splashes = &ps;
   return w;
+}
+
+// The headlights' light on the road ahead: a fan of light laid on the ground in front of the car,
+// shown with the beams while the level is dark.
+void headlightPool(Assets& assets, CarParts& car) {
+  auto* lamps = car.root->get<vehicle::Headlights>();
+  if (!lamps) return;
+  GameObject& o = car.root->createChild("HeadlightPool");
+  const float length = 13.0f;
+  o.transform().setLocalPosition({0, 0.06f, car_geometry::kLength / 2 + length / 2 - 0.3f});
+  o.transform().setLocalScale({7.0f, 1, length});
+  auto& r = o.add<engine::MeshRenderer>(assets.mesh("light_pool"), assets.material("headlight_pool"));
+  r.castShadows = false;
+  r.setEnabled(false);
+  lamps->glows.push_back(&r);
 }
 
 // Puts child first among parent's children (the completion effect must be the car's first child).
@@ -154,6 +213,7 @@ void makeFirstChild(GameObject& parent, GameObject& child) {
 void buildCar(engine::Scene& scene, Assets& assets, LevelWorld& w) {
   w.car = buildPlayerCar(scene);
   GameObject& player = *w.car.root;
+  headlightPool(assets, w.car);
 
   GameObject& effect = player.createChild("CompleteEffect");
   effect.transform().setLocalPosition({0, 1.6f, 0});
@@ -220,11 +280,15 @@ void buildSounds(engine::Scene& scene, Assets& assets, LevelWorld& w) {
   w.startSound = &startAudio;
 }
 
-std::array<GameObject*, 220> buildLayouts(engine::Scene& scene, Layouts which, std::array<float, 220>& par) {
+std::array<GameObject*, 220> buildLayouts(engine::Scene& scene, Assets& assets, Layouts which,
+                                          std::array<float, 220>& par) {
   if (which == Layouts::Game) {
     GameObject& root = scene.create("Levels");
-    LayoutSet set = buildGameLayouts(root);
+    const ParseResult parsed = embeddedLevels();
+    LayoutSet set = buildLevelLayouts(root, parsed);
     if (set.ok()) {
+      // Each lot dressed from its own layout: its surface, kerbs, hedges and houses.
+      for (const LevelLayout& l : parsed.levels) dressLot(*set.objects[static_cast<size_t>(l.index)], l, assets);
       par = set.par;
       return set.objects;
     }
@@ -247,8 +311,8 @@ LevelWorld buildLevelWorld(engine::Scene& scene, Layouts layouts) {
   buildCamera(scene, w);
   buildSounds(scene, assets, w);
   w.lighting = buildLighting(scene, assets);
-  w.weathers = buildWeathers(scene);
-  w.layouts = buildLayouts(scene, layouts, w.par);
+  w.weathers = buildWeathers(scene, w.camera->transform(), w.car.root->transform());
+  w.layouts = buildLayouts(scene, assets, layouts, w.par);
   return w;
 }
 

@@ -15,6 +15,15 @@ inline float clamp01(float v) { return clampf(v, 0.0f, 1.0f); }
 // a + (b - a) * clamp(t, 0, 1)
 inline float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); }
 
+// A number in [0, 1) from two integers and a seed, the same for the same inputs: a lattice hash
+// for procedural noise and for placing things deterministically.
+inline float unitHash(uint32_t x, uint32_t y, uint32_t seed) {
+  uint32_t h = x * 374761393u + y * 668265263u + seed * 2246822519u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  h ^= h >> 16;
+  return static_cast<float>(h & 0xffffff) / static_cast<float>(0x1000000);
+}
+
 struct Vec2 {
   float x = 0, y = 0;
   constexpr Vec2() = default;

@@ -1,0 +1,61 @@
+#pragma once
+// Falling snow or rain in the camera's neighbourhood: a fixed pool of drops, each with its own
+// place in a box that travels with the camera and a fall that wraps round that box, so the air
+// round the player is always full without emitting or retiring anything. Where a drop is is a
+// function of its index and the time fallen alone (deterministic, nothing allocated per frame).
+// The drops are written into a particle system on the same object (one batched draw); rain's
+// fast drops draw as streaks, and a second system takes the splashes on the ground.
+// No drop is drawn within `clearRadius` of the camera or near the line from the camera to the
+// car, so the weather never hides what the player is driving.
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+class ParticleSystem;
+class Transform;
+}  // namespace engine
+
+namespace level {
+
+class Precipitation : public engine::Component {
+  CARPARK_COMPONENT(Precipitation)
+
+ public:
+  int drops = 1000;                  // pool size (the particle system's maxParticles caps it)
+  engine::Vec3 box{40, 18, 40};      // the box round the camera the drops fill, metres
+  float fallSpeed = 1.5f;            // metres per second, down
+  engine::Vec3 wind{0.3f, 0, 0.1f};  // metres per second, sideways
+  float sway = 0.4f;                 // metres of side-to-side drift (snow), 0 for none
+  float size = 0.1f;
+  engine::Color color{1, 1, 1, 0.9f};
+  float clearRadius = 3.0f;  // no drop this near the camera
+  float clearOfCar = 1.4f;   // nor this near the line from the camera to the car
+  uint32_t seed = 7;
+
+  const engine::Transform* camera = nullptr;  // whose neighbourhood; none: nothing is drawn
+  const engine::Transform* car = nullptr;     // kept in view; may be null
+  engine::ParticleSystem* drawn = nullptr;    // the drops go here
+  // Splashes (rain): short-lived rings on the ground round the camera's foot; none when null.
+  engine::ParticleSystem* splashes = nullptr;
+  int splashCount = 120;
+  float splashArea = 26.0f;      // side of the square they land in, metres
+  float splashSeconds = 0.3f;    // each one's life
+  float splashSize = 0.35f;      // its size when fully grown
+  engine::Color splashColor{0.8f, 0.85f, 0.95f, 0.55f};
+
+  void lateUpdate() override;
+  // Poses the drops and splashes for a camera at eye looking after the car at target, after
+  // `fallen` seconds of weather (lateUpdate calls it with its own clock).
+  void pose(engine::Vec3 eye, engine::Vec3 target, bool hasTarget, double fallen);
+  double fallen() const { return clock_; }
+
+  // Where drop i is after t seconds in the box centred on centre (before the clearances).
+  engine::Vec3 dropAt(int i, engine::Vec3 centre, double t) const;
+
+ private:
+  double clock_ = 0;
+};
+
+}  // namespace level

@@ -1,0 +1,224 @@
+// The dressing round each layout's lot: the extent it is built from, the arrows along the way in,
+// and what stands round the lot (kerbs, pavement, hedges with the entrance gap, houses, snow
+// caps, lamp pools), all without colliders; the headlights' pool on the road ahead at night.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "content/assets/Assets.h"
+#include "content/scenes/LotDressing.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "level/Gamemanager.h"
+#include "levels/LevelFormat.h"
+#include "tests/content/FreshGame.h"
+
+namespace {
+
+using content::LevelLayout;
+using content::LotExtent;
+
+const std::vector<LevelLayout>& shipped() {
+  static const content::ParseResult all = content::embeddedLevels();
+  return all.levels;
+}
+
+bool inside(const LotExtent& e, float x, float z, float slack = 1e-3f) {
+  return x >= e.minX - slack && x <= e.maxX + slack && z >= e.minZ - slack && z <= e.maxZ + slack;
+}
+
+// World bounds of a renderer's mesh (the dressing's meshes are built in world space).
+engine::Bounds boundsOf(engine::GameObject& o) {
+  return o.get<engine::MeshRenderer>()->mesh()->bounds();
+}
+
+TEST(LotExtent, HoldsEverythingTheLayoutPlacesAndItsWholeDriveWithAMargin) {
+  ASSERT_EQ(shipped().size(), 220u);
+  for (const LevelLayout& l : shipped()) {
+    const LotExtent e = content::lotExtent(l);
+    auto holds = [&](const content::Footprint& f, const char* what) {
+      for (const content::Vec2f& c : content::corners(f)) {
+        ASSERT_TRUE(inside(e, c.x, c.z)) << "level " << l.index << ": " << what << " corner " << c.x << "," << c.z;
+        // The margin: nothing reaches the kerb.
+        EXPECT_GE(std::min({c.x - e.minX, e.maxX - c.x, c.z - e.minZ, e.maxZ - c.z}), content::kLotMargin - 1e-3f)
+            << "level " << l.index << ": " << what;
+      }
+    };
+    holds(content::carFootprint(l.start), "start");
+    holds({l.bay.pose, l.bay.width, l.bay.length}, "bay");
+    for (const auto& o : l.obstacles) holds(o.box, "obstacle");
+    for (const auto& d : l.decor) holds(d.box, "decor");
+    for (const auto& d : l.drive) holds(content::carFootprint(d.pose), "drive");
+    // The chase camera's place behind the car at the start is over the lot too.
+    const float h = l.start.heading * engine::kDeg2Rad;
+    EXPECT_TRUE(inside(e, l.start.x - std::sin(h) * content::kCameraRoom, l.start.z - std::cos(h) * content::kCameraRoom))
+        << "level " << l.index;
+  }
+}
+
+TEST(LotArrows, PointTheWayTheCarDrivesForwardClearOfTheStartAndTheBay) {
+  int levelsWithArrows = 0;
+  for (const LevelLayout& l : shipped()) {
+    const auto arrows = content::arrowPoses(l);
+    levelsWithArrows += arrows.empty() ? 0 : 1;
+    const LotExtent e = content::lotExtent(l);
+    for (const content::Pose2& a : arrows) {
+      EXPECT_TRUE(inside(e, a.x, a.z)) << "level " << l.index;
+      EXPECT_GT(std::hypot(a.x - l.start.x, a.z - l.start.z), 4.0f) << "level " << l.index;
+      EXPECT_GT(std::hypot(a.x - l.bay.pose.x, a.z - l.bay.pose.z), 5.0f) << "level " << l.index;
+      // It stands on a forward step of the drive and faces along it.
+      bool onForwardStep = false;
+      for (size_t i = 1; i < l.drive.size() && !onForwardStep; ++i) {
+        const auto &p = l.drive[i - 1].pose, &q = l.drive[i].pose;
+        if (l.drive[i].reverse || q.x != a.x || q.z != a.z) continue;
+        const float along = std::atan2(q.x - p.x, q.z - p.z) * engine::kRad2Deg;
+        onForwardStep = std::fabs(std::remainder(along - a.heading, 360.0f)) < 1.0f &&
+                        std::fabs(std::remainder(q.heading - a.heading, 360.0f)) < 10.0f;
+      }
+      EXPECT_TRUE(onForwardStep) << "level " << l.index << " arrow at " << a.x << "," << a.z << " heading " << a.heading;
+    }
+  }
+  EXPECT_GT(levelsWithArrows, 150) << "most lots show the way in";
+}
+
+// A hand-made layout: a lot 20 m across with a lamp, a parked car and a forward drive.
+LevelLayout handMade(int index) {
+  LevelLayout l;
+  l.index = index;
+  l.start = {0, -10, 0};
+  l.bay = {{0, 10, 0}, 3, 5.6f};
+  l.obstacles.push_back({content::ObstacleKind::ParkedCar, {{4, 10, 0}, 1.8f, 4.3f}});
+  l.decor.push_back({content::DecorKind::Lamp, {{-6, 0, 0}, 0.4f, 0.4f}});
+  l.decor.push_back({content::DecorKind::Lamp, {{6, 2, 0}, 0.4f, 0.4f}});
+  for (int i = 0; i <= 20; ++i) l.drive.push_back({false, {0, -10.0f + static_cast<float>(i), 0}});
+  return l;
+}
+
+class LotDressing : public FreshGame {
+ protected:
+  engine::GameObject& dress(const LevelLayout& l) {
+    engine::GameObject& layout = e.createObject("levelGameobj" + std::to_string(l.index));
+    return content::dressLot(layout, l, content::Assets::of(e));
+  }
+};
+
+TEST_F(LotDressing, StandsRoundTheLotWithoutCollidersOneMeshPerMaterialAndSide) {
+  const LevelLayout l = handMade(0);
+  engine::GameObject& d = dress(l);
+  const LotExtent ext = content::lotExtent(l);
+  std::set<std::string> names;
+  for (const auto& c : d.children()) {
+    names.insert(c->name());
+    EXPECT_EQ(c->get<engine::Collider>(), nullptr) << c->name();
+    auto* r = c->get<engine::MeshRenderer>();
+    ASSERT_NE(r, nullptr) << c->name();
+    EXPECT_TRUE(r->mesh()->valid()) << c->name();
+    EXPECT_TRUE(c->children().empty()) << c->name();
+  }
+  for (const char* n : {"LotSurface", "Arrows", "Kerbs", "Pavement", "HedgeSouth", "HedgeEast", "HedgeNorth", "HedgeWest"})
+    EXPECT_TRUE(names.count(n)) << n;
+  // Houses on two sides, never on the entrance's (the start is nearest the south side).
+  int houses = 0;
+  for (const char* n : {"HousesSouth", "HousesEast", "HousesNorth", "HousesWest"}) houses += names.count(n) ? 1 : 0;
+  EXPECT_EQ(houses, 2);
+  EXPECT_FALSE(names.count("HousesSouth"));
+  // Day: no snow and no lamp light.
+  EXPECT_FALSE(names.count("SnowCaps"));
+  EXPECT_FALSE(names.count("LampPools"));
+
+  // The surface covers exactly the extent, over the ground and under the markings.
+  const engine::Bounds s = boundsOf(*d.findDescendant("LotSurface"));
+  EXPECT_NEAR(s.min.x, ext.minX, 1e-3f);
+  EXPECT_NEAR(s.max.z, ext.maxZ, 1e-3f);
+  EXPECT_FLOAT_EQ(s.max.y, content::kLotSurfaceY);
+  // Nothing that stands up is on the lot: the hedges and houses are all outside it.
+  for (const auto& c : d.children()) {
+    const engine::Bounds b = boundsOf(*c);
+    if (b.max.y <= content::kKerbHeight + 1e-4f) continue;
+    const bool clear = b.max.x <= ext.minX || b.min.x >= ext.maxX || b.max.z <= ext.minZ || b.min.z >= ext.maxZ;
+    EXPECT_TRUE(clear) << c->name() << " stands on the lot";
+  }
+}
+
+TEST_F(LotDressing, LeavesAGapInTheHedgeWhereTheCarComesIn) {
+  const LevelLayout l = handMade(0);
+  engine::GameObject& d = dress(l);
+  const engine::Mesh& south = *d.findDescendant("HedgeSouth")->get<engine::MeshRenderer>()->mesh();
+  // No hedge vertex within the gap's half width of the start's x, on the south side.
+  for (const engine::Vec3& p : south.positions) EXPECT_GE(std::fabs(p.x - l.start.x), 3.99f) << p.x;
+  const engine::Mesh& north = *d.findDescendant("HedgeNorth")->get<engine::MeshRenderer>()->mesh();
+  const engine::Bounds nb = north.bounds();
+  EXPECT_LT(nb.min.x, l.start.x - 10);
+  EXPECT_GT(nb.max.x, l.start.x + 10);
+}
+
+TEST_F(LotDressing, EachModeDressesItsLotItsOwnWay) {
+  struct Case {
+    int index;
+    const char* surface;  // the material of the lot's surface
+    bool snowCaps, lampPools;
+  } cases[] = {{0, "lot_asphalt", false, false},
+               {100, "lot_asphalt", false, true},
+               {140, "lot_snow", true, false},
+               {180, "lot_wet", false, false}};
+  for (const Case& c : cases) {
+    const LevelLayout l = handMade(c.index);
+    engine::GameObject& d = dress(l);
+    EXPECT_EQ(d.findDescendant("LotSurface")->get<engine::MeshRenderer>()->material()->name, c.surface) << c.index;
+    EXPECT_EQ(d.findDescendant("SnowCaps") != nullptr, c.snowCaps) << c.index;
+    engine::GameObject* pools = d.findDescendant("LampPools");
+    ASSERT_EQ(pools != nullptr, c.lampPools) << c.index;
+    if (!pools) continue;
+    // One pool on the ground under each lamp, blended over it.
+    const engine::Mesh& m = *pools->get<engine::MeshRenderer>()->mesh();
+    ASSERT_EQ(m.triangleCount(), 4u);
+    for (const auto& lamp : l.decor) {
+      bool under = false;
+      for (size_t q = 0; q < m.positions.size(); q += 4) {
+        const engine::Vec3 mid = (m.positions[q] + m.positions[q + 2]) * 0.5f;
+        under = under || (std::fabs(mid.x - lamp.box.pose.x) < 1e-3f && std::fabs(mid.z - lamp.box.pose.z) < 1e-3f);
+      }
+      EXPECT_TRUE(under) << "lamp at " << lamp.box.pose.x << "," << lamp.box.pose.z;
+    }
+    EXPECT_EQ(pools->get<engine::MeshRenderer>()->material()->shader, "particle");
+  }
+}
+
+// Every shipped layout is dressed once when the scene is built; the headlights lay their light on
+// the road ahead only while the level is dark.
+TEST_F(FreshGameScene, EveryLayoutIsDressedAndTheHeadlightsLightTheRoadAtNight) {
+  auto* gm = e.liveInstance<level::Gamemanager>();
+  ASSERT_NE(gm, nullptr);
+  for (int i = 0; i < 220; ++i) {
+    engine::GameObject* layout = gm->levelGameobj[i];
+    ASSERT_NE(layout, nullptr) << i;
+    int dressings = 0;
+    for (const auto& c : layout->children()) dressings += c->name() == "Dressing" ? 1 : 0;
+    EXPECT_EQ(dressings, 1) << i;
+  }
+  engine::GameObject* player = gm->Player;
+  ASSERT_NE(player, nullptr);
+  engine::GameObject* pool = player->findDescendant("HeadlightPool");
+  ASSERT_NE(pool, nullptr);
+  player->setActive(true);
+  struct Case {
+    uint8_t ambient;
+    bool on;
+  } cases[] = {{255, false}, {96, true}, {195, true}, {255, false}};
+  for (const Case& c : cases) {
+    e.activeScene()->ambientLight = engine::Color::fromBytes(c.ambient, c.ambient, c.ambient, 1);
+    e.tick(16'666'667);
+    EXPECT_EQ(pool->get<engine::MeshRenderer>()->isActiveAndEnabled(), c.on) << int(c.ambient);
+  }
+  // Flat on the ground, ahead of the car.
+  const engine::Vec3 local = pool->transform().localPosition();
+  EXPECT_GT(local.z, 2.0f);
+  EXPECT_LT(std::fabs(local.y), 0.1f);
+}
+
+}  // namespace
