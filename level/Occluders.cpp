@@ -135,7 +135,8 @@ void Occluders::gather(engine::Engine& e, const engine::GameObject* car, const e
 void Occluders::rebuild(engine::Engine& e, const engine::GameObject* car, const engine::GameObject* camera) {
   tracked_.clear();
   walkScene(e, car, camera, [&](engine::MeshRenderer& r) {
-    tracked_.push_back({&r, r.gameObject().get<engine::Collider>() != nullptr, false, 0, nullptr, 0, {}});
+    tracked_.push_back(
+        {&r, r.gameObject().get<engine::Collider>() != nullptr, false, false, nullptr, 0, nullptr, 0, {}});
   });
   candidates_.reserve(tracked_.size());
   faded_.reserve(tracked_.size() + faded_.size());
@@ -161,8 +162,14 @@ void Occluders::refresh(engine::Engine& e, const engine::GameObject* car, const 
   candidates_.clear();
   for (Tracked& t : tracked_) {
     engine::MeshRenderer& r = *t.renderer;
-    if (!drawsSolid(r)) continue;
     const engine::Mesh* mesh = r.mesh().get();
+    const engine::Material* material = r.material().get();
+    if (!r.enabled() || !mesh || !material) continue;
+    if (material != t.material) {
+      t.material = material;
+      t.drawn = drawsSolid(r);
+    }
+    if (!t.drawn) continue;
     const uint64_t key = poseKey(r.gameObject().transform());
     if (key != t.poseKey || mesh != t.mesh || mesh->version() != t.meshVersion) {
       t.poseKey = key;
@@ -170,7 +177,7 @@ void Occluders::refresh(engine::Engine& e, const engine::GameObject* car, const 
       t.meshVersion = mesh->version();
       t.standing = boxOf(r, mesh->bounds(), t.solid, t.box);
     }
-    if (t.standing) candidates_.push_back(t.box);
+    if (t.standing) candidates_.push_back(&t.box);
   }
 }
 
@@ -229,9 +236,14 @@ Vec3 Occluders::keepOutside(Vec3 from, Vec3 eye) const {
   for (int round = 0; round < 4; ++round) {
     float nearest = 1;
     bool inside = false;
-    for (const Box& b : candidates_) {
+    // The arm grown by the skin lies in one sphere: objects clear of it are passed over at once.
+    const Vec3 mid = (from + eye) * 0.5f;
+    const float reach = (eye - from).magnitude() * 0.5f + kSkin;
+    for (const Box* box : candidates_) {
+      const Box& b = *box;
+      const float near = reach + b.radius;
       float t0, t1;
-      if (!b.solid || !segmentHits(b, from, eye, kSkin, t0, t1) || t1 < 1 - 1e-5f) continue;
+      if (!b.solid || (b.centre - mid).sqrMagnitude() > near * near || !segmentHits(b, from, eye, kSkin, t0, t1) || t1 < 1 - 1e-5f) continue;
       if (t0 <= 0) continue;  // the car itself stands in it: pulling in would not help
       inside = true;
       nearest = std::min(nearest, t0);
@@ -245,7 +257,8 @@ Vec3 Occluders::keepOutside(Vec3 from, Vec3 eye) const {
 void Occluders::update(Vec3 eye, const std::array<Vec3, 5>& points, float dt) {
   for (Faded& f : faded_) f.inWay = false;
   const Reach reach(eye, points);
-  for (const Box& b : candidates_) {
+  for (const Box* box : candidates_) {
+    const Box& b = *box;
     engine::MeshRenderer* r = b.renderer;
     if (!reach.touches(b)) continue;
     bool inWay = false;

@@ -81,7 +81,8 @@ class Occluders {
   // Gives every faded object its own look back at once.
   void restoreAll();
 
-  std::vector<Box>& candidates() { return candidates_; }
+  // The objects that may be in the way this frame (as of the last refresh()).
+  const std::vector<const Box*>& candidates() const { return candidates_; }
   size_t fadedCount() const { return faded_.size(); }
 
  private:
@@ -97,7 +98,9 @@ class Occluders {
   struct Tracked {
     engine::MeshRenderer* renderer;
     bool solid;
-    bool standing;        // drawn solid and tall enough, as of poseKey and mesh
+    bool drawn;           // drawn solid, as of material
+    bool standing;        // tall enough, as of poseKey and mesh
+    const engine::Material* material;
     uint64_t poseKey;     // its transform's and its parents' versions added up
     const engine::Mesh* mesh;
     uint32_t meshVersion;
@@ -107,7 +110,7 @@ class Occluders {
   engine::Material& look(Faded& f);
   void restore(Faded& f);
 
-  std::vector<Box> candidates_;
+  std::vector<const Box*> candidates_;
   std::vector<Faded> faded_;
   std::vector<Tracked> tracked_;
   // Copies for shared materials while their objects are faded: at least one per tracked object,

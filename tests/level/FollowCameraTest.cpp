@@ -345,11 +345,11 @@ TEST(FollowCameraSight, ObjectsSwitchedOnOrOffAreSeenInTheirFirstFrameWithoutAWa
   std::vector<level::Occluders::Box> fresh;
   level::Occluders::gather(l.s.engine, &l.s.player(), l.s.side.world.camera, fresh);
   ASSERT_EQ(occ.candidates().size(), fresh.size());
-  for (size_t i = 0; i < fresh.size(); ++i) EXPECT_EQ(occ.candidates()[i].renderer, fresh[i].renderer) << i;
+  for (size_t i = 0; i < fresh.size(); ++i) EXPECT_EQ(occ.candidates()[i]->renderer, fresh[i].renderer) << i;
 
   layout.setActive(false);
   l.hold(1.0 / 60, 0);
-  for (const auto& b : occ.candidates()) EXPECT_NE(b.renderer, wall.get<engine::MeshRenderer>());
+  for (const auto* b : occ.candidates()) EXPECT_NE(b->renderer, wall.get<engine::MeshRenderer>());
   EXPECT_EQ(wall.get<engine::MeshRenderer>()->material()->shader, "standard") << "its own look back";
 }
 
