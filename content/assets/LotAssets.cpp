@@ -207,7 +207,7 @@ Picture noisePicture(int n, uint32_t seed, Color a, Color b, int cells, float gr
 
 // Paving slabs of 0.6 m, four to a tile, with dark joints.
 Picture paving() {
-  Picture p = noisePicture(128, 91, {0.58f, 0.57f, 0.55f, 1}, {0.72f, 0.71f, 0.69f, 1}, 4, 0.3f);
+  Picture p = noisePicture(128, 91, {0.38f, 0.37f, 0.355f, 1}, {0.48f, 0.47f, 0.45f, 1}, 4, 0.3f);
   for (int y = 0; y < 128; ++y)
     for (int x = 0; x < 128; ++x) {
       const int sx = x / 32, sy = y / 32;
@@ -420,10 +420,10 @@ void addLotRecipes(Assets& a) {
   picture(a, "LotAsphalt", [] { return asphalt(51, {0.14f, 0.145f, 0.155f, 1}, {0.29f, 0.29f, 0.3f, 1}); });
   picture(a, "LotWet", wetAsphalt);
   picture(a, "LotSnow", snowyLot);
-  picture(a, "Grass", [] { return noisePicture(128, 101, {0.2f, 0.36f, 0.13f, 1}, {0.36f, 0.52f, 0.2f, 1}, 4, 0.5f); });
+  picture(a, "Grass", [] { return noisePicture(128, 101, {0.15f, 0.28f, 0.1f, 1}, {0.28f, 0.42f, 0.16f, 1}, 4, 0.5f); });
   picture(a, "WetGrass", [] { return noisePicture(128, 103, {0.1f, 0.2f, 0.08f, 1}, {0.2f, 0.3f, 0.14f, 1}, 4, 0.5f); });
   picture(a, "Paving", paving);
-  picture(a, "Kerbstone", [] { return noisePicture(64, 105, {0.7f, 0.7f, 0.68f, 1}, {0.86f, 0.86f, 0.84f, 1}, 4, 0.3f); });
+  picture(a, "Kerbstone", [] { return noisePicture(64, 105, {0.5f, 0.5f, 0.48f, 1}, {0.62f, 0.62f, 0.6f, 1}, 4, 0.3f); });
   picture(a, "Hedge", [] { return noisePicture(128, 107, {0.06f, 0.2f, 0.06f, 1}, {0.22f, 0.42f, 0.14f, 1}, 8, 0.9f); });
   picture(a, "Facade", facade);
   picture(a, "SnowCap", [] { return noisePicture(64, 109, {0.86f, 0.89f, 0.94f, 1}, {0.99f, 0.99f, 1.0f, 1}, 4, 0.2f); });

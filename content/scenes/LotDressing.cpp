@@ -205,7 +205,8 @@ engine::GameObject& dressLot(engine::GameObject& layoutObject, const LevelLayout
   const float h0 = p1 + kVergeWidth, h1 = h0 + kHedgeDepth;
   const float toSide[4] = {l.start.z - e.minZ, e.maxX - l.start.x, e.maxZ - l.start.z, l.start.x - e.minX};
   const int entrance = static_cast<int>(std::min_element(toSide, toSide + 4) - toSide);
-  Geometry caps;
+  // Snow on the hedges and roofs, one mesh per side like the hedges and houses it lies on.
+  Geometry sideCaps[4];
   const float capLift = 0.12f;
   {
     const char* names[4] = {"HedgeSouth", "HedgeEast", "HedgeNorth", "HedgeWest"};
@@ -227,7 +228,9 @@ engine::GameObject& dressLot(engine::GameObject& layoutObject, const LevelLayout
           lo = {x0, 0, from}, hi = {x1, kHedgeHeight, to};
         }
         g.block(lo, hi, 1.5f, 1.5f);
-        if (snow) caps.block({lo.x - 0.06f, kHedgeHeight, lo.z - 0.06f}, {hi.x + 0.06f, kHedgeHeight + capLift, hi.z + 0.06f}, 2, 2);
+        if (snow)
+          sideCaps[side].block({lo.x - 0.06f, kHedgeHeight, lo.z - 0.06f},
+                               {hi.x + 0.06f, kHedgeHeight + capLift, hi.z + 0.06f}, 2, 2);
       };
       gapAt = std::clamp(gapAt, a + gap, b - gap);
       if (gap > 0) {
@@ -265,16 +268,22 @@ engine::GameObject& dressLot(engine::GameObject& layoutObject, const LevelLayout
         // The roof is the flat wall colour between the windows; the walls a storey of windows every 3 m.
         const Vec2 roof{0.03f, 0.9f};
         g.block(lo, hi, 5.0f, 3.0f, &roof);
-        if (snow) caps.block({lo.x - 0.1f, height, lo.z - 0.1f}, {hi.x + 0.1f, height + 0.25f, hi.z + 0.1f}, 3, 3);
+        if (snow) sideCaps[side].block({lo.x - 0.1f, height, lo.z - 0.1f}, {hi.x + 0.1f, height + 0.25f, hi.z + 0.1f}, 3, 3);
         at = to + 2 + 3 * unitHash(seed, 70 + n, static_cast<uint32_t>(side));
       }
       addRenderer(root, names[side], std::move(g), assets.material("lot_facade"), true);
     }
   }
-  // Snow on the parked cars' roofs and on the walls and barriers.
+  // Snow on the parked cars' roofs and on the walls and barriers: a flat layer per kind (each
+  // mesh flat, so the camera's sight checks never take the lot-wide mesh for something in the way).
   if (snow) {
+    const char* sideNames[4] = {"SnowCapsSouth", "SnowCapsEast", "SnowCapsNorth", "SnowCapsWest"};
+    for (int side = 0; side < 4; ++side)
+      addRenderer(root, sideNames[side], std::move(sideCaps[side]), assets.material("lot_snowcap"), false);
+    Geometry onCars, onWalls, onBarriers;
     for (const Obstacle& o : l.obstacles) {
       if (o.kind != ObstacleKind::ParkedCar && o.kind != ObstacleKind::Wall && o.kind != ObstacleKind::Barrier) continue;
+      Geometry& caps = o.kind == ObstacleKind::ParkedCar ? onCars : o.kind == ObstacleKind::Wall ? onWalls : onBarriers;
       const float top = obstacleHeight(o.kind);
       const bool car = o.kind == ObstacleKind::ParkedCar;
       const float sx = o.box.sizeX * (car ? 0.8f : 1.02f), sz = o.box.sizeZ * (car ? 0.42f : 1.02f);
@@ -284,7 +293,9 @@ engine::GameObject& dressLot(engine::GameObject& layoutObject, const LevelLayout
       // A layer of snow lying on the roof.
       caps.flat(x, z, top + 0.04f, sx, sz, o.box.pose.heading, 2);
     }
-    addRenderer(root, "SnowCaps", std::move(caps), assets.material("lot_snowcap"), false);
+    addRenderer(root, "SnowOnCars", std::move(onCars), assets.material("lot_snowcap"), false);
+    addRenderer(root, "SnowOnWalls", std::move(onWalls), assets.material("lot_snowcap"), false);
+    addRenderer(root, "SnowOnBarriers", std::move(onBarriers), assets.material("lot_snowcap"), false);
   }
   // Night: each lamp's pool of light on the ground under it.
   if (night) {

@@ -128,7 +128,7 @@ TEST_F(LotDressing, StandsRoundTheLotWithoutCollidersOneMeshPerMaterialAndSide) 
   EXPECT_EQ(houses, 2);
   EXPECT_FALSE(names.count("HousesSouth"));
   // Day: no snow and no lamp light.
-  EXPECT_FALSE(names.count("SnowCaps"));
+  EXPECT_FALSE(names.count("SnowOnCars"));
   EXPECT_FALSE(names.count("LampPools"));
 
   // The surface covers exactly the extent, over the ground and under the markings.
@@ -142,6 +142,30 @@ TEST_F(LotDressing, StandsRoundTheLotWithoutCollidersOneMeshPerMaterialAndSide) 
     if (b.max.y <= content::kKerbHeight + 1e-4f) continue;
     const bool clear = b.max.x <= ext.minX || b.min.x >= ext.maxX || b.max.z <= ext.minZ || b.min.z >= ext.maxZ;
     EXPECT_TRUE(clear) << c->name() << " stands on the lot";
+  }
+}
+
+// The camera's sight checks treat each drawn box at least 0.35 m tall as something that may stand
+// between the camera and the car: no piece of the dressing, in any mode, may have a box that
+// reaches over the lot (it would be taken for in the way from everywhere); nor may the sky.
+TEST_F(LotDressing, NoTallPieceReachesOverTheLot) {
+  for (int index : {0, 100, 140, 180}) {
+    const LevelLayout l = handMade(index);
+    engine::GameObject& d = dress(l);
+    const LotExtent ext = content::lotExtent(l);
+    for (const auto& c : d.children()) {
+      const engine::Bounds b = boundsOf(*c);
+      if (b.size().y < 0.35f) continue;
+      const bool clear = b.max.x <= ext.minX || b.min.x >= ext.maxX || b.max.z <= ext.minZ || b.min.z >= ext.maxZ;
+      EXPECT_TRUE(clear) << "level " << index << ": " << c->name();
+    }
+  }
+  auto& assets = content::Assets::of(e);
+  for (int k = 0; k <= content::kSkySectors; ++k) {
+    const auto& mesh = assets.mesh(k < content::kSkySectors ? "sky_sector" + std::to_string(k) : std::string("sky_cap"));
+    const engine::Bounds b = mesh->bounds();
+    const bool clear = b.max.x <= -80 || b.min.x >= 80 || b.max.z <= -80 || b.min.z >= 80 || b.min.y >= 80;
+    EXPECT_TRUE(clear) << mesh->name;
   }
 }
 
@@ -170,7 +194,8 @@ TEST_F(LotDressing, EachModeDressesItsLotItsOwnWay) {
     const LevelLayout l = handMade(c.index);
     engine::GameObject& d = dress(l);
     EXPECT_EQ(d.findDescendant("LotSurface")->get<engine::MeshRenderer>()->material()->name, c.surface) << c.index;
-    EXPECT_EQ(d.findDescendant("SnowCaps") != nullptr, c.snowCaps) << c.index;
+    EXPECT_EQ(d.findDescendant("SnowOnCars") != nullptr, c.snowCaps) << c.index;
+    EXPECT_EQ(d.findDescendant("SnowCapsNorth") != nullptr, c.snowCaps) << c.index;
     engine::GameObject* pools = d.findDescendant("LampPools");
     ASSERT_EQ(pools != nullptr, c.lampPools) << c.index;
     if (!pools) continue;
