@@ -1,6 +1,7 @@
 // Level play budgets: building the game scene with all 220 layouts, the cost of a frame of play
 // (the car driving circles on day level 1) with the 219 inactive layouts in the scene and without
-// them, and heap allocations per frame of play.
+// them, and in the falling snow and rain of those modes' first levels, and heap allocations per
+// frame of play.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -33,9 +34,10 @@ void BM_BuildGameScene(benchmark::State& st) {
 }
 BENCHMARK(BM_BuildGameScene)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void playFrames(benchmark::State& st, bool keepOtherLayouts) {
+void playFrames(benchmark::State& st, bool keepOtherLayouts, int type = 1) {
   bench::SceneOptions o;
   o.keepOtherLayouts = keepOtherLayouts;
+  o.type = type;
   o.music = true;
   auto e = bench::gameScene(o);
   for (int i = 0; i < 120; ++i) {
@@ -61,6 +63,11 @@ void BM_PlayFrame_AllLayouts(benchmark::State& st) { playFrames(st, true); }
 void BM_PlayFrame_OneLayout(benchmark::State& st) { playFrames(st, false); }
 BENCHMARK(BM_PlayFrame_AllLayouts)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 BENCHMARK(BM_PlayFrame_OneLayout)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+// The weather poses its whole pool of drops every frame: still nothing allocated.
+void BM_PlayFrame_Snow(benchmark::State& st) { playFrames(st, true, 3); }
+void BM_PlayFrame_Rain(benchmark::State& st) { playFrames(st, true, 4); }
+BENCHMARK(BM_PlayFrame_Snow)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+BENCHMARK(BM_PlayFrame_Rain)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 }  // namespace
 
