@@ -75,9 +75,10 @@ void BayArrow::update() {
   to.y = 0;
   const Vec3 base = car->transform().position();
   const float y = hover + bob * std::sin(clock_ * 5.0265f);
-  arrow->transform().setPositionAndRotation(
-      {base.x, base.y + y, base.z}, to.sqrMagnitude() > 1e-6f ? engine::Quat::lookRotation(to.normalized(), Vec3::up())
-                                                              : car->transform().rotation());
+  // Nose down a little, so that from the chase camera above and behind its face is seen.
+  const Vec3 aim = to.sqrMagnitude() > 1e-6f ? to.normalized() + Vec3{0, -kPitch, 0} : car->transform().forward();
+  arrow->transform().setPositionAndRotation({base.x, base.y + y, base.z},
+                                            engine::Quat::lookRotation(aim.normalized(), Vec3::up()));
 }
 
 }  // namespace level

@@ -25,6 +25,7 @@ class BayArrow : public engine::Component {
   float hover = 2.7f;                        // above the car's base
   float bob = 0.12f;                         // metres up and down, once every 1.25 s
   static constexpr float kSeenAfter = 0.3f;  // seconds the bay must stay in view
+  static constexpr float kPitch = 0.45f;     // the nose's drop per metre ahead (about 24 degrees)
 
   void update() override;
 

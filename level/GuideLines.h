@@ -37,7 +37,7 @@ class GuideLines : public engine::Component {
   engine::Scrollbar* gear = nullptr;    // the gear selector: D forward, R backward
   engine::GameObject* lines = nullptr;  // the drawn lines (a child), shown while guiding
   float length = 3.5f;                  // metres the rear axle travels along the drawn path
-  float lineWidth = 0.12f;
+  float lineWidth = 0.18f;
   float lift = 0.04f;        // above the ground under the wheels, clear of the bay's paint
   float sweepHeight = 0.3f;  // the obstacle rays' height above the ground, as the sensors'
   float halfWidth = 0.9f;    // the body's half sizes

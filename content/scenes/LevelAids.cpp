@@ -60,6 +60,7 @@ LevelAids buildLevelAids(engine::Scene& scene) {
   GameObject& arrow = scene.create("BayArrow");
   GameObject& shape = arrow.createChild("Arrow");
   flat(shape, assets.mesh("aid_arrow"), engine::Material::create("unlit", kArrowColour));
+  shape.transform().setLocalScale({1.5f, 1.5f, 1.5f});
   shape.setActive(false);
   aids.arrow = &arrow;
   aids.bayArrow = &arrow.add<level::BayArrow>();

@@ -94,7 +94,9 @@ TEST(BayArrow, PointsAtTheBayUntilTheBayIsInViewThenStaysGoneForTheAttempt) {
   Vec3 toBay = content::test_layout::kBayCentre - car;
   toBay.y = 0;
   const Vec3 points = shape.transform().forward();
-  EXPECT_GT(points.x * toBay.normalized().x + points.z * toBay.normalized().z, 0.999f);
+  const Vec3 flat = Vec3{points.x, 0, points.z}.normalized();
+  EXPECT_GT(Vec3::dot(flat, toBay.normalized()), 0.999f);
+  EXPECT_LT(points.y, -0.2f) << "nose down toward the ground ahead";
   EXPECT_GT(shape.transform().position().y - car.y, 2.0f);
 
   // The car turns round: the bay comes into view and the arrow goes.
