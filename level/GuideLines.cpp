@@ -193,9 +193,9 @@ float GuideLines::sweep(const Frame& f, int dir, float kappa) {
   float room = length;
   for (const Vec2& b : points) {
     Vec3 from = world(travelled(b, 0, kappa));
-    for (int i = 0; i < kSegments; ++i) {
-      const float s0 = length * static_cast<float>(i) / kSegments;
-      const float s1 = length * static_cast<float>(i + 1) / kSegments;
+    for (int i = 0; i < kSweepSegments; ++i) {
+      const float s0 = length * static_cast<float>(i) / kSweepSegments;
+      const float s1 = length * static_cast<float>(i + 1) / kSweepSegments;
       if (s0 >= room) break;
       const Vec3 to = world(travelled(b, static_cast<float>(dir) * s1, kappa));
       const Vec3 d = to - from;

@@ -29,7 +29,9 @@ class GuideLines : public engine::Component {
   CARPARK_COMPONENT(GuideLines)
 
  public:
-  static constexpr int kSegments = 20;  // per track
+  static constexpr int kSegments = 20;  // per drawn track
+  // Rays per swept track: chords of 0.44 m of travel, within about a centimetre of the arc at full lock.
+  static constexpr int kSweepSegments = 8;
   static constexpr int kTracks = 2;     // left and right leading corner
   static constexpr int kVertices = kTracks * (kSegments + 1) * 2 + 4;
 
