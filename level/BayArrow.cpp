@@ -64,11 +64,13 @@ void BayArrow::update() {
   if (!bay_) return show(false);
   // Judged on the camera's settled picture only (not a glimpse while it swings round to a new
   // start), and the bay must stay in view a moment.
-  if (!seen_) {
-    inView_ = cameraSettled() && bayInView() ? inView_ + time().deltaTime() : 0;
-    if (inView_ >= kSeenAfter) seen_ = true;
-  }
-  if (seen_) return show(false);
+  // The arrow comes up only once the settled camera does not show the bay, so it never flashes
+  // at the start of a level whose bay is in view; once up it stays until the bay is seen.
+  const bool settled = cameraSettled();
+  const bool inView = settled && bayInView();
+  inView_ = inView ? inView_ + time().deltaTime() : 0;
+  if (inView_ >= kSeenAfter) seen_ = true;
+  if (seen_ || (!showing_ && (!settled || inView))) return show(false);
   show(true);
   clock_ += time().deltaTime();
   Vec3 to = bay_->transform().position() - car->transform().position();

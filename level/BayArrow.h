@@ -2,7 +2,8 @@
 // The arrow toward the bay ("BayArrow"): at the start of each attempt an arrow hovers over the car
 // and points at the bay until the bay has been in view, that is until all four of its corners
 // project onto the screen in front of the in-level camera and clear of the HUD's visible widgets,
-// in the camera's settled picture, for a moment.
+// in the camera's settled picture, for a moment. It comes up only once the settled camera does
+// not show the bay, so a level whose bay is in view from the start never shows it.
 // Once seen it goes and stays gone for the rest of the attempt. Off with "aidArrow" 0.
 #include <vector>
 

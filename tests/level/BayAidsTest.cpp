@@ -125,8 +125,13 @@ TEST(BayArrow, NotShownWhenTheBayIsInViewFromTheStartOrWithTheAidOff) {
   {
     SCOPED_TRACE("the bay straight ahead");
     LevelScene s;
-    startFacing(s, 0);
-    EXPECT_FALSE(s.side.aids.bayArrow->showing());
+    s.load();
+    s.startLevel(1, 0);
+    // Not even a flash while the camera settles.
+    for (int f = 0; f < 120; ++f) {
+      s.frames(1);
+      ASSERT_FALSE(s.side.aids.bayArrow->showing()) << "frame " << f;
+    }
     EXPECT_TRUE(s.side.aids.bayArrow->seen());
   }
   {

@@ -131,6 +131,7 @@ run 0.3"
 # The arrow toward the bay: day level 52 starts with the bay out of sight behind the walls.
 shot aid-arrow "pref set UnlockedLevel 99
 $(level 1 day 52 0)
+run 1
 expect active BayArrow/Arrow"
 # The bay's corners: the car stopped half into the bay, its entry corners lit and the head's not.
 shot aid-bay-corners "$(level 1 day 1 0)
