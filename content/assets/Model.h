@@ -22,12 +22,15 @@ struct Model {
   struct Part {
     std::shared_ptr<engine::Mesh> mesh;
     std::shared_ptr<engine::Material> material;
+    std::string node;  // the name of the file's node it hangs under ("wheel_fl" on a car, say)
   };
   std::string name;
   std::vector<Part> parts;
 
   engine::Bounds bounds() const;  // of every part together
   size_t triangleCount() const;
+  // The parts under the named node, in file order.
+  std::vector<Part> partsOf(const std::string& node) const;
 };
 
 // Reads a model from a file's bytes (a .glb, or any format the library reads). Throws
