@@ -219,16 +219,22 @@ in vec3 vShadow;
 
 // How much of the shadowing light reaches this point, 0..1: four filtered compares (each
 // already blends 2x2 texels) half a texel out on the diagonals together weigh the 3x3 texels
-// round the point, softening the edge over about three texels.
+// round the point, softening the edge over about three texels. Large planes, most of the
+// picture's pixels, take one filtered compare: an edge blended over one texel, at a quarter of
+// the lookups.
 float sunlight() {
   vec3 s = vShadow;
   if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
   float fade = smoothstep(uShadowFade.x, uShadowFade.y, distance(vWorld, uCameraPos));
   if (fade >= 1.0) return 1.0;  // past the shadow's distance: no lookups
+#if FLAT
+  float lit = texture(uShadowMap, s);
+#else
   float t = 0.5 * uShadowTexel;
   float lit = texture(uShadowMap, vec3(s.xy + vec2(-t, -t), s.z)) + texture(uShadowMap, vec3(s.xy + vec2(t, -t), s.z)) +
               texture(uShadowMap, vec3(s.xy + vec2(-t, t), s.z)) + texture(uShadowMap, vec3(s.xy + vec2(t, t), s.z));
   lit *= 0.25;
+#endif
   return mix(lit, 1.0, fade);
 }
 #endif
