@@ -85,7 +85,8 @@ void BM_PlayFrame_SeeThrough(benchmark::State& st) {
     const engine::Transform& car = gm.Player->transform();
     const bool inWay = frame % 90 < 30;
     for (size_t i = 0; i < posts.size(); ++i) {
-      const engine::Vec3 behind = car.position() - car.forward() * (3.0f + static_cast<float>(i)) + engine::Vec3{0, 2, 0};
+      const engine::Vec3 behind =
+          car.position() - car.forward() * (3.0f + static_cast<float>(i)) + engine::Vec3{0, 2, 0};
       posts[i]->transform().setPosition(inWay ? behind : behind + engine::Vec3{40, 0, 40});
     }
     bench::driveCircles(*e);

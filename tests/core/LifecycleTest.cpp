@@ -366,7 +366,8 @@ TEST(Lifecycle, TheHierarchyVersionMovesWithEveryChangeOfObjectsAndComponentsOnl
       {"a root object created", [](Fixture& f, GameObject&, GameObject&) { f.engine.createObject("New"); }, true},
       {"a child created", [](Fixture&, GameObject& a, GameObject&) { a.createChild("Kid"); }, true},
       {"an object deactivated", [](Fixture&, GameObject& a, GameObject&) { a.setActive(false); }, true},
-      {"a parent activated again", [](Fixture& f, GameObject& a, GameObject&) {
+      {"a parent activated again",
+       [](Fixture& f, GameObject& a, GameObject&) {
          a.setActive(false);
          f.frames(1);
          const uint64_t v = f.engine.hierarchyVersion();
