@@ -622,7 +622,7 @@ void GlRenderer::Impl::use(MeshProgram& p) {
 void GlRenderer::Impl::drawItem(const DrawItem& it) {
   const Material& mat = *it.material;
   const bool lighted = !floor && (it.look == Look::Standard || it.look == Look::Transparent);
-  MeshProgram* program = fog ? &unlitFog : &unlit;
+  MeshProgram* program = fog && mat.fog ? &unlitFog : &unlit;
   if (lighted) {
     // The nearest local lights that reach the object: its bounding sphere is within a light's
     // range and, for a spot, not wholly outside its cone.

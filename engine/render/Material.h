@@ -23,6 +23,9 @@ class Material {
   Color emission{0, 0, 0, 1};
   float smoothness = 0.5f;
   float metallic = 0.0f;
+  // Unlit surfaces only: false keeps the scene's fog off it (a sky that already has the air's
+  // colours painted in, far beyond where the fog would swallow it).
+  bool fog = true;
 
   static std::shared_ptr<Material> create(std::string shaderName, Color c = Color::white()) {
     return std::make_shared<Material>(std::move(shaderName), c);
