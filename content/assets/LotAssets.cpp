@@ -429,21 +429,27 @@ void addLotRecipes(Assets& a) {
   picture(a, "SnowCap", [] { return noisePicture(64, 109, {0.86f, 0.89f, 0.94f, 1}, {0.99f, 0.99f, 1.0f, 1}, 4, 0.2f); });
   // Each mode's sky, with its tree line and hills: green under blue by day, silhouettes under stars
   // at night, frosted under grey-white in snow, dark under the rain's grey.
+  // Horizons in the colours of each mode's air (the fog the game scene sets for it), the tree
+  // line and hills hazed toward it as their distance would.
   a.textures.recipe("SkyDay", [] {
-    return skyTexture("SkyDay", {0.78f, 0.87f, 0.95f, 1}, {0.22f, 0.45f, 0.85f, 1}, {0.62f, 0.68f, 0.72f, 1}, false,
-                      {0.16f, 0.3f, 0.14f, 1}, {0.47f, 0.6f, 0.62f, 1});
+    const Color air{0.74f, 0.84f, 0.95f, 1};
+    return skyTexture("SkyDay", air, {0.22f, 0.45f, 0.85f, 1}, air, false, mix({0.16f, 0.3f, 0.14f, 1}, air, 0.35f),
+                      mix({0.47f, 0.6f, 0.62f, 1}, air, 0.5f));
   });
   a.textures.recipe("SkyNight", [] {
-    return skyTexture("SkyNight", {0.09f, 0.12f, 0.22f, 1}, {0.01f, 0.015f, 0.06f, 1}, {0.04f, 0.05f, 0.08f, 1}, true,
-                      {0.02f, 0.035f, 0.04f, 1}, {0.05f, 0.07f, 0.12f, 1});
+    const Color air{0.02f, 0.03f, 0.07f, 1};
+    return skyTexture("SkyNight", {0.08f, 0.1f, 0.2f, 1}, {0.01f, 0.015f, 0.06f, 1}, air, true,
+                      {0.012f, 0.02f, 0.03f, 1}, {0.03f, 0.045f, 0.09f, 1});
   });
   a.textures.recipe("SkySnow", [] {
-    return skyTexture("SkySnow", {0.9f, 0.91f, 0.93f, 1}, {0.66f, 0.69f, 0.74f, 1}, {0.82f, 0.84f, 0.87f, 1}, false,
-                      {0.5f, 0.56f, 0.55f, 1}, {0.8f, 0.83f, 0.87f, 1});
+    const Color air{0.8f, 0.82f, 0.86f, 1};
+    return skyTexture("SkySnow", air, {0.64f, 0.67f, 0.72f, 1}, air, false, mix({0.4f, 0.46f, 0.45f, 1}, air, 0.45f),
+                      mix({0.7f, 0.73f, 0.78f, 1}, air, 0.6f));
   });
   a.textures.recipe("SkyRain", [] {
-    return skyTexture("SkyRain", {0.42f, 0.44f, 0.47f, 1}, {0.19f, 0.2f, 0.23f, 1}, {0.3f, 0.31f, 0.33f, 1}, false,
-                      {0.14f, 0.18f, 0.15f, 1}, {0.3f, 0.33f, 0.36f, 1});
+    const Color air{0.36f, 0.38f, 0.42f, 1};
+    return skyTexture("SkyRain", air, {0.19f, 0.2f, 0.23f, 1}, air, false, mix({0.12f, 0.16f, 0.13f, 1}, air, 0.4f),
+                      mix({0.28f, 0.31f, 0.34f, 1}, air, 0.5f));
   });
   a.textures.recipe("SunGlow", [] { return glowTexture("SunGlow", 128, 0.16f, 3.0f); });
   a.textures.recipe("LampPool", [] { return glowTexture("LampPool", 128, 0.05f, 1.6f); });

@@ -59,10 +59,13 @@ GameObject& buildGround(engine::Scene& scene, Assets& assets) {
 
 // The sky of a mode with its horizon (the tree line and hills): a dome round the lot in wedges and
 // a cap, one material, the gradient, the stars at night and the horizon's colours in its texture.
+// The mode's air is painted into those colours (the sky meets the fog's colour at the horizon,
+// the far trees and hills already hazed), so the fog is kept off it.
 void skyDome(GameObject& parent, Assets& assets, const char* name, const char* texture) {
   GameObject& o = parent.createChild(name);
   auto m = engine::Material::create("unlit", Color::white());
   m->mainTexture = assets.texture(texture);
+  m->fog = false;
   auto piece = [&](const std::string& mesh) {
     auto& r = o.createChild(mesh).add<engine::MeshRenderer>(assets.mesh(mesh), m);
     r.castShadows = false;
@@ -82,6 +85,7 @@ void skyDisc(GameObject& parent, Assets& assets, const char* name, const GameObj
   o.transform().setLocalScale({size, size, 1});
   auto m = engine::Material::create("particle", c);
   m->mainTexture = assets.texture("SunGlow");
+  m->fog = false;
   auto& r = o.add<engine::MeshRenderer>(assets.mesh("sky_disc"), m);
   r.castShadows = false;
   r.receiveShadows = false;
