@@ -211,7 +211,9 @@ TEST(ModelAssets, EveryObstacleModelFillsItsColliderInTheLayouts) {
     EXPECT_NEAR(drawn.min.z * s.z, lo.z * s.z, 0.03f);
     EXPECT_NEAR(drawn.max.z * s.z, hi.z * s.z, 0.03f);
     if (kind == "ParkedCar") bodies.insert(o->get<engine::MeshRenderer>()->mesh().get());
-    if (kind == "Cone") EXPECT_EQ(o->get<engine::MeshRenderer>()->mesh(), cone.parts[0].mesh);
+    if (kind == "Cone") {
+      EXPECT_EQ(o->get<engine::MeshRenderer>()->mesh(), cone.parts[0].mesh);
+    }
     ++checked[kind];
     if (HasFailure()) return;
   }
