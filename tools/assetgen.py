@@ -758,7 +758,8 @@ def barrier():
     loft(rings, lambda s, k: (body, s), shade=lambda p, n: 1 - 0.35 * math.exp(-p[1] / 0.15),
          uv=lambda p: ((p[2] + 2) / 4, p[1]))
     for z, facing in ((2.0, 1), (-2.0, -1)):
-        cap(body, [(x, y, z) for x, y in ring], facing, uv=lambda p: (0.0 if p[2] < 0 else 1.0, p[1]))
+        # Inside the first and last bands, so the ends take one colour.
+        cap(body, [(x, y, z) for x, y in ring], facing, uv=lambda p: (0.02 if p[2] < 0 else 0.98, p[1]))
     return unit_box({"barrier": [body]}, (0.4, 1.0, 4.0))
 
 

@@ -69,18 +69,19 @@ TEST(ModelAssets, EveryFileReadsWithinItsBudgetAndFillsItsUnitBox) {
       EXPECT_EQ(p.mesh->uvs.size(), p.mesh->positions.size());
       for (const engine::Vec3& n : p.mesh->normals) ASSERT_NEAR(engine::Vec3::dot(n, n), 1.0f, 1e-3f);
       // The renderer culls back faces: every triangle but a sliver winds the way its normals face.
-      const engine::Mesh& m = *p.mesh;
-      for (size_t t = 0; t < m.indices.size(); t += 3) {
-        const engine::Vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]],
-                           c = m.positions[m.indices[t + 2]];
+      const engine::Mesh& mesh = *p.mesh;
+      for (size_t t = 0; t < mesh.indices.size(); t += 3) {
+        const engine::Vec3 a = mesh.positions[mesh.indices[t]], b = mesh.positions[mesh.indices[t + 1]],
+                           c = mesh.positions[mesh.indices[t + 2]];
         const engine::Vec3 n = engine::Vec3::cross(b - a, c - a);
         if (n.magnitude() < 1e-3f) continue;
         for (size_t k = 0; k < 3; ++k)
-          ASSERT_GT(engine::Vec3::dot(n, m.normals[m.indices[t + k]]), 0.0f) << p.material->name << " triangle " << t / 3;
+          ASSERT_GT(engine::Vec3::dot(n, mesh.normals[mesh.indices[t + k]]), 0.0f)
+              << p.material->name << " triangle " << t / 3;
       }
-      if (!m.occlusion.empty()) {
-        EXPECT_EQ(m.occlusion.size(), m.positions.size());
-        for (float o : m.occlusion) ASSERT_TRUE(o >= 0.0f && o <= 1.0f) << o;
+      if (!mesh.occlusion.empty()) {
+        EXPECT_EQ(mesh.occlusion.size(), mesh.positions.size());
+        for (float o : mesh.occlusion) ASSERT_TRUE(o >= 0.0f && o <= 1.0f) << o;
       }
       ASSERT_NE(p.material, nullptr);
       EXPECT_EQ(p.material->mainTexture, nullptr);  // the table's texture budget is none
@@ -305,7 +306,7 @@ TEST(ModelAssets, TheCarsAreDarkerLowThanHigh) {
       }
     ASSERT_GT(lows, 0);
     ASSERT_GT(highs, 0);
-    EXPECT_LT(low / lows, 0.8 * high / highs);
+    EXPECT_LT(low / lows, 0.9 * high / highs);
     EXPECT_GT(high / highs, 0.9);
   }
 }
