@@ -114,3 +114,13 @@ expect active RateUsPanel
 tap Star4
 run 0.3
 expect interactable Submit"
+# The cars and props up close: the near view behind the braking car (its brake lights over the tail
+# lamps) in a lane of barriers and cones.
+shot cars-props "pref set UnlockedLevel 12
+$(level 1 day 12 2)
+press RaceButton
+run 1.2
+release RaceButton
+press BreakButton
+run 1.5
+expect active panelGamePlay"
