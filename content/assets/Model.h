@@ -44,8 +44,8 @@ struct ModelFile {
   size_t size;
 };
 std::span<const ModelFile> builtInModelFiles();
-// False in a build without the import library (the web build): no models, and the game shows its
-// procedural meshes instead.
+// False in a build without the import library (a desktop without libassimp; the web build has its
+// own copy): no models, and the game shows its procedural meshes instead.
 bool modelsSupported();
 
 // Shows the model on o: its first part on o itself, each further part on a child "Part1"... , all
