@@ -94,6 +94,16 @@ for m in 0 1 2 3; do
   done
 done
 
+# The cars and props up close: the near view behind the braking car (its brake lights over the tail
+# lamps) in a lane of barriers and cones.
+shot cars-props "pref set UnlockedLevel 12
+$(level 1 day 12 2)
+key down Up
+run 1
+key up Up
+key down Down
+run 1.2
+expect active panelGamePlay"
 shot pause "$(level 1 day 1 0)
 tap ClickPause
 run 1
@@ -154,13 +164,3 @@ expect active BayCorner_1
 expect active BayCorner_2
 expect inactive BayCorner_3
 expect inactive BayCorner_4"
-# The cars and props up close: the near view behind the braking car (its brake lights over the tail
-# lamps) in a lane of barriers and cones.
-shot cars-props "pref set UnlockedLevel 12
-$(level 1 day 12 2)
-key down Up
-run 1
-key up Up
-key down Down
-run 1.2
-expect active panelGamePlay"
