@@ -94,6 +94,14 @@ for m in 0 1 2 3; do
   done
 done
 
+shot pause "$(level 1 day 1 0)
+tap ClickPause
+run 1
+expect active panelGamePaus"
+shot complete "$(level 1 day 1 0)
+autopark
+run 5
+expect active panelGameCompleat"
 # The cars and props up close: the near view behind the braking car (its brake lights over the tail
 # lamps) in a lane of barriers and cones.
 shot cars-props "pref set UnlockedLevel 12
@@ -104,14 +112,6 @@ key up Up
 key down Down
 run 1.2
 expect active panelGamePlay"
-shot pause "$(level 1 day 1 0)
-tap ClickPause
-run 1
-expect active panelGamePaus"
-shot complete "$(level 1 day 1 0)
-autopark
-run 5
-expect active panelGameCompleat"
 shot fail "$(level 1 day 1 0)
 call Gamemanager Gamefail
 run 5
