@@ -123,3 +123,25 @@ TEST_F(HudLayout, TheLessonsArrowsStandAtTheirControlsAndCoverNothingElse) {
     }
   }
 }
+
+// The steering buttons stand in the wheel's square, side by side, and cover nothing else.
+TEST_F(HudLayout, TheSteeringButtonsTakeTheWheelsPlaceAndCoverNothingElse) {
+  const char* others[] = {"RaceButton",  "BreakButton", "GearShift",  "GearLabels", "Speedometer",
+                          "Hand",        "HintCard",    "leverNum",   "chancenum",  "Totalcash0",
+                          "ClickPause",  "CameraView",  "SensorPanel", "Arrows2"};
+  for (Vec2 screen : {Vec2{1280, 720}, Vec2{2340, 1080}}) {
+    SCOPED_TRACE(screen.x);
+    e.setScreenSize(screen);
+    Box wheel = box("direksiyonControl"), left = box("SteerLeft"), right = box("SteerRight");
+    EXPECT_FALSE(overlap(left, right));
+    EXPECT_LT(left.centre().x, right.centre().x);
+    for (const Box& b : {left, right}) {
+      SCOPED_TRACE(b.name);
+      EXPECT_GE(b.min.x, wheel.min.x - 0.5f);
+      EXPECT_LE(b.max.x, wheel.max.x + 0.5f);
+      EXPECT_GE(b.min.y, wheel.min.y - 0.5f);
+      EXPECT_LE(b.max.y, wheel.max.y + 0.5f);
+      for (const char* o : others) EXPECT_FALSE(overlap(b, box(o))) << "covers " << o;
+    }
+  }
+}
