@@ -62,11 +62,25 @@ void Finish::onTriggerStay(engine::Collider&) {
     paintMarkings(kWaiting);
     setActive(GameManager->Wrong, true);
     if (storedLevel <= kHintShownUpTo) setActive(GameManager->Hand, false);
+  } else if (done) {
+    // Parked and paid: the markings stay green under the result, the hints have served.
+    paintMarkings(kParked);
+    setActive(GameManager->Wrong, false);
+    if (storedLevel <= kHintHiddenUpTo) setActive(GameManager->Hand, false);
   } else {
     paintMarkings(kWaiting);
     setActive(GameManager->Wrong, false);
     if (storedLevel <= kHintHiddenUpTo) setActive(GameManager->Hand, false);
   }
+}
+
+// The layout opens for a new attempt: its markings (the bay's own children) start yellow,
+// whatever the last attempt left.
+void Finish::onEnable() {
+  for (const char* name : kMarkings)
+    if (engine::GameObject* m = gameObject().findChild(name))
+      if (auto* r = m->get<engine::MeshRenderer>())
+        if (r->material()) r->material()->color = kWaiting;
 }
 
 void Finish::onTriggerExit(engine::Collider&) {

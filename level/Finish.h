@@ -21,6 +21,7 @@ class Finish : public engine::Component {
   static constexpr engine::Color kWaiting{1, 0.9215686f, 0.0156863f, 1};
 
   void onStart() override;
+  void onEnable() override;
   void onTriggerStay(engine::Collider& other) override;
   void onTriggerExit(engine::Collider& other) override;
 

@@ -44,6 +44,7 @@ void Gamemanager::StartUp() {
   failing_ = false;
   attemptStart_ = time().time();
   setActive(Cutomads, false);
+  clearBayHints();
   int type = prefs().getInt(keys::Type);
   int stored = prefs().getInt(keys::Level);
   std::string why;
@@ -313,6 +314,14 @@ void Gamemanager::leaveAttempt() {
   setActive(panelGamePaus, false);
   setActive(panelGamefail, false);
   setActive(Player, false);
+  clearBayHints();
+}
+
+// The gear and wrong-way hints belong to the attempt that showed them: the play panel keeps its
+// children's state while it is hidden, so a hint left on would greet the next level.
+void Gamemanager::clearBayHints() {
+  setActive(Hand, false);
+  setActive(Wrong, false);
 }
 
 void Gamemanager::clickReset() {

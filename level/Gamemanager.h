@@ -118,6 +118,7 @@ class Gamemanager : public engine::Component, public ads::LevelRewardTarget {
 
   void raiseUnlockProgress();
   void leaveAttempt();
+  void clearBayHints();
   void goHome();
   void endSeries();
   void setGear(float v);

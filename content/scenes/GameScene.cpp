@@ -16,9 +16,12 @@
 #include "frontend/SettingsMenu.h"
 #include "frontend/UI_Drag.h"
 #include "frontend/garageOrbit.h"
+#include "level/BayArrow.h"
+#include "level/BayCorners.h"
 #include "level/CarPlay.h"
 #include "level/FollowCamera.h"
 #include "level/Gamemanager.h"
+#include "level/GuideLines.h"
 #include "level/ParkingSensors.h"
 #include "level/Replay.h"
 #include "level/SensorPanel.h"
@@ -48,6 +51,7 @@ void applyLookToPlayer(engine::GameObject& player, const Garage& garage) {
 LevelSide buildLevelParts(engine::Scene& scene, Layouts layouts) {
   LevelSide level;
   level.world = buildLevelWorld(scene, layouts);
+  level.aids = buildLevelAids(scene);
   level.panels = buildLevelPanels(scene, *level.world.gm, *level.world.followCamera, *level.world.replay);
   return level;
 }
@@ -75,6 +79,12 @@ void wireLevelSide(LevelSide& level) {
   w.followCamera->topUpButton = p.topUpButton;
   w.car.root->get<level::CarPlay>()->FailReason = p.FailReason;
   p.sensorPanel->sensors = w.car.root->get<level::ParkingSensors>();
+  const LevelAids& aids = level.aids;
+  aids.guideLines->Car = w.car.controller;
+  aids.guideLines->gear = p.driving.gear;
+  aids.bayArrow->GameManager = w.gm;
+  aids.bayArrow->Camera = w.followCamera;
+  aids.bayCorners->GameManager = w.gm;
   gm.Hand = p.Hand;
   gm.CarStartaudio = w.startSound;
   gm.Player = w.car.root;

@@ -136,13 +136,23 @@ LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level
   {
     GameObject& c = card(*p.panelGameCompleat, {520, 520});
     label(c, "Title", "Level complete!", top, {0, -40}, {460, 60}, 44);
-    p.ResultStars = &label(c, "Stars", "", top, {-60, -95}, {220, 50}, 44);
+    // What the attempt earned, one labelled row each: the stars, the time (and a new best), the
+    // cash paid with the balance beside it.
+    const Color caption{0.72f, 0.76f, 0.84f, 1};
+    const auto rowLabel = [&](const char* name, const char* text, float y) {
+      label(c, name, text, top, {-135, y}, {190, 40}, 24, engine::TextAnchor::MiddleLeft).color = caption;
+    };
+    rowLabel("StarsLabel", "Stars", -92);
+    p.ResultStars = &label(c, "Stars", "", top, {40, -92}, {170, 44}, 38, engine::TextAnchor::MiddleLeft);
     p.ResultStars->color = kGold;
-    p.ResultTime = &label(c, "Time", "", top, {120, -95}, {160, 50}, 28);
-    p.NewBest = &label(c, "NewBest", "New best!", top, {0, -140}, {300, 40}, 28).gameObject();
-    label(c, "Reward", "+400", top, {-120, -185}, {140, 50}, 30, engine::TextAnchor::MiddleRight);
-    icon(c, "RewardCoin", assets.texture("IconCoin"), top, {-30, -185}, 36);
-    p.Totalcash.push_back(&cashBadge(c, "Totalcash1", assets.texture("IconCoin"), top, {110, -185}, 26));
+    rowLabel("TimeLabel", "Time", -135);
+    p.ResultTime = &label(c, "Time", "", top, {40, -135}, {120, 40}, 28, engine::TextAnchor::MiddleLeft);
+    p.NewBest = &label(c, "NewBest", "New best!", top, {170, -135}, {140, 40}, 24).gameObject();
+    p.NewBest->get<engine::Text>()->color = kGold;
+    rowLabel("RewardLabel", "Cash earned", -178);
+    label(c, "Reward", "+400", top, {40, -178}, {90, 44}, 30, engine::TextAnchor::MiddleLeft);
+    icon(c, "RewardCoin", assets.texture("IconCoin"), top, {100, -178}, 32);
+    p.Totalcash.push_back(&cashBadge(c, "Totalcash1", assets.texture("IconCoin"), top, {195, -178}, 20));
     button(c, gm, "clickNext", "Next", centre, {0, -10}, {300, 70}, kGreen);
     button(c, gm, "clickReset", "Restart", centre, {-78, -100}, {145, 70});
     widgets::button(c, "Replay", "Replay", centre, {78, -100}, {145, 70}, kGrey, &replay, "Replay", -1, 28);

@@ -20,9 +20,12 @@
 #include "frontend/Menu.h"
 #include "frontend/UI_Drag.h"
 #include "frontend/garageOrbit.h"
+#include "level/BayArrow.h"
+#include "level/BayCorners.h"
 #include "level/FollowCamera.h"
 #include "level/FrontendLinks.h"
 #include "level/Gamemanager.h"
+#include "level/GuideLines.h"
 #include "level/Replay.h"
 #include "vehicle/SteerWheel.h"
 #include "vehicle/car.h"
@@ -87,6 +90,15 @@ const std::vector<Wired>& wiredFields() {
       {"menu.City", [](const content::GameScene& g) { return menu(g).City; }, "City"},
       {"menu.Car", [](const content::GameScene& g) { return menu(g).Car; }, "Car"},
       {"drag.Cam", [](const content::GameScene& g) { return objectOf(g.frontEnd.drag->Cam); }, "Camreset"},
+      {"guideLines.Car", [](const content::GameScene& g) { return objectOf(g.level.aids.guideLines->Car); }, "Player"},
+      {"guideLines.gear", [](const content::GameScene& g) { return objectOf(g.level.aids.guideLines->gear); },
+       "GearShift"},
+      {"bayArrow.GameManager", [](const content::GameScene& g) { return objectOf(g.level.aids.bayArrow->GameManager); },
+       "GameManager"},
+      {"bayArrow.Camera", [](const content::GameScene& g) { return objectOf(g.level.aids.bayArrow->Camera); },
+       "RCCCam"},
+      {"bayCorners.GameManager",
+       [](const content::GameScene& g) { return objectOf(g.level.aids.bayCorners->GameManager); }, "GameManager"},
   };
   return fields;
 }

@@ -149,8 +149,32 @@ TEST_F(LevelEdge, TwoCollidersInTheCompletingStepCompleteOnce) {
   EXPECT_EQ(s.marking(1), Finish::kParked);
   EXPECT_FALSE(s.gm().Wrong->activeSelf());
   finish().onTriggerStay(anyCollider());
-  EXPECT_EQ(s.marking(1), Finish::kWaiting);
+  EXPECT_EQ(s.marking(1), Finish::kParked) << "a parked car keeps its bay green";
   EXPECT_EQ(s.prefs().getInt(keys::Cash), 400);
+  // The next attempt opens the layout with yellow markings again.
+  s.gm().clickReset();
+  s.runClosingAdverts(5);
+  EXPECT_FALSE(s.gm().Completed);
+  EXPECT_EQ(s.marking(1), Finish::kWaiting);
+}
+
+TEST_F(LevelEdge, TheBayHintsGoWithTheAttemptThatShowedThem) {
+  struct Case {
+    const char* way;
+    void (Gamemanager::*leave)();
+  } cases[] = {{"restart", &Gamemanager::clickReset}, {"next", &Gamemanager::clickNext}, {"home", &Gamemanager::clickHome}};
+  for (const Case& c : cases) {
+    s.startLevel(1, 0);
+    s.placeAt({40, 0.05f, 0});
+    s.frames(2);
+    s.gm().Hand->setActive(true);
+    s.gm().Wrong->setActive(true);
+    (s.gm().*c.leave)();
+    s.runClosingAdverts(5);
+    s.side.panels.panelGamePlay->setActive(true);
+    EXPECT_FALSE(s.active(s.gm().Hand)) << c.way;
+    EXPECT_FALSE(s.active(s.gm().Wrong)) << c.way;
+  }
 }
 
 TEST_F(LevelEdge, MarkersClearWhenTheirVolumesBecomeActive) {

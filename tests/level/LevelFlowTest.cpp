@@ -101,9 +101,9 @@ TEST_F(LevelFlow, ParkingDayLevelOneCompletesWithCashUnlockAdvertAndPanel) {
   EXPECT_FALSE(s.active(s.gm().RateUsPanel));
   EXPECT_FALSE(s.active(s.side.world.completionEffect));
   for (engine::GameObject* w : s.gm().Weathers) EXPECT_FALSE(s.active(w));
-  // Afterwards the bay reads the level as done: yellow markings, no second completion.
+  // Afterwards the bay reads the level as done: the markings stay green, no second completion.
   s.frames(10);
-  EXPECT_EQ(s.marking(1), level::Finish::kWaiting);
+  EXPECT_EQ(s.marking(1), level::Finish::kParked);
   EXPECT_EQ(s.prefs().getInt(keys::Cash), 400);
 }
 
