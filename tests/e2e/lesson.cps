@@ -20,6 +20,18 @@ expect inactive Tutorial/Arrows4
 run 5
 expect active Tutorial/Arrows0
 
+# Backing up is not driving forward.
+gear 1
+key down Up
+run 1
+key up Up
+expect speed > 2
+expect active Tutorial/Arrows0
+key down Down
+run 2
+key up Down
+gear 0
+
 # Accelerate.
 key down Up
 run 1
@@ -48,7 +60,15 @@ key up Right
 expect active Tutorial/Arrows3
 expect textcontains Tutorial/StepText "gear to R"
 
-# Reverse: R on the selector and the accelerator.
+# Reverse: driving forward again does not do it; R on the selector and the accelerator do.
+key down Up
+run 0.7
+key up Up
+expect speed > 2
+expect active Tutorial/Arrows3
+key down Down
+run 2
+key up Down
 gear 1
 run 0.5
 expect active Tutorial/Arrows3
