@@ -20,6 +20,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "level/FollowCamera.h"
+#include "level/FreeLook.h"
 #include "tests/support/TempDir.h"
 
 namespace leveltest {
@@ -208,7 +209,8 @@ TEST(FollowCameraViews, TheCameraButtonCyclesTheViewsAndTheChoiceOutlivesTheEngi
       if (o == &button) continue;
       for (auto& c : o->children()) todo.push_back(c.get());
       auto* rt = o->get<engine::RectTransform>();
-      if (!rt || o == l.s.side.panels.panelGamePlay) continue;
+      // The free look's surface is the panel's empty backdrop, under every control.
+      if (!rt || o == l.s.side.panels.panelGamePlay || o == &l.s.side.panels.freeLook->gameObject()) continue;
       auto other = rt->getWorldCorners();
       bool apart = other[2].x <= box[0].x || box[2].x <= other[0].x || other[2].y <= box[0].y || box[2].y <= other[0].y;
       EXPECT_TRUE(apart) << o->name();
