@@ -156,11 +156,8 @@ void FollowCamera::updateFraming() {
   const auto* cam = gameObject().get<engine::Camera>();
   const engine::Vec2 screen = engine().screenSize();
   if (!cam || screen.x <= 0 || screen.y <= 0) return;
-  // The free areas are worked out again only when the widgets on screen change.
-  if (hud)
-    hudRects(*hud, scratchRects_);
-  else
-    scratchRects_.clear();
+  // The free areas are worked out again only when the widgets or banners on screen change.
+  coveredRects(engine(), hud, screen, scratchRects_, bannerScratch_);
   if (scratchRects_ != hudRects_ || screen.x != freeFor_.x || screen.y != freeFor_.y) {
     hudRects_ = scratchRects_;
     freeFor_ = screen;

@@ -18,6 +18,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "level/Occluders.h"
+#include "engine/adsdk/AdRuntime.h"
 #include "level/TopFraming.h"
 
 namespace engine {
@@ -132,6 +133,7 @@ class FollowCamera : public engine::Component {
   bool lotUp_ = false;
   engine::GameObject* bay_ = nullptr;  // the bay of the layout in play ("Finish")
   std::vector<ScreenRect> hudRects_, scratchRects_, free_;
+  std::vector<engine::adsdk::BannerRect> bannerScratch_;
   engine::Vec2 freeFor_{};  // the screen size free_ was worked out for
   bool framed_ = false;
   engine::Vec3 topPlace_{};
