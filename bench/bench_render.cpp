@@ -4,10 +4,12 @@
 // that is Mesa llvmpipe). Every frame picture is followed by the floor picture of the same view:
 // drawn once, unlit, textured, no shadow pass (GlRenderer::floorPicture), so both see the same
 // drive and the same machine load. Counters: frame_ms (mean), p99_ms, floor_ms (mean), ratio
-// (frame / floor), draws, triangles, shadow_draws (casters in the shadow pass), shadow_lookups
-// (draws that read the shadow map), uploads once warm, and heap allocations per picture: every
-// malloc of every thread (the GL driver's included) and, on their own, the program's operator new. BM_SceneReloads
-// counts the GPU copies held across scene loads.
+// (frame / floor); frame_cpu_ms, floor_cpu_ms and cpu_ratio, the CPU time of every thread behind
+// each picture (the work, steadier than the wall clock on a loaded machine); draws, triangles,
+// shadow_draws (casters in the shadow pass), shadow_lookups (draws that read the shadow map),
+// uploads once warm, and heap allocations per picture: every malloc of every thread (the GL
+// driver's included) and, on their own, the program's operator new. BM_SceneReloads counts the
+// GPU copies held across scene loads.
 //   bench_render [--frames=N] [--png=DIR] [benchmark flags]   (DIR: one screenshot per mode)
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,12 +60,25 @@ std::unique_ptr<engine::Engine> playing(int mode) {
   return bench::gameScene(o);
 }
 
-double timedPicture(engine::GlRenderer& r) {
+// CPU time of every thread of the process (the GL driver's rasteriser threads included), ms.
+double processCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+struct Timing {
+  double wallMs;
+  double cpuMs;
+};
+
+Timing timedPicture(engine::GlRenderer& r) {
+  const double c0 = processCpuMs();
   const auto t0 = std::chrono::steady_clock::now();
   r.render();
   glFinish();
   const auto t1 = std::chrono::steady_clock::now();
-  return std::chrono::duration<double, std::milli>(t1 - t0).count();
+  return {std::chrono::duration<double, std::milli>(t1 - t0).count(), processCpuMs() - c0};
 }
 
 double mean(const std::vector<double>& v) {
@@ -93,9 +109,8 @@ void BM_InLevel(benchmark::State& st, int mode, bool shadows) {
     renderer.render();
     SDL_GL_SwapWindow(gWindow);
   }
-  std::vector<double> frame, floor;
-  frame.reserve(static_cast<size_t>(gFrames));
-  floor.reserve(static_cast<size_t>(gFrames));
+  std::vector<double> frame, floor, frameCpu, floorCpu;
+  for (auto* v : {&frame, &floor, &frameCpu, &floorCpu}) v->reserve(static_cast<size_t>(gFrames));
   engine::GlRenderer::Stats stats;
   long long allocs = 0, news = 0, uploads = 0;
   for (auto _ : st) {
@@ -103,7 +118,9 @@ void BM_InLevel(benchmark::State& st, int mode, bool shadows) {
     e->tick(kFrame);
     renderer.floorPicture = false;
     const long long before = AllocCounter::count.load(), newsBefore = AllocCounter::news.load();
-    const double ms = timedPicture(renderer);
+    const Timing t = timedPicture(renderer);
+    const double ms = t.wallMs;
+    frameCpu.push_back(t.cpuMs);
     allocs += AllocCounter::count.load() - before;
     news += AllocCounter::news.load() - newsBefore;
     frame.push_back(ms);
@@ -112,7 +129,9 @@ void BM_InLevel(benchmark::State& st, int mode, bool shadows) {
     uploads += stats.meshUploads + stats.textureUploads;
     SDL_GL_SwapWindow(gWindow);
     renderer.floorPicture = true;
-    floor.push_back(timedPicture(renderer));
+    const Timing ft = timedPicture(renderer);
+    floor.push_back(ft.wallMs);
+    floorCpu.push_back(ft.cpuMs);
     SDL_GL_SwapWindow(gWindow);
   }
   const double f = mean(frame), fl = mean(floor);
@@ -120,6 +139,11 @@ void BM_InLevel(benchmark::State& st, int mode, bool shadows) {
   st.counters["p99_ms"] = p99(frame);
   st.counters["floor_ms"] = fl;
   st.counters["ratio"] = fl > 0 ? f / fl : 0;
+  // The work behind the pictures, steadier than the wall clock on a loaded machine.
+  const double fc = mean(frameCpu), flc = mean(floorCpu);
+  st.counters["frame_cpu_ms"] = fc;
+  st.counters["floor_cpu_ms"] = flc;
+  st.counters["cpu_ratio"] = flc > 0 ? fc / flc : 0;
   st.counters["draws"] = stats.drawCalls;
   st.counters["triangles"] = stats.triangles;
   st.counters["shadow_draws"] = stats.shadowDrawCalls;

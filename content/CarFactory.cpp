@@ -1,8 +1,11 @@
 #include "content/CarFactory.h"
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "content/assets/Assets.h"
+#include "content/assets/CarModel.h"
 #include "content/assets/CarShapes.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -43,19 +46,28 @@ engine::WheelCollider& addWheel(engine::GameObject& root, const char* name, floa
   return w;
 }
 
+// A wheel the car spins and steers: the model's wheel (tyre and rim) or a plain tyre.
 engine::GameObject& addWheelMesh(engine::GameObject& root, const char* name, float x, float z, bool visuals,
                                  const std::shared_ptr<engine::Mesh>& mesh,
-                                 const std::shared_ptr<engine::Material>& mat) {
+                                 const std::shared_ptr<engine::Material>& mat,
+                                 const std::vector<Model::Part>* model = nullptr) {
   engine::GameObject& o = root.createChild(name);
   o.transform().setLocalPosition({x, car_geometry::kWheelRadius, z});
-  if (visuals) o.add<engine::MeshRenderer>(mesh, mat);
+  if (visuals && model)
+    car_model::showWheel(o, *model, {nullptr, mat, nullptr});
+  else if (visuals)
+    o.add<engine::MeshRenderer>(mesh, mat);
   return o;
 }
 
+// The brake and reversing lights: a spot light behind the car and a glowing shape, the tail lamps'
+// own shapes on the model (a bar across the tail on the boxes).
+constexpr Vec3 kRearLightsAt{0, 0.9f, -car_geometry::kLength / 2 - 0.02f};
+
 engine::GameObject& addLights(engine::GameObject& root, Assets& assets, const char* name, engine::Color color,
-                              bool visuals) {
+                              bool visuals, const car_model::Pieces* model) {
   engine::GameObject& o = root.createChild(name);
-  o.transform().setLocalPosition({0, 0.9f, -car_geometry::kLength / 2 - 0.02f});
+  o.transform().setLocalPosition(kRearLightsAt);
   o.transform().setLocalEulerAngles({0, 180, 0});
   if (visuals) {
     auto& l = o.add<engine::Light>();
@@ -66,7 +78,9 @@ engine::GameObject& addLights(engine::GameObject& root, Assets& assets, const ch
     l.spotAngle = 70.0f;
     auto mat = engine::Material::create("unlit", color);
     mat->emission = color;
-    o.add<engine::MeshRenderer>(assets.mesh("car_lamp_bar"), mat);
+    o.add<engine::MeshRenderer>(model ? car_model::tailLampMesh(*model, kRearLightsAt) : assets.mesh("car_lamp_bar"),
+                                mat)
+        .castShadows = false;
   }
   return o;
 }
@@ -78,7 +92,23 @@ engine::MeshRenderer& meshPart(engine::GameObject& parent, const char* name, con
   return o.add<engine::MeshRenderer>(mesh, mat);
 }
 
-// What the player sees of the car (the collider stays one box): a painted lower body riding
+void addHeadlamps(engine::GameObject& root, Assets& assets, bool glass);
+
+// What the player sees of the car from the model "car": its body on "CarBodyMesh" in the paint
+// "CarPaint" the garage's paint replaces, its decal on "CarDecal" in a clear "CarDecal" the
+// garage's decal replaces, and the head lamps' beams (the model's lamps glow by themselves).
+void buildModelLook(engine::GameObject& shell, engine::GameObject& root, Assets& assets,
+                    const car_model::Pieces& model) {
+  auto paint = engine::Material::create("standard", engine::Color::white());
+  paint->name = "CarPaint";
+  auto decal = engine::Material::create("transparent", engine::Color::white());
+  decal->name = "CarDecal";
+  decal->mainTexture = assets.texture("Decal0");
+  car_model::showBody(shell, model, "CarBodyMesh", "CarDecal", {paint, nullptr, decal});
+  addHeadlamps(root, assets, false);
+}
+
+// What the player sees of the car without the model (the collider stays one box): a painted lower body riding
 // over the upper half of the wheels, a painted cabin set back, a dark glass band round the
 // cabin, bumpers, and the headlamps, whose beams shine when the level is dark.
 void buildBodyLook(engine::GameObject& shell, engine::GameObject& root, Assets& assets) {
@@ -102,6 +132,12 @@ void buildBodyLook(engine::GameObject& shell, engine::GameObject& root, Assets& 
     meshPart(shell, side < 0 ? "CarTailLampLeft" : "CarTailLampRight", assets.mesh("car_tail_lamp"),
              {side * (w / 2 - 0.22f), 0.8f, -l / 2 - 0.01f}, tailGlass);
 
+  addHeadlamps(root, assets, true);
+}
+
+// The head lamps' beams, which shine when the level is dark, and (without the model) their glass.
+void addHeadlamps(engine::GameObject& root, Assets& assets, bool glass) {
+  const float w = car_geometry::kWidth, l = car_geometry::kLength;
   auto lampGlass = engine::Material::create("unlit", engine::Color{1, 0.97f, 0.85f, 1});
   lampGlass->emission = lampGlass->color;
   auto& lamps = root.add<vehicle::Headlights>();
@@ -109,7 +145,7 @@ void buildBodyLook(engine::GameObject& shell, engine::GameObject& root, Assets& 
     engine::GameObject& lamp = root.createChild(side < 0 ? "headlamp_left" : "headlamp_right");
     lamp.transform().setLocalPosition({side * (w / 2 - 0.3f), 0.78f, l / 2 + 0.01f});
     lamp.transform().setLocalEulerAngles({8, 0, 0});  // dipped a little toward the road
-    lamp.add<engine::MeshRenderer>(assets.mesh("car_headlamp"), lampGlass);
+    if (glass) lamp.add<engine::MeshRenderer>(assets.mesh("car_headlamp"), lampGlass);
     auto& beam = lamp.add<engine::Light>();
     beam.type = engine::Light::Type::Spot;
     beam.color = engine::Color{1, 0.96f, 0.85f, 1};
@@ -160,21 +196,28 @@ void build(engine::GameObject& root, const CarSpec& spec, CarParts& parts) {
 
   std::shared_ptr<engine::Mesh> tyre;
   std::shared_ptr<engine::Material> rubber;
+  // The model when this build reads model files; the boxes otherwise (the web build).
+  std::optional<car_model::Pieces> model;
   if (spec.visuals) {
     tyre = assets.mesh("car_tyre");
     rubber = engine::Material::create("standard", engine::Color{0.12f, 0.12f, 0.12f, 1});
-    buildBodyLook(shell, root, assets);
+    if (assets.models.has("car")) model = car_model::cut(*assets.model("car"));
+    if (model)
+      buildModelLook(shell, root, assets, *model);
+    else
+      buildBodyLook(shell, root, assets);
   }
+  auto wheelOf = [&](int w) { return model ? &model->wheels[static_cast<size_t>(w)] : nullptr; };
 
   auto& c = root.add<vehicle::car>();
   parts.controller = &c;
-  c.on_sol = &addWheelMesh(root, "on_sol", -half, kFrontAxle, spec.visuals, tyre, rubber);
-  c.on_sag = &addWheelMesh(root, "on_sag", half, kFrontAxle, spec.visuals, tyre, rubber);
-  c.arka_sol = &addWheelMesh(root, "arka_sol", -half, kRearAxle, spec.visuals, tyre, rubber);
-  c.arka_sag = &addWheelMesh(root, "arka_sag", half, kRearAxle, spec.visuals, tyre, rubber);
+  c.on_sol = &addWheelMesh(root, "on_sol", -half, kFrontAxle, spec.visuals, tyre, rubber, wheelOf(0));
+  c.on_sag = &addWheelMesh(root, "on_sag", half, kFrontAxle, spec.visuals, tyre, rubber, wheelOf(1));
+  c.arka_sol = &addWheelMesh(root, "arka_sol", -half, kRearAxle, spec.visuals, tyre, rubber, wheelOf(2));
+  c.arka_sag = &addWheelMesh(root, "arka_sag", half, kRearAxle, spec.visuals, tyre, rubber, wheelOf(3));
   if (extraMeshes) {
-    c.arka_sol_extra = &addWheelMesh(root, "arka_sol_extra", -half, kExtraAxle, spec.visuals, tyre, rubber);
-    c.arka_sag_extra = &addWheelMesh(root, "arka_sag_extra", half, kExtraAxle, spec.visuals, tyre, rubber);
+    c.arka_sol_extra = &addWheelMesh(root, "arka_sol_extra", -half, kExtraAxle, spec.visuals, tyre, rubber, wheelOf(2));
+    c.arka_sag_extra = &addWheelMesh(root, "arka_sag_extra", half, kExtraAxle, spec.visuals, tyre, rubber, wheelOf(3));
   }
   c.wOn_sol = parts.wOn_sol;
   c.wOn_sag = parts.wOn_sag;
@@ -204,8 +247,9 @@ void build(engine::GameObject& root, const CarSpec& spec, CarParts& parts) {
   c.motor = parts.motor = &motor;
   c.idealsound = parts.idealsound = &idle;
 
-  c.far = &addLights(root, assets, "far", engine::Color{1, 0.05f, 0.05f, 1}, spec.visuals);
-  c.backlight = &addLights(root, assets, "backlight", engine::Color{1, 1, 0.95f, 1}, spec.visuals);
+  const car_model::Pieces* lamps = model ? &*model : nullptr;
+  c.far = &addLights(root, assets, "far", engine::Color{1, 0.05f, 0.05f, 1}, spec.visuals, lamps);
+  c.backlight = &addLights(root, assets, "backlight", engine::Color{1, 1, 0.95f, 1}, spec.visuals, lamps);
 }
 
 }  // namespace

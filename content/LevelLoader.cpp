@@ -46,6 +46,24 @@ struct Shared {
     const char* modelNames[kDecorKinds] = {"lamp", "tree", "bush", nullptr, nullptr, nullptr};
     for (int k = 0; k < kDecorKinds; ++k)
       if (modelNames[k] && a.models.has(modelNames[k])) decorModel[static_cast<size_t>(k)] = a.model(modelNames[k]);
+    // The obstacles drawn from model files: the parked cars' four bodies, cones and barriers.
+    for (size_t t = 0; t < kParkedBodies.size(); ++t)
+      if (a.models.has(kParkedBodies[t])) parkedModel[t] = a.model(kParkedBodies[t]);
+    if (a.models.has("cone")) obstacleModel[static_cast<size_t>(ObstacleKind::Cone)] = a.model("cone");
+    if (a.models.has("barrier")) obstacleModel[static_cast<size_t>(ObstacleKind::Barrier)] = a.model("barrier");
+    for (size_t k = 0; k < obstacleModel.size(); ++k)
+      if (obstacleModel[k]) obstacleLead[k] = leadTexture(a, *obstacleModel[k]);
+  }
+  // A touched obstacle turns red and back to white on its own renderer's colour, so the part an
+  // obstacle model shows on the object itself keeps its colour in a texture under a white tint
+  // (one texture per model in the room, shared by every layout).
+  static std::shared_ptr<engine::Texture> leadTexture(Assets& a, const Model& m) {
+    const std::string name = m.name + "_lead";
+    if (!a.textures.has(name)) {
+      const engine::Color c = m.parts.front().material->color;
+      a.textures.put(name, engine::Texture::solid(name, {c.r, c.g, c.b, 1}));
+    }
+    return a.texture(name);
   }
   std::shared_ptr<engine::Mesh> box, cone, line;
   std::array<std::shared_ptr<engine::Texture>, kObstacleKinds> obstacleTex;
@@ -54,6 +72,9 @@ struct Shared {
   std::shared_ptr<engine::Material> carGlassMat, carRubberMat;
   std::array<std::shared_ptr<engine::Material>, kDecorKinds> decorMat;
   std::array<std::shared_ptr<const Model>, kDecorKinds> decorModel;
+  std::array<std::shared_ptr<const Model>, kParkedBodies.size()> parkedModel;
+  std::array<std::shared_ptr<const Model>, kObstacleKinds> obstacleModel;
+  std::array<std::shared_ptr<engine::Texture>, kObstacleKinds> obstacleLead;
 };
 
 constexpr const char* kObstacleObjectNames[kObstacleKinds] = {"Cone", "Barrier", "Wall", "ParkedCar", "Kerb"};
@@ -110,6 +131,24 @@ void buildBay(const Shared& sh, engine::GameObject& layout, const Bay& b) {
   marking(sh, bay, 4, {0, y, -hl}, {b.width + t, 0.01f, t});
 }
 
+// Shows a model on an obstacle: its part of the slot `lead` (or its first part) on the object in
+// `own`, every other part on a child "Part1"... in the file's materials.
+void showObstacleModel(engine::GameObject& o, const Model& model, const char* lead,
+                       std::shared_ptr<engine::Material> own) {
+  size_t first = 0;
+  for (size_t i = 0; i < model.parts.size(); ++i)
+    if (model.parts[i].material->name == lead) {
+      first = i;
+      break;
+    }
+  o.add<engine::MeshRenderer>(model.parts[first].mesh, std::move(own));
+  int child = 0;
+  for (size_t i = 0; i < model.parts.size(); ++i)
+    if (i != first)
+      o.createChild("Part" + std::to_string(++child))
+          .add<engine::MeshRenderer>(model.parts[i].mesh, model.parts[i].material);
+}
+
 void buildObstacle(const Shared& sh, engine::GameObject& layout, const Obstacle& ob, int n) {
   int k = static_cast<int>(ob.kind);
   engine::GameObject& o = layout.createChild(std::string(kObstacleObjectNames[k]) + std::to_string(n));
@@ -121,10 +160,28 @@ void buildObstacle(const Shared& sh, engine::GameObject& layout, const Obstacle&
   auto mat = engine::Material::create("standard", Color::white());
   mat->mainTexture = sh.obstacleTex[k];
   if (ob.kind == ObstacleKind::ParkedCar) {
+    const ParkedLook look = parkedLook(n, ob.box.sizeX, ob.box.sizeZ);
+    if (const auto& model = sh.parkedModel[static_cast<size_t>(look.body)]) {
+      // The file's paint slot, its gloss kept, in the paint the look picked under a white tint.
+      auto paint = model->parts.front().material->clone();
+      for (const Model::Part& p : model->parts)
+        if (p.material->name == "Paint") paint = p.material->clone();
+      paint->color = Color::white();
+      paint->mainTexture = sh.carPaint[static_cast<size_t>(look.paint)];
+      showObstacleModel(o, *model, "Paint", std::move(paint));
+      return;
+    }
     mat->mainTexture = sh.carPaint[static_cast<size_t>(n) % sh.carPaint.size()];
     o.add<engine::MeshRenderer>(sh.carShell, std::move(mat));
     o.createChild("Glass").add<engine::MeshRenderer>(sh.carGlass, sh.carGlassMat);
     o.createChild("Wheels").add<engine::MeshRenderer>(sh.carWheels, sh.carRubberMat);
+    return;
+  }
+  if (const auto& model = sh.obstacleModel[static_cast<size_t>(k)]) {
+    auto own = model->parts.front().material->clone();
+    own->color = Color::white();
+    own->mainTexture = sh.obstacleLead[static_cast<size_t>(k)];
+    showObstacleModel(o, *model, "", std::move(own));
     return;
   }
   o.add<engine::MeshRenderer>(ob.kind == ObstacleKind::Cone ? sh.cone : sh.box, std::move(mat));
@@ -150,6 +207,18 @@ void buildDecor(const Shared& sh, engine::GameObject& layout, const Decor& d, in
 }
 
 }  // namespace
+
+ParkedLook parkedLook(int index, float sizeX, float sizeZ) {
+  // Long footprints get the longer bodies; the index walks through the three of each length and
+  // through the palette at another pace, so neighbours differ and every run looks the same.
+  static constexpr int kShort[] = {0, 1, 2}, kLong[] = {2, 3, 1};  // hatchback, saloon, suv / suv, van, saloon
+  const bool longOne = sizeZ >= 4.35f || sizeX >= 1.88f;
+  const int pick = ((index % 3) + 3) % 3;
+  ParkedLook look;
+  look.body = longOne ? kLong[pick] : kShort[pick];
+  look.paint = ((index * 5 + static_cast<int>(sizeZ * 10.0f)) % kParkedPaints + kParkedPaints) % kParkedPaints;
+  return look;
+}
 
 std::array<BayVolume, 4> cornerVolumes(float W, float L) {
   // The body (half sizes 0.9 x 2.1) reaches past the inner edge x0 on both sides exactly while

@@ -39,6 +39,17 @@ LayoutSet buildLevelLayouts(engine::GameObject& parent, const std::array<std::st
 // The layouts the game ships (built into the binary).
 LayoutSet buildGameLayouts(engine::GameObject& parent);
 
+// The parked cars' model files, by body: hatchback, saloon, SUV, van.
+inline constexpr std::array<const char*, 4> kParkedBodies = {"car_hatchback", "car_saloon", "car_suv", "car_van"};
+inline constexpr int kParkedPaints = 6;  // blue, silver, white, black, green, yellow
+// Which body (an index into kParkedBodies) and paint a parked car shows, chosen from its index in
+// the layout and its footprint, so every run looks the same and neighbours differ.
+struct ParkedLook {
+  int body = 0;
+  int paint = 0;
+};
+ParkedLook parkedLook(int index, float sizeX, float sizeZ);
+
 // Corner volumes of a bay in the bay's own space (centre, size): the car's 1.8 x 4.2 m body
 // reaches into all four only while it stands within the bay. Exposed for the tests.
 struct BayVolume {

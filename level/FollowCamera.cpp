@@ -175,7 +175,7 @@ void FollowCamera::place(float dt, bool snap) {
   const engine::Vec3 from = lookPoint();
   const engine::Vec3 wanted = looked(swung(rigPosition_));
   const engine::Vec3 arm = wanted - from;
-  occluders_.gather(engine(), &target->gameObject(), &gameObject(), occluders_.candidates());
+  occluders_.refresh(engine(), &target->gameObject(), &gameObject());
   const engine::Vec3 outside = occluders_.keepOutside(from, wanted);
   const float len = arm.magnitude();
   const float allowed = len > 1e-4f ? (outside - from).magnitude() / len : 1.0f;

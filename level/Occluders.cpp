@@ -25,7 +25,7 @@ bool drawsSolid(const engine::MeshRenderer& r) {
   return r.enabled() && r.mesh() && m && m->shader != "ui" && m->shader != "particle";
 }
 
-// Bounds of the few meshes the scene shares, so a mesh's vertices are read once.
+// Bounds of the few meshes the scene shares, so a mesh's vertices are read once by gather().
 engine::Bounds boundsOf(const engine::Mesh& m) {
   struct Entry {
     const engine::Mesh* mesh;
@@ -40,27 +40,69 @@ engine::Bounds boundsOf(const engine::Mesh& m) {
   return cache.back().bounds;
 }
 
-void walk(engine::GameObject& o, const engine::GameObject* car, const engine::GameObject* camera,
-          std::vector<Occluders::Box>& out) {
+// A sphere holding every line from the eye to the points (they all lie in their convex hull), so
+// that objects clear of it are passed over with one test.
+struct Reach {
+  Vec3 mid;
+  float radius;
+  Reach(Vec3 eye, const std::array<Vec3, 5>& points) {
+    mid = eye;
+    for (const Vec3& p : points) mid = mid + p;
+    mid = mid * (1.0f / 6.0f);
+    float r2 = (eye - mid).sqrMagnitude();
+    for (const Vec3& p : points) r2 = std::max(r2, (p - mid).sqrMagnitude());
+    radius = std::sqrt(r2);
+  }
+  bool touches(const Occluders::Box& b) const {
+    const float near = radius + b.radius;
+    return (b.centre - mid).sqrMagnitude() <= near * near;
+  }
+};
+
+// The object's box as it stands now, from its mesh's bounds; false when it is flat or lower than
+// the height that can be in the way.
+bool boxOf(engine::MeshRenderer& r, const engine::Bounds& b, bool solid, Occluders::Box& out) {
+  const engine::Transform& t = r.gameObject().transform();
+  const Vec3 scale = t.lossyScale();
+  const bool flat = std::fabs(scale.x) < 1e-6f || std::fabs(scale.y) < 1e-6f || std::fabs(scale.z) < 1e-6f;
+  if (flat || b.size().y * std::fabs(scale.y) < Occluders::kMinHeight) return false;
+  const engine::Quat rot = t.rotation();
+  const Vec3 pos = t.position();
+  const Vec3 half = b.size() * 0.5f;
+  const Vec3 c = b.center();
+  out = {&r,
+         pos,
+         rot.inverse(),
+         scale,
+         b.min,
+         b.max,
+         pos + rot * Vec3{c.x * scale.x, c.y * scale.y, c.z * scale.z},
+         Vec3{half.x * scale.x, half.y * scale.y, half.z * scale.z}.magnitude(),
+         solid};
+  return true;
+}
+
+// Visits the drawn objects of the active part of the tree under o, leaving out the canvases, the
+// car and the camera.
+template <class F>
+void walk(engine::GameObject& o, const engine::GameObject* car, const engine::GameObject* camera, F&& visit) {
   if (!o.activeInHierarchy() || &o == car || &o == camera || o.get<engine::RectTransform>() || o.get<engine::Canvas>())
     return;
-  if (auto* r = o.get<engine::MeshRenderer>(); r && drawsSolid(*r)) {
-    const engine::Bounds b = boundsOf(*r->mesh());
-    const engine::Transform& t = o.transform();
-    const Vec3 scale = t.lossyScale();
-    const bool flat = std::fabs(scale.x) < 1e-6f || std::fabs(scale.y) < 1e-6f || std::fabs(scale.z) < 1e-6f;
-    if (!flat && b.size().y * std::fabs(scale.y) >= Occluders::kMinHeight) {
-      const engine::Quat rot = t.rotation();
-      const Vec3 pos = t.position();
-      const Vec3 half = b.size() * 0.5f;
-      const Vec3 c = b.center();
-      out.push_back({r, pos, rot.inverse(), scale, b.min, b.max,
-                     pos + rot * Vec3{c.x * scale.x, c.y * scale.y, c.z * scale.z},
-                     Vec3{half.x * scale.x, half.y * scale.y, half.z * scale.z}.magnitude(),
-                     o.get<engine::Collider>() != nullptr});
-    }
-  }
-  for (auto& c : o.children()) walk(*c, car, camera, out);
+  if (auto* r = o.get<engine::MeshRenderer>()) visit(*r);
+  for (auto& c : o.children()) walk(*c, car, camera, visit);
+}
+
+template <class F>
+void walkScene(engine::Engine& e, const engine::GameObject* car, const engine::GameObject* camera, F&& visit) {
+  if (engine::Scene* s = e.activeScene())
+    for (auto& root : s->roots()) walk(*root, car, camera, visit);
+}
+
+// Changes whenever the transform or one of its parents' transforms changes.
+uint64_t poseKey(const engine::Transform& t) {
+  uint64_t k = 0;
+  for (const engine::Transform* p = &t; p; p = p->parent()) k += uint64_t{p->version()} + 1;
+  return k;
 }
 
 // Distance from p to segment a..b.
@@ -83,8 +125,60 @@ std::array<Vec3, 5> Occluders::sightPoints(const engine::Transform& car) {
 void Occluders::gather(engine::Engine& e, const engine::GameObject* car, const engine::GameObject* camera,
                        std::vector<Box>& out) {
   out.clear();
-  if (engine::Scene* s = e.activeScene())
-    for (auto& root : s->roots()) walk(*root, car, camera, out);
+  walkScene(e, car, camera, [&](engine::MeshRenderer& r) {
+    Box b;
+    if (drawsSolid(r) && boxOf(r, boundsOf(*r.mesh()), r.gameObject().get<engine::Collider>() != nullptr, b))
+      out.push_back(b);
+  });
+}
+
+void Occluders::rebuild(engine::Engine& e, const engine::GameObject* car, const engine::GameObject* camera) {
+  tracked_.clear();
+  walkScene(e, car, camera, [&](engine::MeshRenderer& r) {
+    tracked_.push_back(
+        {&r, r.gameObject().get<engine::Collider>() != nullptr, false, false, nullptr, 0, nullptr, 0, {}});
+  });
+  candidates_.reserve(tracked_.size());
+  faded_.reserve(tracked_.size() + faded_.size());
+  while (sparePool_.size() < tracked_.size()) {
+    auto m = std::make_shared<engine::Material>();
+    // Room for the names copied in when it is used, so using it never allocates.
+    m->name.reserve(64);
+    m->shader.reserve(32);
+    sparePool_.push_back(std::move(m));
+  }
+  sparePool_.reserve(sparePool_.size() + faded_.size());
+  walkedVersion_ = e.hierarchyVersion();
+  walkedEngine_ = &e;
+  walkedCar_ = car;
+  walkedCamera_ = camera;
+  ++walks_;
+}
+
+void Occluders::refresh(engine::Engine& e, const engine::GameObject* car, const engine::GameObject* camera) {
+  if (walks_ == 0 || walkedVersion_ != e.hierarchyVersion() || walkedEngine_ != &e || walkedCar_ != car ||
+      walkedCamera_ != camera)
+    rebuild(e, car, camera);
+  candidates_.clear();
+  for (Tracked& t : tracked_) {
+    engine::MeshRenderer& r = *t.renderer;
+    const engine::Mesh* mesh = r.mesh().get();
+    const engine::Material* material = r.material().get();
+    if (!r.enabled() || !mesh || !material) continue;
+    if (material != t.material) {
+      t.material = material;
+      t.drawn = drawsSolid(r);
+    }
+    if (!t.drawn) continue;
+    const uint64_t key = poseKey(r.gameObject().transform());
+    if (key != t.poseKey || mesh != t.mesh || mesh->version() != t.meshVersion) {
+      t.poseKey = key;
+      t.mesh = mesh;
+      t.meshVersion = mesh->version();
+      t.standing = boxOf(r, mesh->bounds(), t.solid, t.box);
+    }
+    if (t.standing) candidates_.push_back(&t.box);
+  }
 }
 
 bool Occluders::segmentHits(const Box& box, Vec3 a, Vec3 b, float grow, float& tIn, float& tOut) {
@@ -124,8 +218,10 @@ bool Occluders::clearView(engine::Engine& e, const engine::GameObject* car, cons
                           const std::array<Vec3, 5>& points) {
   std::vector<Box> all;
   gather(e, car, camera, all);
+  const Reach reach(eye, points);
   float t0, t1;
   for (const Box& b : all) {
+    if (!reach.touches(b)) continue;
     // A camera inside a wall does not see the car through it, whatever the wall's look.
     if (b.solid && segmentHits(b, eye, eye, 0, t0, t1)) return false;
     if (seeThrough(*b.renderer)) continue;
@@ -140,9 +236,14 @@ Vec3 Occluders::keepOutside(Vec3 from, Vec3 eye) const {
   for (int round = 0; round < 4; ++round) {
     float nearest = 1;
     bool inside = false;
-    for (const Box& b : candidates_) {
+    // The arm grown by the skin lies in one sphere: objects clear of it are passed over at once.
+    const Vec3 mid = (from + eye) * 0.5f;
+    const float reach = (eye - from).magnitude() * 0.5f + kSkin;
+    for (const Box* box : candidates_) {
+      const Box& b = *box;
+      const float near = reach + b.radius;
       float t0, t1;
-      if (!b.solid || !segmentHits(b, from, eye, kSkin, t0, t1) || t1 < 1 - 1e-5f) continue;
+      if (!b.solid || (b.centre - mid).sqrMagnitude() > near * near || !segmentHits(b, from, eye, kSkin, t0, t1) || t1 < 1 - 1e-5f) continue;
       if (t0 <= 0) continue;  // the car itself stands in it: pulling in would not help
       inside = true;
       nearest = std::min(nearest, t0);
@@ -155,8 +256,11 @@ Vec3 Occluders::keepOutside(Vec3 from, Vec3 eye) const {
 
 void Occluders::update(Vec3 eye, const std::array<Vec3, 5>& points, float dt) {
   for (Faded& f : faded_) f.inWay = false;
-  for (const Box& b : candidates_) {
+  const Reach reach(eye, points);
+  for (const Box* box : candidates_) {
+    const Box& b = *box;
     engine::MeshRenderer* r = b.renderer;
+    if (!reach.touches(b)) continue;
     bool inWay = false;
     float t0, t1;
     for (const Vec3& p : points)
@@ -169,20 +273,29 @@ void Occluders::update(Vec3 eye, const std::array<Vec3, 5>& points, float dt) {
     if (it != faded_.end()) {
       // Back in the way while it was easing back: see-through again at once.
       it->inWay = true;
-      engine::Color& c = r->ownMaterial().color;
+      engine::Color& c = look(*it).color;
       c.a = std::min(c.a, std::min(it->alpha, kFirstAlpha));
       continue;
     }
-    Faded f{r, nullptr, {}, 1, true};
+    Faded f{r, nullptr, nullptr, {}, 1, true};
     if (r->hasOwnMaterial()) {
       f.shader = r->material()->shader;
       f.alpha = r->material()->color.a;
     } else {
-      // A shared material stays as it is for every other object; this one draws with a copy.
+      // A shared material stays as it is for every other object; this one draws with a copy from
+      // the pool (made when the list of objects was made).
       f.shared = r->material();
       f.alpha = f.shared->color.a;
+      if (!sparePool_.empty()) {
+        f.spare = std::move(sparePool_.back());
+        sparePool_.pop_back();
+      } else {
+        f.spare = std::make_shared<engine::Material>();
+      }
+      *f.spare = *f.shared;
+      r->setMaterial(f.spare);
     }
-    engine::Material& m = r->ownMaterial();
+    engine::Material& m = look(f);
     m.shader = "transparent";
     m.color.a = std::min(f.alpha, kFirstAlpha);
     faded_.push_back(std::move(f));
@@ -190,7 +303,7 @@ void Occluders::update(Vec3 eye, const std::array<Vec3, 5>& points, float dt) {
   const float step = engine::clamp01(kFadeRate * dt);
   for (size_t i = 0; i < faded_.size();) {
     Faded& f = faded_[i];
-    engine::Material& m = f.renderer->ownMaterial();
+    engine::Material& m = look(f);
     if (!f.renderer->gameObject().activeInHierarchy()) {
       restore(f);
     } else if (f.inWay) {
@@ -210,9 +323,16 @@ void Occluders::update(Vec3 eye, const std::array<Vec3, 5>& points, float dt) {
   }
 }
 
+engine::Material& Occluders::look(Faded& f) { return f.spare ? *f.spare : f.renderer->ownMaterial(); }
+
 void Occluders::restore(Faded& f) {
   if (f.shared) {
     f.renderer->setMaterial(f.shared);
+    f.shared.reset();
+    if (f.spare) {
+      f.spare->mainTexture.reset();  // the pool keeps no texture alive
+      sparePool_.push_back(std::move(f.spare));
+    }
   } else {
     engine::Material& m = f.renderer->ownMaterial();
     m.shader = f.shader;

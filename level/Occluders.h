@@ -1,8 +1,11 @@
 #pragma once
-// What stands between the in-level camera and the car. Each frame the camera rig walks the active
-// part of the scene (never into inactive subtrees, the canvases, the car or the camera) for drawn
-// objects that stand up from the ground, and tests the lines from the camera to a few points on
-// the car against each object's box (the mesh's bounds in its own frame). Objects on a line are
+// What stands between the in-level camera and the car. The camera rig keeps a list of the drawn
+// objects in the active part of the scene (never in inactive subtrees, the canvases, the car or
+// the camera), walking the scene again only when the engine's hierarchy version says objects or
+// components came, went or were switched on or off; each frame it takes from that list the objects
+// that stand up from the ground (their boxes refreshed only when they moved or their mesh changed),
+// and tests the lines from the camera to a few points on the car against each object's box (the
+// mesh's bounds in its own frame). Objects on a line are
 // drawn see-through for as long as they are in the way and ease back afterwards; the rig also
 // pulls the camera in along its arm so it never stands inside a solid one (one with a collider:
 // walls, barriers, parked cars). Trees, bushes and lamps only fade: a camera inside a tree's
@@ -18,6 +21,7 @@ namespace engine {
 class Engine;
 class GameObject;
 class Material;
+class Mesh;
 class MeshRenderer;
 class Transform;
 }  // namespace engine
@@ -51,7 +55,7 @@ class Occluders {
     bool solid;  // it has a collider: a wall, a barrier, a parked car, a cone
   };
 
-  // Objects that may stand in the way now.
+  // Objects that may stand in the way now, found by a walk of the scene.
   static void gather(engine::Engine& e, const engine::GameObject* car, const engine::GameObject* camera,
                      std::vector<Box>& out);
   // The part of segment a..b (0..1) inside the box grown by `grow` metres; false when none is.
@@ -63,6 +67,13 @@ class Occluders {
   static bool clearView(engine::Engine& e, const engine::GameObject* car, const engine::GameObject* camera,
                         engine::Vec3 eye, const std::array<engine::Vec3, 5>& points);
 
+  // Brings candidates() up to date for this frame: the same objects gather() finds, the scene
+  // walked again only when its hierarchy changed (or the car or camera is another one). Copies of
+  // shared materials for fading are made here, when the list is made, never while fading.
+  void refresh(engine::Engine& e, const engine::GameObject* car, const engine::GameObject* camera);
+  // How many times refresh() walked the scene.
+  uint64_t walks() const { return walks_; }
+
   // Pulls `eye` in toward `from` until it stands outside every solid candidate; returns it.
   engine::Vec3 keepOutside(engine::Vec3 from, engine::Vec3 eye) const;
   // Fades the candidates on the lines from `eye` to `points`, eases the others back; dt in seconds.
@@ -70,21 +81,46 @@ class Occluders {
   // Gives every faded object its own look back at once.
   void restoreAll();
 
-  std::vector<Box>& candidates() { return candidates_; }
+  // The objects that may be in the way this frame (as of the last refresh()).
+  const std::vector<const Box*>& candidates() const { return candidates_; }
   size_t fadedCount() const { return faded_.size(); }
 
  private:
   struct Faded {
     engine::MeshRenderer* renderer;
     std::shared_ptr<engine::Material> shared;  // the material it drew with, when it was shared
+    std::shared_ptr<engine::Material> spare;   // the copy of it drawn meanwhile, from the pool
     std::string shader;                        // its own shader and alpha, when it had its own
     float alpha;
     bool inWay;
   };
+  // A drawn object of the walked list and its box as last worked out.
+  struct Tracked {
+    engine::MeshRenderer* renderer;
+    bool solid;
+    bool drawn;           // drawn solid, as of material
+    bool standing;        // tall enough, as of poseKey and mesh
+    const engine::Material* material;
+    uint64_t poseKey;     // its transform's and its parents' versions added up
+    const engine::Mesh* mesh;
+    uint32_t meshVersion;
+    Box box;
+  };
+  void rebuild(engine::Engine& e, const engine::GameObject* car, const engine::GameObject* camera);
+  engine::Material& look(Faded& f);
   void restore(Faded& f);
 
-  std::vector<Box> candidates_;
+  std::vector<const Box*> candidates_;
   std::vector<Faded> faded_;
+  std::vector<Tracked> tracked_;
+  // Copies for shared materials while their objects are faded: at least one per tracked object,
+  // made when the list is made.
+  std::vector<std::shared_ptr<engine::Material>> sparePool_;
+  uint64_t walkedVersion_ = 0;
+  const engine::Engine* walkedEngine_ = nullptr;
+  const engine::GameObject* walkedCar_ = nullptr;
+  const engine::GameObject* walkedCamera_ = nullptr;
+  uint64_t walks_ = 0;
 };
 
 }  // namespace level

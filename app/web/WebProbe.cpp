@@ -2,14 +2,19 @@
 
 #include <cctype>
 #include <cstdio>
+#include <set>
 #include <sstream>
+#include <vector>
 
 #include "app/desktop/AdOverlay.h"
 #include "app/drivers/DrivingHands.h"
 #include "app/script/ScriptDriver.h"
 #include "app/web/WebPlatform.h"
+#include "content/assets/Assets.h"
+#include "content/assets/Model.h"
 #include "engine/adsdk/AdSdk.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/MeshRenderer.h"
 #include "level/PrefKeys.h"
 #include "vehicle/SteerWheel.h"
 #include "vehicle/car.h"
@@ -30,6 +35,30 @@ bool plainName(const std::string& s) {
   for (char c : s)
     if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
   return true;
+}
+
+// The models the assets room has read so far, and how many active renderers of the active scene
+// draw a part of one: what shows that the page draws the model files, not the stand-in meshes.
+struct ModelsShown {
+  size_t models = 0, renderers = 0;
+};
+
+ModelsShown modelsShown(engine::Engine& engine) {
+  ModelsShown out;
+  content::Assets& assets = content::Assets::of(engine);
+  std::set<const engine::Mesh*> parts;
+  for (const std::string& name : assets.models.names()) {
+    if (!assets.models.made(name)) continue;
+    ++out.models;
+    for (const content::Model::Part& p : assets.model(name)->parts) parts.insert(p.mesh.get());
+  }
+  engine::Scene* scene = engine.activeScene();
+  if (!scene || parts.empty()) return out;
+  std::vector<engine::MeshRenderer*> renderers;
+  for (const auto& root : scene->roots()) root->getAllInChildren(renderers, false);
+  for (const engine::MeshRenderer* r : renderers)
+    if (r->enabled() && parts.count(r->mesh().get())) ++out.renderers;
+  return out;
 }
 
 }  // namespace
@@ -60,6 +89,9 @@ std::string Probe::state(const std::string& keys) const {
     o << "null";
   o << ",\"saving\":" << (flush_.outstanding() ? "true" : "false") << ",\"flushes\":" << flush_.flushes()
     << ",\"flushFailures\":" << flush_.failures();
+  ModelsShown shown = modelsShown(engine_);
+  o << ",\"modelsSupported\":" << (content::modelsSupported() ? "true" : "false") << ",\"models\":" << shown.models
+    << ",\"modelRenderers\":" << shown.renderers;
   // The full-screen advert on screen, and the centre of its close button.
   if (auto* sdk = engine_.system<engine::adsdk::AdSdk>()) {
     ScreenRect close = AdOverlay::closeButton(engine_.screenSize());

@@ -36,11 +36,13 @@ class Probe {
   ~Probe();
 
   // {"scene":1,"frames":N,"gameFrames":N,"timeScale":1,"paused":false,"frameMs":M,"speed":KMH|null,"pedal":-1..1|null,"wheel":DEGREES|null,"saving":false,"flushes":N,
-  //  "flushFailures":N,"fullscreen":"none","adClose":{"x":X,"y":Y},"screenWidth":W,
-  //  "screenHeight":H,"keys":{"Cash":400,...}}; keys is a comma-separated list of saved keys
-  // (integers; "distance" reads as a float); adClose is the full-screen advert's close button in
-  // engine pixels (origin bottom left). frames counts the page's frames, gameFrames the
-  // engine's (none run while a full-screen advert pauses the game).
+  //  "flushFailures":N,"modelsSupported":true,"models":N,"modelRenderers":N,"fullscreen":"none",
+  //  "adClose":{"x":X,"y":Y},"screenWidth":W,"screenHeight":H,"keys":{"Cash":400,...}}; keys is a
+  // comma-separated list of saved keys (integers; "distance" reads as a float); adClose is the
+  // full-screen advert's close button in engine pixels (origin bottom left). frames counts the
+  // page's frames, gameFrames the engine's (none run while a full-screen advert pauses the game).
+  // models counts the model files read so far, modelRenderers the active renderers of the active
+  // scene that draw a part of one.
   std::string state(const std::string& keys) const;
   // {"found":true,"active":true,"x":X,"y":Y,"screenWidth":W,"screenHeight":H}: the centre of the
   // object at PATH (as the script driver names it) in engine pixels, origin bottom left.

@@ -46,6 +46,8 @@ class Shelf {
   // Says how to make the asset called name when it is first asked for.
   void recipe(std::string name, Recipe make) { recipes_[std::move(name)] = std::move(make); }
   bool has(std::string_view name) const { return made_.count(name) || recipes_.count(name); }
+  // Whether the asset called name has been made (or put in) already; makes nothing.
+  bool made(std::string_view name) const { return made_.count(name) != 0; }
   // Every name on the shelf, made or not, in order.
   std::vector<std::string> names() const {
     std::vector<std::string> all;

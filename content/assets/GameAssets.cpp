@@ -410,6 +410,45 @@ void addGarageMeshes(Assets& a) {
   a.meshes.recipe("display_wheel", [] { return shared(Mesh::cylinder(0.3f, 0.25f)); });
 }
 
+// The arrow of the driving aid toward the bay: a flat slab pointing along +Z, 1.8 m long, its
+// middle at the origin.
+std::shared_ptr<Mesh> aidArrow() {
+  const engine::Vec2 outline[7] = {{-0.22f, -0.9f}, {0.22f, -0.9f}, {0.22f, 0.1f}, {0.6f, 0.1f},
+                                   {0, 0.9f},       {-0.6f, 0.1f},  {-0.22f, 0.1f}};
+  const float h = 0.08f;
+  Mesh m;
+  m.name = "aid_arrow";
+  auto vertex = [&m](Vec3 p, Vec3 n) {
+    m.positions.push_back(p);
+    m.normals.push_back(n);
+    m.uvs.push_back({p.x, p.z});
+    return static_cast<uint32_t>(m.positions.size() - 1);
+  };
+  // Top and bottom: the shaft's quad and the head's triangle, wound counter-clockwise from above.
+  for (float y : {h, -h}) {
+    const Vec3 n{0, y > 0 ? 1.0f : -1.0f, 0};
+    uint32_t v[7];
+    for (int i = 0; i < 7; ++i) v[i] = vertex({outline[i].x, y, outline[i].y}, n);
+    const uint32_t tris[3][3] = {{v[0], v[6], v[1]}, {v[1], v[6], v[2]}, {v[3], v[5], v[4]}};
+    for (const auto& t : tris) {
+      if (y > 0)
+        m.indices.insert(m.indices.end(), {t[0], t[1], t[2]});
+      else
+        m.indices.insert(m.indices.end(), {t[0], t[2], t[1]});
+    }
+  }
+  // The rim: one outward quad per edge of the outline.
+  for (int i = 0; i < 7; ++i) {
+    const engine::Vec2 a = outline[i], b = outline[(i + 1) % 7];
+    Vec3 n{b.y - a.y, 0, -(b.x - a.x)};
+    n = n.normalized();
+    const uint32_t a0 = vertex({a.x, -h, a.y}, n), a1 = vertex({a.x, h, a.y}, n);
+    const uint32_t b0 = vertex({b.x, -h, b.y}, n), b1 = vertex({b.x, h, b.y}, n);
+    m.indices.insert(m.indices.end(), {a0, a1, b0, b0, a1, b1});
+  }
+  return shared(std::move(m));
+}
+
 void addMeshes(Assets& a) {
   addCarMeshes(a);
   addGarageMeshes(a);
@@ -427,6 +466,8 @@ void addMeshes(Assets& a) {
   a.meshes.recipe("test_cone", [] { return shared(Mesh::cone(0.25f, 0.8f)); });
   a.meshes.recipe("test_wall", [] { return shared(Mesh::box({6, 1.2f, 0.4f})); });
   a.meshes.recipe("test_bollard", [] { return shared(Mesh::box({0.3f, 1.0f, 0.3f})); });
+  // The driving aids' pieces.
+  a.meshes.recipe("aid_arrow", aidArrow);
 }
 
 // ---- shared materials

@@ -34,6 +34,13 @@ engine::Bounds Model::bounds() const {
   return b;
 }
 
+std::vector<Model::Part> Model::partsOf(const std::string& node) const {
+  std::vector<Part> out;
+  for (const Part& p : parts)
+    if (p.node == node) out.push_back(p);
+  return out;
+}
+
 size_t Model::triangleCount() const {
   size_t n = 0;
   for (const Part& p : parts) n += p.mesh ? p.mesh->triangleCount() : 0;
@@ -97,7 +104,7 @@ void addNode(const aiScene& scene, const aiNode& node, const aiMatrix4x4& parent
     if (mesh->indices.empty()) continue;
     std::shared_ptr<engine::Material> mat =
         src.mMaterialIndex < materials.size() ? materials[src.mMaterialIndex] : engine::Material::create("standard");
-    model.parts.push_back({std::move(mesh), std::move(mat)});
+    model.parts.push_back({std::move(mesh), std::move(mat), node.mName.C_Str()});
   }
   for (unsigned c = 0; c < node.mNumChildren; ++c) addNode(scene, *node.mChildren[c], world, materials, model);
 }

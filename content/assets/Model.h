@@ -22,12 +22,15 @@ struct Model {
   struct Part {
     std::shared_ptr<engine::Mesh> mesh;
     std::shared_ptr<engine::Material> material;
+    std::string node;  // the name of the file's node it hangs under ("wheel_fl" on a car, say)
   };
   std::string name;
   std::vector<Part> parts;
 
   engine::Bounds bounds() const;  // of every part together
   size_t triangleCount() const;
+  // The parts under the named node, in file order.
+  std::vector<Part> partsOf(const std::string& node) const;
 };
 
 // Reads a model from a file's bytes (a .glb, or any format the library reads). Throws
@@ -41,8 +44,8 @@ struct ModelFile {
   size_t size;
 };
 std::span<const ModelFile> builtInModelFiles();
-// False in a build without the import library (the web build): no models, and the game shows its
-// procedural meshes instead.
+// False in a build without the import library (a desktop without libassimp; the web build has its
+// own copy): no models, and the game shows its procedural meshes instead.
 bool modelsSupported();
 
 // Shows the model on o: its first part on o itself, each further part on a child "Part1"... , all

@@ -16,9 +16,12 @@
 #include "frontend/SettingsMenu.h"
 #include "frontend/UI_Drag.h"
 #include "frontend/garageOrbit.h"
+#include "level/BayArrow.h"
+#include "level/BayCorners.h"
 #include "level/CarPlay.h"
 #include "level/FollowCamera.h"
 #include "level/Gamemanager.h"
+#include "level/GuideLines.h"
 #include "level/ParkingSensors.h"
 #include "level/Replay.h"
 #include "level/SensorPanel.h"
@@ -50,6 +53,7 @@ void applyLookToPlayer(engine::GameObject& player, const Garage& garage) {
 LevelSide buildLevelParts(engine::Scene& scene, Layouts layouts) {
   LevelSide level;
   level.world = buildLevelWorld(scene, layouts);
+  level.aids = buildLevelAids(scene);
   level.panels = buildLevelPanels(scene, *level.world.gm, *level.world.followCamera, *level.world.replay);
   return level;
 }
@@ -81,6 +85,12 @@ void wireLevelSide(LevelSide& level) {
   for (size_t i = 0; i < w.touchFlashes.size(); ++i) p.touchFeedback->Flashes[i] = w.touchFlashes[i];
   p.freeLook->Camera = w.followCamera;
   p.sensorPanel->sensors = w.car.root->get<level::ParkingSensors>();
+  const LevelAids& aids = level.aids;
+  aids.guideLines->Car = w.car.controller;
+  aids.guideLines->gear = p.driving.gear;
+  aids.bayArrow->GameManager = w.gm;
+  aids.bayArrow->Camera = w.followCamera;
+  aids.bayCorners->GameManager = w.gm;
   gm.Hand = p.Hand;
   gm.CarStartaudio = w.startSound;
   gm.Player = w.car.root;

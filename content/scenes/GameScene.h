@@ -5,6 +5,7 @@
 // that points from one builder's objects into another's, each in one place.
 #include "content/scenes/FrontEnd.h"
 #include "content/scenes/Garage.h"
+#include "content/scenes/LevelAids.h"
 #include "content/scenes/LevelPanels.h"
 #include "content/scenes/LevelWorld.h"
 
@@ -17,6 +18,7 @@ namespace content {
 // The level side alone: what a level needs without the front end.
 struct LevelSide {
   LevelWorld world;
+  LevelAids aids;
   LevelPanels panels;
 };
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/assets/Assets.h"
+#include "content/assets/CarModel.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -102,10 +103,25 @@ void buildRoom(engine::Scene& scene, Assets& assets, Garage& g) {
   g.city = &city;
 }
 
-// The display car of the garage: a body in CarBody, four wheels in CarTire, a bonnet decal.
+// The display car of the garage: the player's car model with its paint slot in CarBody, its tyres
+// in CarTire and its decal in CarDecal; without the model, boxes in the same three looks.
 void buildDisplayCar(engine::Scene& scene, Assets& assets, Garage& g) {
   GameObject& car = scene.create("Car");
   car.transform().setLocalPosition(kGaragePos + Vec3{0, kDeckHeight, 0});  // on the turntable
+  g.displayCar = &car;
+  if (assets.models.has("car")) {
+    const car_model::Pieces model = car_model::cut(*assets.model("car"));
+    const car_model::Looks looks{g.carBody, g.carTire, g.carDecal};
+    car_model::showBody(car, model, "Body", "Decal", looks);
+    const char* names[] = {"on_sol", "on_sag", "arka_sol", "arka_sag"};
+    for (size_t i = 0; i < 4; ++i) {
+      GameObject& wheel = car.createChild(names[i]);
+      wheel.transform().setLocalPosition(model.wheelCentres[i]);
+      car_model::showWheel(wheel, model.wheels[i], looks);
+    }
+    car.setActive(false);
+    return;
+  }
   meshObject(car, "Body", assets.mesh("display_body"), {0, 0.65f, 0}, g.carBody);
   meshObject(car, "Cabin", assets.mesh("display_cabin"), {0, 1.25f, -0.3f}, g.carBody);
   auto& decal = meshObject(car, "Decal", assets.mesh("display_decal"), {0, 1.005f, 1.4f}, g.carDecal);

@@ -11,6 +11,7 @@ Time& Component::time() const { return engine().time(); }
 void Component::setEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
+  engine().hierarchyChanged();
   if (engine().building() || !created_ || !gameObject_->activeInHierarchy() || gameObject_->destroyed()) return;
   if (on && !live_) {
     engine().componentBecameLive(*this);

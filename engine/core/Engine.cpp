@@ -27,6 +27,7 @@ GameObject& Scene::create(std::string name) {
   auto obj = std::make_unique<GameObject>(engine_, this, std::move(name));
   GameObject& ref = *obj;
   roots_.push_back(std::move(obj));
+  engine_.hierarchyChanged();
   return ref;
 }
 
@@ -97,6 +98,7 @@ void Engine::doLoadScene(int index) {
     compactLive();
   }
   active_ = std::make_unique<Scene>(*this, entry->index, entry->name);
+  hierarchyChanged();
   ++buildDepth_;
   try {
     entry->builder(*active_);
@@ -140,6 +142,7 @@ void Engine::destroy(GameObject& obj) {
   };
   mark(obj);
   destroyQueue_.push_back(&obj);
+  hierarchyChanged();
 }
 
 void Engine::teardown(GameObject& obj) {
@@ -160,6 +163,7 @@ void Engine::teardown(GameObject& obj) {
 
 void Engine::freeDestroyed() {
   if (destroyQueue_.empty()) return;
+  hierarchyChanged();
   std::vector<GameObject*> roots;
   for (GameObject* g : destroyQueue_)
     if (!g->parent_ || !g->parent_->destroyPending_) roots.push_back(g);
@@ -178,6 +182,7 @@ void Engine::freeDestroyed() {
 // --- Registration ----------------------------------------------------------------------------
 
 void Engine::componentBecameLive(Component& c) {
+  hierarchyChanged();
   c.live_ = true;
   c.liveIndex_ = static_cast<int>(live_.size());
   live_.push_back(&c);
@@ -188,6 +193,7 @@ void Engine::componentBecameLive(Component& c) {
 }
 
 void Engine::componentLeftLive(Component& c) {
+  hierarchyChanged();
   c.live_ = false;
   if (c.liveIndex_ >= 0 && c.liveIndex_ < static_cast<int>(live_.size()) && live_[c.liveIndex_] == &c)
     live_[c.liveIndex_] = nullptr;
@@ -197,6 +203,7 @@ void Engine::componentLeftLive(Component& c) {
 }
 
 void Engine::componentDestroyed(Component& c) {
+  hierarchyChanged();
   instances_.remove(c);
   for (Delayed& d : delayed_)
     if (d.target == &c) d.target = nullptr;

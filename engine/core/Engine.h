@@ -126,12 +126,21 @@ class Engine {
   void startRoutine(Component& owner, Routine routine);
 
   // Called by objects and components as their state changes.
-  void componentAdded(Component& c) { instances_.add(c); }
+  void componentAdded(Component& c) {
+    instances_.add(c);
+    hierarchyChanged();
+  }
   void componentBecameLive(Component& c);
   void componentLeftLive(Component& c);
   void componentDestroyed(Component& c);
 
   int64_t frameCount() const { return time_.frameCount; }
+  // Bumped whenever an object is created, destroyed, reparented, moved between scenes or becomes
+  // active or inactive in the hierarchy, and whenever a component is added, enabled, disabled or
+  // destroyed. Code that keeps a list of objects found by walking the scenes compares it to know
+  // when to walk again, instead of walking every frame.
+  uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+  void hierarchyChanged() { ++hierarchyVersion_; }
   uint64_t nextWaitSerial() { return ++waitSerial_; }
 
  private:
@@ -198,6 +207,7 @@ class Engine {
   std::vector<void*> stoppedWhileRunning_;  // stopped from inside their own resumption
   std::vector<size_t> dueScratch_;
   uint64_t waitSerial_ = 0;
+  uint64_t hierarchyVersion_ = 0;
 };
 
 }  // namespace engine

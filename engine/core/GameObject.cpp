@@ -78,6 +78,7 @@ void GameObject::setActive(bool active) {
 
 void GameObject::propagateActivation(bool now) {
   activeInHierarchy_ = now;
+  engine_.hierarchyChanged();
   if (!engine_.building() && !destroyPending_) {
     for (size_t i = 0; i < components_.size() && activeInHierarchy_ == now; ++i) {
       Component& c = *components_[i];
@@ -123,6 +124,7 @@ GameObject& GameObject::createChild(std::string name) {
   child->activeInHierarchy_ = activeInHierarchy_;
   GameObject& ref = *child;
   children_.push_back(std::move(child));
+  engine_.hierarchyChanged();
   return ref;
 }
 
@@ -144,6 +146,7 @@ void GameObject::setParent(GameObject* newParent) {
   else if (scene_)
     take(scene_->roots_);
   if (!self) return;
+  engine_.hierarchyChanged();
   parent_ = newParent;
   if (newParent) {
     setSceneRecursive(newParent->scene_);
@@ -182,6 +185,7 @@ void GameObject::dontDestroyOnLoad() {
       std::unique_ptr<GameObject> self = std::move(*it);
       from->roots_.erase(it);
       root->setSceneRecursive(&persistent);
+      engine_.hierarchyChanged();
       persistent.roots_.push_back(std::move(self));
       return;
     }

@@ -48,6 +48,10 @@ constexpr float kShadowUnitBias = 4.0f;
 constexpr float kShadowNormalTexels = 1.5f;
 // Casters this far toward the light beyond a camera's fitted volume still throw their shadow in.
 constexpr float kShadowCasterReach = 500.0f;
+// Planes at least this large (bounding radius, metres: the ground and its covers) take their
+// directional light per vertex. On a plane the sun's diffuse term is the same at every point, so
+// only a broad highlight is traded for a cheaper fragment; local lights stay per fragment.
+constexpr float kFlatLitRadius = 20.0f;
 
 struct MeshGpu {
   std::weak_ptr<Mesh> owner;
@@ -58,6 +62,7 @@ struct MeshGpu {
   GLsizei indexCount = 0;
   Vec3 center{};  // local bounding sphere
   float radius = 0;
+  bool flat = false;  // every normal points the same way: a plane
 };
 
 struct TextureGpu {
@@ -84,6 +89,7 @@ struct DrawItem {
   float radius;
   bool casts;     // drawn into the shadow map: opaque with castShadows
   bool receives;  // darkened by it: standard (opaque lit) with receiveShadows
+  bool flat;      // a large plane (ground, covers): its directional light is worked out per vertex
 };
 
 struct LocalLight {
@@ -117,7 +123,11 @@ struct MeshProgram {
   int64_t cameraStamp = -1;  // the camera whose uniforms it holds
 };
 
-constexpr int kLitVariants = 2 * (gl::kMaxDirectionalLights + 1) * (gl::kMaxLocalLights + 1);
+// Local light slots a lit variant has: none, two or four; a draw takes the fewest that hold
+// the local lights reaching it.
+constexpr int kLocalSlotCounts[] = {0, 2, gl::kMaxLocalLights};
+constexpr int kLocalVariants = 3;
+constexpr int kLitVariants = 2 * 2 * (gl::kMaxDirectionalLights + 1) * kLocalVariants;
 
 struct ShadowProgram {
   gl::Program program;
@@ -217,7 +227,7 @@ struct GlRenderer::Impl {
   void drawShadow(const Camera& cam);
   void drawSky(const Camera& cam, Color sceneAmbient);
   void drawItem(const DrawItem& it);
-  MeshProgram& litProgram(bool shadowed, int directionalCount, int localCount);
+  MeshProgram& litProgram(bool shadowed, bool flat, int directionalCount, int localVariant);
   void use(MeshProgram& p);
   void drawParticles(const ParticleSystem& ps, const Camera& cam, const Mat4& cameraViewProj);
   void drawScreen(const DrawList2D& a, const DrawList2D& b, Vec2 size);
@@ -324,9 +334,12 @@ MeshGpu* GlRenderer::Impl::meshFor(const std::shared_ptr<Mesh>& m) {
 
   meshScratch.resize(n * 8);
   Bounds b{src.positions[0], src.positions[0]};
+  const Vec3 firstNormal = (src.normals.empty() ? Vec3::up() : src.normals[0]).normalized();
+  g.flat = firstNormal.sqrMagnitude() > 0.5f;
   for (size_t i = 0; i < n; ++i) {
     const Vec3 p = src.positions[i];
     const Vec3 nn = i < src.normals.size() ? src.normals[i] : Vec3::up();
+    g.flat = g.flat && Vec3::dot(nn.normalized(), firstNormal) > 0.9999f;
     const Vec2 uv = i < src.uvs.size() ? src.uvs[i] : Vec2{};
     float* v = &meshScratch[i * 8];
     v[0] = p.x, v[1] = p.y, v[2] = p.z, v[3] = nn.x, v[4] = nn.y, v[5] = nn.z, v[6] = uv.x, v[7] = uv.y;
@@ -427,6 +440,7 @@ void GlRenderer::Impl::visit(GameObject& o) {
       it.radius = g->radius * maxScale(it.model);
       it.casts = mr->castShadows && !blended(it.look);
       it.receives = mr->receiveShadows && it.look == Look::Standard;
+      it.flat = g->flat && it.radius >= kFlatLitRadius;
       items.push_back(it);
     } else if (auto* cam = dynamic_cast<Camera*>(comp)) {
       // A camera of a screen that is not up shows nothing.
@@ -490,17 +504,19 @@ void GlRenderer::Impl::drawSky(const Camera& cam, Color sceneAmbient) {
   ++stats->triangles;
 }
 
-MeshProgram& GlRenderer::Impl::litProgram(bool shadowed, int directionalCount, int localCount) {
-  const int index = (shadowed ? 1 : 0) * (gl::kMaxDirectionalLights + 1) * (gl::kMaxLocalLights + 1) +
-                    directionalCount * (gl::kMaxLocalLights + 1) + localCount;
+MeshProgram& GlRenderer::Impl::litProgram(bool shadowed, bool flat, int directionalCount, int localVariant) {
+  const int index = (((shadowed ? 1 : 0) * 2 + (flat ? 1 : 0)) * (gl::kMaxDirectionalLights + 1) + directionalCount) *
+                        kLocalVariants +
+                    localVariant;
   std::unique_ptr<MeshProgram>& slot = lit[static_cast<size_t>(index)];
   if (slot) return *slot;
-  char defines[96];
-  std::snprintf(defines, sizeof defines, "#define SHADOW %d\n#define DIRECTIONAL %d\n#define LOCAL %d\n",
-                shadowed ? 1 : 0, directionalCount, localCount);
+  char defines[128];
+  std::snprintf(defines, sizeof defines,
+                "#define SHADOW %d\n#define FLAT %d\n#define DIRECTIONAL %d\n#define LOCAL %d\n", shadowed ? 1 : 0,
+                flat ? 1 : 0, directionalCount, kLocalSlotCounts[localVariant]);
   slot = std::make_unique<MeshProgram>();
   MeshProgram& p = *slot;
-  p.program = gl::linkProgram("lit", gl::kMeshVertex, gl::kMeshFragment, defines);
+  p.program = gl::linkProgram("lit", gl::kMeshVertex, gl::kMeshFragment, defines, gl::kLitCommon);
   p.shadow = shadowed;
   const gl::Program& m = p.program;
   p.viewProj = loc(m, "uViewProj");
@@ -603,10 +619,11 @@ void GlRenderer::Impl::drawItem(const DrawItem& it) {
       nearDist[slot] = d;
     }
     const int directionalCount = static_cast<int>(std::min<size_t>(directional.size(), gl::kMaxDirectionalLights));
-    // Local lights take the variant with all their slots, the unused ones empty (no range): one
-    // variant for any number of them keeps the driver's compiles (and hitches) few.
-    const int slots = count > 0 ? gl::kMaxLocalLights : 0;
-    program = &litProgram(shadowActive && it.receives, directionalCount, slots);
+    // Local lights take the variant with the fewest slots that hold them, unused ones empty (no
+    // range): three slot counts keep the driver's compiles (and hitches) few.
+    const int localVariant = count == 0 ? 0 : count <= kLocalSlotCounts[1] ? 1 : 2;
+    const int slots = kLocalSlotCounts[localVariant];
+    program = &litProgram(shadowActive && it.receives, it.flat, directionalCount, localVariant);
     use(*program);
     if (program->shadow) ++stats->shadowLookups;
     // The material's smoothness as a Blinn-Phong exponent and highlight strength.

@@ -31,9 +31,10 @@ std::string shaderLog(GLuint shader) {
   return log;
 }
 
-void compile(const Shader& s, const char* name, const char* stage, const char* defines, const char* body) {
-  const char* parts[] = {versionLine(), defines, body};
-  glShaderSource(s.id(), 3, parts, nullptr);
+void compile(const Shader& s, const char* name, const char* stage, const char* defines, const char* common,
+             const char* body) {
+  const char* parts[] = {versionLine(), defines, common, body};
+  glShaderSource(s.id(), 4, parts, nullptr);
   glCompileShader(s.id());
   GLint ok = GL_FALSE;
   glGetShaderiv(s.id(), GL_COMPILE_STATUS, &ok);
@@ -43,10 +44,11 @@ void compile(const Shader& s, const char* name, const char* stage, const char* d
 
 }  // namespace
 
-Program linkProgram(const char* name, const char* vertexBody, const char* fragmentBody, const char* defines) {
+Program linkProgram(const char* name, const char* vertexBody, const char* fragmentBody, const char* defines,
+                    const char* common) {
   Shader vs(GL_VERTEX_SHADER), fs(GL_FRAGMENT_SHADER);
-  compile(vs, name, "vertex", defines, vertexBody);
-  compile(fs, name, "fragment", defines, fragmentBody);
+  compile(vs, name, "vertex", defines, common, vertexBody);
+  compile(fs, name, "fragment", defines, common, fragmentBody);
   Program p = Program::make();
   glAttachShader(p.id(), vs.id());
   glAttachShader(p.id(), fs.id());
@@ -66,10 +68,34 @@ Program linkProgram(const char* name, const char* vertexBody, const char* fragme
 }
 
 // Lit meshes: world-space lighting, compiled once per variant with the defines SHADOW (0 or 1:
-// directional light uShadowLight may be blocked, looked up in the shadow map), DIRECTIONAL (the
-// number of directional lights, 0..kMaxDirectionalLights) and LOCAL (the number of local light
-// slots, 0..kMaxLocalLights; a slot with no range adds nothing), so each draw runs only the loops
-// and lookups it needs: ambient, then diffuse and a Blinn-Phong highlight from each light.
+// directional light uShadowLight may be blocked, looked up in the shadow map), FLAT (0 or 1: a
+// large plane whose directional light is worked out per vertex, where the diffuse term is the same
+// everywhere anyway), DIRECTIONAL (the number of directional lights, 0..kMaxDirectionalLights) and
+// LOCAL (the number of local light slots; a slot with no range adds nothing), so each draw runs
+// only the loops and lookups it needs: ambient, then diffuse and a Blinn-Phong highlight from each
+// light. kLitCommon goes before both stages' bodies.
+const char* const kLitCommon = R"(
+precision highp float;
+uniform vec3 uCameraPos;
+uniform float uShininess;  // Blinn-Phong exponent
+uniform float uSpecular;   // highlight strength
+#if DIRECTIONAL > 0
+uniform vec3 uDirectionalToLight[DIRECTIONAL];
+uniform vec3 uDirectionalColor[DIRECTIONAL];
+#endif
+#if SHADOW
+uniform int uShadowLight;
+#endif
+
+void addLight(vec3 n, vec3 v, vec3 toLight, vec3 radiance, inout vec3 diffuse, inout vec3 highlight) {
+  float ndl = dot(n, toLight);
+  if (ndl <= 0.0) return;
+  diffuse += radiance * ndl;
+  vec3 h = normalize(toLight + v);
+  highlight += radiance * (uSpecular * pow(max(dot(n, h), 0.0), uShininess));
+}
+)";
+
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -89,34 +115,59 @@ uniform vec3 uShadowToLight;
 uniform float uShadowNormalOffset;
 out vec3 vShadow;
 #endif
+#if FLAT
+// The directional lights' share at this vertex; the shadowing light's apart, as the shadow
+// lookup scales it per fragment.
+out vec3 vDiffuse;
+out vec3 vHighlight;
+#if SHADOW
+out vec3 vSunDiffuse;
+out vec3 vSunHighlight;
+#endif
+#endif
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
   vNormal = uNormalMatrix * aNormal;
   vUv = aUv * uUvTransform.xy + uUvTransform.zw;
-#if SHADOW
+#if SHADOW || FLAT
   float len = length(vNormal);
   vec3 n = len > 0.0 ? vNormal / len : vec3(0.0);
+#endif
+#if SHADOW
   float c = clamp(dot(n, uShadowToLight), 0.0, 1.0);
   vShadow = (uShadowMatrix * vec4(world.xyz + n * (uShadowNormalOffset * sqrt(1.0 - c * c)), 1.0)).xyz;
+#endif
+#if FLAT
+  vNormal = n;
+  vec3 v = normalize(uCameraPos - world.xyz);
+  vDiffuse = vec3(0.0);
+  vHighlight = vec3(0.0);
+#if SHADOW
+  vSunDiffuse = vec3(0.0);
+  vSunHighlight = vec3(0.0);
+#endif
+#if DIRECTIONAL > 0
+  for (int i = 0; i < DIRECTIONAL; ++i) {
+#if SHADOW
+    if (i == uShadowLight) {
+      addLight(n, v, uDirectionalToLight[i], uDirectionalColor[i], vSunDiffuse, vSunHighlight);
+      continue;
+    }
+#endif
+    addLight(n, v, uDirectionalToLight[i], uDirectionalColor[i], vDiffuse, vHighlight);
+  }
+#endif
 #endif
   gl_Position = uViewProj * world;
 }
 )";
 
 const char* const kMeshFragment = R"(
-precision highp float;
 uniform sampler2D uTexture;
 uniform vec4 uColor;
 uniform vec3 uEmission;
-uniform float uShininess;  // Blinn-Phong exponent
-uniform float uSpecular;   // highlight strength
 uniform vec3 uAmbient;
-uniform vec3 uCameraPos;
-#if DIRECTIONAL > 0
-uniform vec3 uDirectionalToLight[DIRECTIONAL];
-uniform vec3 uDirectionalColor[DIRECTIONAL];
-#endif
 #if LOCAL > 0
 uniform vec3 uLocalPosition[LOCAL];
 uniform vec3 uLocalColor[LOCAL];
@@ -127,13 +178,20 @@ uniform vec4 uLocalSpot[LOCAL];
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
+#if FLAT
+in vec3 vDiffuse;
+in vec3 vHighlight;
+#if SHADOW
+in vec3 vSunDiffuse;
+in vec3 vSunHighlight;
+#endif
+#endif
 layout(location = 0) out vec4 fragColor;
 
 #if SHADOW
 // Directional light uShadowLight is blocked where the shadow map holds something nearer the
 // light. uShadowFade: camera distances where the shadow starts to fade and is gone.
 uniform highp sampler2DShadow uShadowMap;
-uniform int uShadowLight;
 uniform float uShadowTexel;
 uniform vec2 uShadowFade;
 in vec3 vShadow;
@@ -154,40 +212,43 @@ float sunlight() {
 }
 #endif
 
-void addLight(vec3 n, vec3 v, vec3 toLight, vec3 radiance, float shininess, float specular,
-              inout vec3 diffuse, inout vec3 highlight) {
-  float ndl = dot(n, toLight);
-  if (ndl <= 0.0) return;
-  diffuse += radiance * ndl;
-  vec3 h = normalize(toLight + v);
-  highlight += radiance * (specular * pow(max(dot(n, h), 0.0), shininess));
-}
-
 void main() {
   vec4 albedo = uColor * texture(uTexture, vUv);
+#if FLAT
+  vec3 n = vNormal;  // one unit normal over the whole plane
+#else
   vec3 n = normalize(vNormal);
+#endif
+#if !FLAT
   vec3 v = normalize(uCameraPos - vWorld);
-  float shininess = uShininess;
-  float specular = uSpecular;
+#endif
   vec3 diffuse = uAmbient;
   vec3 highlight = vec3(0.0);
 #if SHADOW
   float shade = sunlight();
 #endif
-#if DIRECTIONAL > 0
+#if FLAT
+  diffuse += vDiffuse;
+  highlight += vHighlight;
+#if SHADOW
+  diffuse += vSunDiffuse * shade;
+  highlight += vSunHighlight * shade;
+#endif
+#elif DIRECTIONAL > 0
   for (int i = 0; i < DIRECTIONAL; ++i) {
     vec3 radiance = uDirectionalColor[i];
 #if SHADOW
     if (i == uShadowLight) radiance *= shade;
 #endif
-    addLight(n, v, uDirectionalToLight[i], radiance, shininess, specular, diffuse, highlight);
+    addLight(n, v, uDirectionalToLight[i], radiance, diffuse, highlight);
   }
 #endif
 #if LOCAL > 0
   for (int i = 0; i < LOCAL; ++i) {
     vec3 d = uLocalPosition[i] - vWorld;
-    float dist = length(d);
-    if (dist >= uLocalRange[i] || dist < 1e-6) continue;
+    float dist2 = dot(d, d);
+    if (dist2 >= uLocalRange[i] * uLocalRange[i] || dist2 < 1e-12) continue;
+    float dist = sqrt(dist2);
     vec3 toLight = d / dist;
     float a = 1.0 - dist / uLocalRange[i];
     a *= a;
@@ -197,7 +258,13 @@ void main() {
       float c = dot(-toLight, uLocalSpot[i].xyz);
       a *= smoothstep(cosHalf, cosHalf + 0.08 * (1.0 - cosHalf) + 1e-4, c);
     }
-    addLight(n, v, toLight, uLocalColor[i] * a, shininess, specular, diffuse, highlight);
+#if FLAT
+    // Lamps light a plane with diffuse only: their highlight on it would point away from any
+    // view the game has, at a full highlight's price per pixel.
+    diffuse += uLocalColor[i] * (a * max(dot(n, toLight), 0.0));
+#else
+    addLight(n, v, toLight, uLocalColor[i] * a, diffuse, highlight);
+#endif
   }
 #endif
   fragColor = vec4(albedo.rgb * diffuse + highlight + uEmission, albedo.a);

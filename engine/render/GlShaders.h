@@ -14,6 +14,7 @@ enum Attribute : GLuint { kPosition = 0, kNormal = 1, kUv = 2, kColor = 3 };
 constexpr int kMaxDirectionalLights = 4;
 constexpr int kMaxLocalLights = 4;
 
+extern const char* const kLitCommon;  // goes before both lit stages
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
 extern const char* const kMeshUnlitVertex;
@@ -25,9 +26,10 @@ extern const char* const kSkyFragment;
 extern const char* const kSpriteVertex;
 extern const char* const kSpriteFragment;
 
-// Compiles and links a program from the two bodies (the version line and then the defines, whole
-// "#define" lines, go before each); throws std::runtime_error with the compiler's log when either
-// stage or the link fails.
-Program linkProgram(const char* name, const char* vertexBody, const char* fragmentBody, const char* defines = "");
+// Compiles and links a program from the two bodies (the version line, then the defines, whole
+// "#define" lines, then the common source go before each); throws std::runtime_error with the
+// compiler's log when either stage or the link fails.
+Program linkProgram(const char* name, const char* vertexBody, const char* fragmentBody, const char* defines = "",
+                    const char* common = "");
 
 }  // namespace engine::gl

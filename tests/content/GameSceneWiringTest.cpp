@@ -20,12 +20,15 @@
 #include "frontend/Menu.h"
 #include "frontend/UI_Drag.h"
 #include "frontend/garageOrbit.h"
+#include "level/BayArrow.h"
+#include "level/BayCorners.h"
 #include "level/CarPlay.h"
 #include "level/FollowCamera.h"
 #include "level/FreeLook.h"
 #include "level/TouchFeedback.h"
 #include "level/FrontendLinks.h"
 #include "level/Gamemanager.h"
+#include "level/GuideLines.h"
 #include "level/Replay.h"
 #include "vehicle/SteerWheel.h"
 #include "vehicle/car.h"
@@ -101,6 +104,15 @@ const std::vector<Wired>& wiredFields() {
        "TouchFlash2"},
       {"freelook.Camera", [](const content::GameScene& g) { return objectOf(g.level.panels.freeLook->Camera); },
        "RCCCam"},
+      {"guideLines.Car", [](const content::GameScene& g) { return objectOf(g.level.aids.guideLines->Car); }, "Player"},
+      {"guideLines.gear", [](const content::GameScene& g) { return objectOf(g.level.aids.guideLines->gear); },
+       "GearShift"},
+      {"bayArrow.GameManager", [](const content::GameScene& g) { return objectOf(g.level.aids.bayArrow->GameManager); },
+       "GameManager"},
+      {"bayArrow.Camera", [](const content::GameScene& g) { return objectOf(g.level.aids.bayArrow->Camera); },
+       "RCCCam"},
+      {"bayCorners.GameManager",
+       [](const content::GameScene& g) { return objectOf(g.level.aids.bayCorners->GameManager); }, "GameManager"},
   };
   return fields;
 }

@@ -12,12 +12,16 @@
 #include <stdexcept>
 #include <string>
 
+#include "content/CarFactory.h"
 #include "content/LevelLoader.h"
 #include "content/assets/Assets.h"
+#include "content/assets/CarModel.h"
 #include "content/assets/Model.h"
 #include "engine/core/Engine.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "levels/CarGeometry.h"
 
 namespace content {
 namespace {
@@ -132,6 +136,179 @@ TEST(ModelAssets, TheLayoutsShowTheModelsPartByPart) {
       EXPECT_EQ(part->get<engine::MeshRenderer>()->mesh(), model.parts[i].mesh);
       EXPECT_EQ(part->get<engine::MeshRenderer>()->material(), model.parts[i].material);
     }
+  }
+}
+
+// The box, in o's own space, that every renderer of o and its descendants covers.
+engine::Bounds drawnBounds(engine::GameObject& o) {
+  std::vector<engine::MeshRenderer*> renderers;
+  o.getAllInChildren(renderers);
+  engine::Bounds out;
+  bool first = true;
+  for (engine::MeshRenderer* r : renderers) {
+    const engine::Bounds b = r->mesh()->bounds();
+    for (int c = 0; c < 8; ++c) {
+      const engine::Vec3 corner{c & 1 ? b.max.x : b.min.x, c & 2 ? b.max.y : b.min.y, c & 4 ? b.max.z : b.min.z};
+      const engine::Vec3 p = o.transform().inverseTransformPoint(r->gameObject().transform().transformPoint(corner));
+      if (first) out.min = out.max = p;
+      first = false;
+      out.min = {std::min(out.min.x, p.x), std::min(out.min.y, p.y), std::min(out.min.z, p.z)};
+      out.max = {std::max(out.max.x, p.x), std::max(out.max.y, p.y), std::max(out.max.z, p.z)};
+    }
+  }
+  return out;
+}
+
+// Every parked car, cone and barrier of the game's layouts draws what its collider fills, to 3 cm
+// in metres on each side, whatever body or size it has; and the layouts use all four bodies.
+TEST(ModelAssets, EveryObstacleModelFillsItsColliderInTheLayouts) {
+  if (!modelsSupported()) GTEST_SKIP() << "this build reads no model files";
+  engine::Engine e;
+  e.log().setEcho(false);
+  engine::GameObject* root = nullptr;
+  e.registerScene(1, "menue", [&](engine::Scene& s) {
+    root = &s.create("Levels");
+    ASSERT_TRUE(buildGameLayouts(*root).ok());
+  });
+  e.loadSceneNow(1);
+  ASSERT_NE(root, nullptr);
+  const Model& cone = *Assets::of(e).models.get("cone");
+  std::map<std::string, int> checked;
+  std::set<const engine::Mesh*> bodies;
+  std::vector<engine::GameObject*> stack{root};
+  while (!stack.empty()) {
+    engine::GameObject* o = stack.back();
+    stack.pop_back();
+    for (auto& c : o->children()) stack.push_back(c.get());
+    std::string kind;
+    for (const char* k : {"ParkedCar", "Cone", "Barrier"})
+      if (o->name().rfind(k, 0) == 0 && o->tag() == "Fail") kind = k;
+    if (kind.empty()) continue;
+    SCOPED_TRACE(o->name() + " of " + o->parent()->name());
+    const auto* collider = o->get<engine::BoxCollider>();
+    ASSERT_NE(collider, nullptr);
+    const engine::Vec3 s = o->transform().localScale();
+    const engine::Bounds drawn = drawnBounds(*o);
+    const engine::Vec3 lo = collider->center - collider->size * 0.5f, hi = collider->center + collider->size * 0.5f;
+    EXPECT_NEAR(drawn.min.x * s.x, lo.x * s.x, 0.03f);
+    EXPECT_NEAR(drawn.max.x * s.x, hi.x * s.x, 0.03f);
+    EXPECT_NEAR(drawn.min.y * s.y, lo.y * s.y, 0.03f);
+    EXPECT_NEAR(drawn.max.y * s.y, hi.y * s.y, 0.03f);
+    EXPECT_NEAR(drawn.min.z * s.z, lo.z * s.z, 0.03f);
+    EXPECT_NEAR(drawn.max.z * s.z, hi.z * s.z, 0.03f);
+    if (kind == "ParkedCar") bodies.insert(o->get<engine::MeshRenderer>()->mesh().get());
+    if (kind == "Cone") EXPECT_EQ(o->get<engine::MeshRenderer>()->mesh(), cone.parts[0].mesh);
+    ++checked[kind];
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(checked["ParkedCar"], 100);
+  EXPECT_GT(checked["Cone"], 10);
+  EXPECT_GT(checked["Barrier"], 10);
+  EXPECT_EQ(bodies.size(), kParkedBodies.size()) << "every body type is parked somewhere";
+}
+
+TEST(ModelAssets, LongFootprintsParkTheLongBodiesAndShortOnesTheShortBodies) {
+  constexpr int kHatchback = 0, kVan = 3;
+  for (int i = 0; i < 12; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NE(parkedLook(i, 1.9f, 4.6f).body, kHatchback);
+    EXPECT_NE(parkedLook(i, 1.75f, 4.0f).body, kVan);
+    const ParkedLook a = parkedLook(i, 1.8f, 4.2f);
+    EXPECT_GE(a.paint, 0);
+    EXPECT_LT(a.paint, kParkedPaints);
+    // Neighbours of one size differ in body and paint.
+    const ParkedLook b = parkedLook(i + 1, 1.8f, 4.2f);
+    EXPECT_NE(a.body, b.body);
+    EXPECT_NE(a.paint, b.paint);
+  }
+}
+
+// The player's car model has its wheels where the car's wheels are, round and of the car's wheel
+// radius, and with them fills the car's footprint and height.
+TEST(ModelAssets, ThePlayersCarModelsWheelsSitOnTheCarsAxles) {
+  if (!modelsSupported()) GTEST_SKIP() << "this build reads no model files";
+  Assets room;
+  const car_model::Pieces car = car_model::cut(*room.models.get("car"));
+  using namespace car_geometry;
+  const engine::Vec3 want[4] = {{-kTrack / 2, kWheelRadius, kWheelbase / 2},
+                                {kTrack / 2, kWheelRadius, kWheelbase / 2},
+                                {-kTrack / 2, kWheelRadius, -kWheelbase / 2},
+                                {kTrack / 2, kWheelRadius, -kWheelbase / 2}};
+  for (size_t w = 0; w < 4; ++w) {
+    SCOPED_TRACE(car_model::kWheelNodes[w]);
+    EXPECT_NEAR(car.wheelCentres[w].x, want[w].x, 0.01f);
+    EXPECT_NEAR(car.wheelCentres[w].y, want[w].y, 0.01f);
+    EXPECT_NEAR(car.wheelCentres[w].z, want[w].z, 0.01f);
+    Model wheel;
+    wheel.parts = car.wheels[w];
+    const engine::Bounds b = wheel.bounds();
+    EXPECT_NEAR(b.max.y, kWheelRadius, 0.005f);  // centred on the axle, of the wheel's radius
+    EXPECT_NEAR(b.min.y, -kWheelRadius, 0.005f);
+    EXPECT_NEAR(b.max.z, kWheelRadius, 0.005f);
+    EXPECT_NEAR(b.min.z, -kWheelRadius, 0.005f);
+    EXPECT_LT(std::fabs(want[w].x) + b.max.x, kWidth / 2) << "inside the body's width";
+    bool tyre = false, rim = false;
+    for (const Model::Part& p : car.wheels[w]) {
+      tyre |= p.material->name == "Tyre";
+      rim |= p.material->name == "Rim";
+    }
+    EXPECT_TRUE(tyre && rim);
+  }
+  Model body;
+  body.parts = car.body;
+  const engine::Bounds b = body.bounds();
+  EXPECT_NEAR(b.min.x * car_model::kSize.x, -kWidth / 2, 0.03f);
+  EXPECT_NEAR(b.max.x * car_model::kSize.x, kWidth / 2, 0.03f);
+  EXPECT_NEAR(b.min.z * car_model::kSize.z, -kLength / 2, 0.03f);
+  EXPECT_NEAR(b.max.z * car_model::kSize.z, kLength / 2, 0.03f);
+  EXPECT_NEAR(b.max.y * car_model::kSize.y, kHeight, 0.03f);
+  // A model without the car's nodes is refused with the node it lacks.
+  try {
+    car_model::cut(*room.models.get("tree"));
+    FAIL() << "cut a tree into a car";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("tree"), std::string::npos) << e.what();
+  }
+}
+
+// The built car shows the model: the body in "CarPaint" on CarBodyMesh, each wheel object
+// carrying its tyre centred on itself (so the car's spin and steer turn it in place) with the rim
+// beside it, and the brake lights glowing exactly over the model's tail lamps.
+TEST(ModelAssets, ThePlayersCarWearsTheModel) {
+  if (!modelsSupported()) GTEST_SKIP() << "this build reads no model files";
+  engine::Engine e;
+  e.log().setEcho(false);
+  CarParts car;
+  e.registerScene(1, "car", [&](engine::Scene& s) { car = buildPlayerCar(s); });
+  e.loadSceneNow(1);
+  ASSERT_NE(car.root, nullptr);
+  engine::GameObject* body = car.root->findDescendant("CarBodyMesh");
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->get<engine::MeshRenderer>()->material()->name, "CarPaint");
+  ASSERT_NE(car.root->findDescendant("CarDecal"), nullptr);
+  for (const char* name : {"on_sol", "on_sag", "arka_sol", "arka_sag"}) {
+    SCOPED_TRACE(name);
+    engine::GameObject* w = car.root->findChild(name);
+    ASSERT_NE(w, nullptr);
+    const engine::Bounds b = w->get<engine::MeshRenderer>()->mesh()->bounds();
+    EXPECT_NEAR(b.center().y, 0.0f, 1e-3f);
+    EXPECT_NEAR(b.center().z, 0.0f, 1e-3f);
+    EXPECT_NEAR(b.max.y, car_geometry::kWheelRadius, 0.005f);
+    ASSERT_NE(w->findChild("Rim"), nullptr);
+  }
+  engine::GameObject* tail = body->findChild("TailLight");
+  engine::GameObject* brake = car.root->findChild("far");
+  ASSERT_NE(tail, nullptr);
+  ASSERT_NE(brake, nullptr);
+  const engine::Mesh& lamp = *tail->get<engine::MeshRenderer>()->mesh();
+  const engine::Mesh& glow = *brake->get<engine::MeshRenderer>()->mesh();
+  ASSERT_EQ(glow.positions.size(), lamp.positions.size());
+  for (size_t i = 0; i < lamp.positions.size(); ++i) {
+    const engine::Vec3 a = tail->transform().transformPoint(lamp.positions[i]);
+    const engine::Vec3 b = brake->transform().transformPoint(glow.positions[i]);
+    ASSERT_NEAR(b.x, a.x, 1e-3f) << i;
+    ASSERT_NEAR(b.y, a.y, 1e-3f) << i;
+    ASSERT_NEAR(b.z, a.z - 0.01f, 1e-3f) << i << ": 1 cm behind the lamp";
   }
 }
 

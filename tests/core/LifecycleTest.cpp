@@ -352,3 +352,54 @@ TEST(Lifecycle, WaitUntilResumesInTheFrameAfterTheConditionHolds) {
   EXPECT_EQ(f.take(), (Rec{"p:flag"}));
   EXPECT_FALSE(p.hasRoutines());
 }
+
+// Lists of objects found by walking the scenes are kept until the hierarchy version moves: every
+// change to which objects and components are there and live must move it, and moving or turning
+// an object, or a frame with nothing changed, must not.
+TEST(Lifecycle, TheHierarchyVersionMovesWithEveryChangeOfObjectsAndComponentsOnly) {
+  struct Case {
+    const char* name;
+    std::function<void(Fixture&, GameObject& a, GameObject& b)> act;
+    bool moves;
+  };
+  const std::vector<Case> cases = {
+      {"a root object created", [](Fixture& f, GameObject&, GameObject&) { f.engine.createObject("New"); }, true},
+      {"a child created", [](Fixture&, GameObject& a, GameObject&) { a.createChild("Kid"); }, true},
+      {"an object deactivated", [](Fixture&, GameObject& a, GameObject&) { a.setActive(false); }, true},
+      {"a parent activated again", [](Fixture& f, GameObject& a, GameObject&) {
+         a.setActive(false);
+         f.frames(1);
+         const uint64_t v = f.engine.hierarchyVersion();
+         a.setActive(true);
+         EXPECT_NE(f.engine.hierarchyVersion(), v);
+       },
+       true},
+      {"reparented", [](Fixture&, GameObject&, GameObject& b) { b.setParent(nullptr); }, true},
+      {"destroyed", [](Fixture& f, GameObject&, GameObject& b) { f.engine.destroy(b); }, true},
+      {"a component added", [](Fixture&, GameObject& a, GameObject&) { a.add<Probe>("q"); }, true},
+      {"a component disabled", [](Fixture&, GameObject&, GameObject& b) { b.get<Probe>()->setEnabled(false); }, true},
+      {"another scene loaded", [](Fixture& f, GameObject&, GameObject&) { f.engine.loadSceneNow(1); }, true},
+      {"moved, turned and scaled",
+       [](Fixture&, GameObject& a, GameObject& b) {
+         a.transform().setPosition({1, 2, 3});
+         b.transform().setLocalRotation(Quat::euler({0, 30, 0}));
+         b.transform().setLocalScale({2, 2, 2});
+       },
+       false},
+      {"frames with nothing changed", [](Fixture& f, GameObject&, GameObject&) { f.frames(3); }, false},
+      {"set active as it already is", [](Fixture&, GameObject& a, GameObject&) { a.setActive(true); }, false},
+  };
+  for (const Case& c : cases) {
+    Fixture f([](Scene& s) {
+      GameObject& a = s.create("A");
+      a.createChild("B").add<Probe>().recordFrames = false;
+    });
+    f.frames(1);
+    GameObject& a = *f.engine.find("A");
+    GameObject& b = *a.findChild("B");
+    const uint64_t before = f.engine.hierarchyVersion();
+    c.act(f, a, b);
+    f.frames(1);
+    EXPECT_EQ(f.engine.hierarchyVersion() != before, c.moves) << c.name;
+  }
+}

@@ -325,6 +325,71 @@ TEST(FollowCameraSight, ACameraInsideAWallDoesNotSeeTheCar) {
                                           level::Occluders::sightPoints(l.car())));
 }
 
+// The rig keeps its list of drawn objects between frames: a whole layout switched on in the way
+// (as the next level's objects are) is faded in the first frame it is there, one that is switched
+// off is no longer in the list, and frames with nothing switched on or off walk nothing.
+TEST(FollowCameraSight, ObjectsSwitchedOnOrOffAreSeenInTheirFirstFrameWithoutAWalkEachFrame) {
+  CameraLevel l(FollowCamera::Chase);
+  l.hold(1, 0);
+  level::Occluders& occ = l.rig().occluders();
+  engine::GameObject& layout = l.s.scene->create("NextLayout");
+  layout.setActive(false);
+  engine::GameObject& wall = standingBox(l.s, "Wall", {0, 0, -3.5f}, {6, 6, 0.5f}, false);
+  wall.setParent(&layout);
+  l.hold(0.5, 0);
+  const uint64_t walks = occ.walks();
+  l.hold(0.5, 0, 2);  // driving on: objects move, none is switched on or off
+  EXPECT_EQ(occ.walks(), walks);
+
+  layout.setActive(true);
+  l.hold(1.0 / 60, 0);
+  EXPECT_TRUE(level::Occluders::seeThrough(*wall.get<engine::MeshRenderer>()));
+  EXPECT_TRUE(seesCar(l));
+  // The list the rig draws from is the one a fresh walk finds, in the same order.
+  std::vector<level::Occluders::Box> fresh;
+  level::Occluders::gather(l.s.engine, &l.s.player(), l.s.side.world.camera, fresh);
+  ASSERT_EQ(occ.candidates().size(), fresh.size());
+  for (size_t i = 0; i < fresh.size(); ++i) EXPECT_EQ(occ.candidates()[i]->renderer, fresh[i].renderer) << i;
+
+  layout.setActive(false);
+  l.hold(1.0 / 60, 0);
+  for (const auto* b : occ.candidates()) EXPECT_NE(b->renderer, wall.get<engine::MeshRenderer>());
+  EXPECT_EQ(wall.get<engine::MeshRenderer>()->material()->shader, "standard") << "its own look back";
+}
+
+// Objects sharing one material are faded with copies made when the list is made; taking one back
+// returns its copy for the next object, so fading the same objects again needs no new ones.
+TEST(FollowCameraSight, FadedObjectsDrawWithCopiesKeptFromOneFadeToTheNext) {
+  CameraLevel l(FollowCamera::Chase);
+  l.hold(1, 0);
+  auto shared = engine::Material::create("standard", engine::Color{0.5f, 0.5f, 0.5f, 1});
+  engine::GameObject& a = standingBox(l.s, "A", {-0.6f, 0, -3.5f}, {1, 4, 1}, false, shared);
+  engine::GameObject& b = standingBox(l.s, "B", {0.6f, 0, -3.5f}, {1, 4, 1}, false, shared);
+  auto* ra = a.get<engine::MeshRenderer>();
+  auto* rb = b.get<engine::MeshRenderer>();
+  l.hold(0.1, 0);
+  ASSERT_TRUE(level::Occluders::seeThrough(*ra));
+  ASSERT_TRUE(level::Occluders::seeThrough(*rb));
+  const engine::Material* copyA = ra->material().get();
+  const engine::Material* copyB = rb->material().get();
+  EXPECT_NE(copyA, copyB);
+  EXPECT_NE(copyA, shared.get());
+  EXPECT_EQ(shared->shader, "standard");
+  // Out of the way (moved, nothing switched on or off) and back in: the same two copies again.
+  a.transform().setPosition({-30, 2, 0});
+  b.transform().setPosition({30, 2, 0});
+  l.hold(2, 0);
+  ASSERT_EQ(ra->material(), shared);
+  ASSERT_EQ(rb->material(), shared);
+  a.transform().setPosition({-0.6f, 2, -3.5f});
+  b.transform().setPosition({0.6f, 2, -3.5f});
+  l.hold(0.1, 0);
+  const std::vector<const engine::Material*> now{ra->material().get(), rb->material().get()};
+  EXPECT_TRUE(std::find(now.begin(), now.end(), copyA) != now.end());
+  EXPECT_TRUE(std::find(now.begin(), now.end(), copyB) != now.end());
+  EXPECT_EQ(ra->material()->color.r, 0.5f) << "the copy is of the shared material";
+}
+
 TEST(FollowCameraViews, InReverseTheChaseCameraSwingsRoundToLookBackOverTheCar) {
   CameraLevel l(FollowCamera::Chase);
   l.hold(1, 30);

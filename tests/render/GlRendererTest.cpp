@@ -297,12 +297,15 @@ TEST_F(RenderTest, SpotLightFallsOffWithDistanceAndStopsAtItsCone) {
 }
 
 // A floor seen from above lit by directional lights shining straight down and point lights right
-// over the centre: each light adds its share, up to four of each kind (the nearest local ones).
+// over the centre: each light adds its share, up to four of each kind (the nearest local ones),
+// the same on a floor small enough to be lit per pixel and on one large enough to take its
+// directional light per vertex.
 TEST_F(RenderTest, LitSurfacesAddUpToFourDirectionalAndFourNearestLocalLights) {
   camera("Camera", {0, 10, 0}, Quat::euler(90, 0, 0));
   auto mat = engine::Material::create("standard", Color::white());
   mat->smoothness = 0;
-  meshObject("Floor", Mesh::plane(40, 40, 4), {0, 0, 0}, mat);
+  GameObject& large = meshObject("Floor", Mesh::plane(40, 40, 4), {0, 0, 0}, mat);
+  GameObject& small = meshObject("SmallFloor", Mesh::plane(12, 12, 2), {0, 0, 0}, mat);
   scene().ambientLight = {0.1f, 0.1f, 0.1f, 1};
   std::vector<GameObject*> suns, lamps;
   for (int i = 0; i < 5; ++i) {
@@ -324,16 +327,21 @@ TEST_F(RenderTest, LitSurfacesAddUpToFourDirectionalAndFourNearestLocalLights) {
   struct Case {
     int directional, local;
   } cases[] = {{0, 0}, {1, 0}, {0, 1}, {1, 2}, {3, 1}, {4, 4}, {5, 0}, {2, 5}, {5, 5}};
-  for (const Case& k : cases) {
-    for (int i = 0; i < 5; ++i) {
-      suns[i]->setActive(i < k.directional);
-      lamps[i]->setActive(i < k.local);
+  for (bool largeFloor : {true, false}) {
+    large.setActive(largeFloor);
+    small.setActive(!largeFloor);
+    for (const Case& k : cases) {
+      for (int i = 0; i < 5; ++i) {
+        suns[i]->setActive(i < k.directional);
+        lamps[i]->setActive(i < k.local);
+      }
+      const float v = 0.1f + 0.1f * static_cast<float>(std::min(k.directional, 4)) +
+                      0.08f * static_cast<float>(std::min(k.local, 4));
+      const int want = static_cast<int>(v * 255 + 0.5f);
+      expectNear(at(frame(), kW / 2, kH / 2), {want, want, want, 255}, 3,
+                 std::string(largeFloor ? "40 m floor, " : "12 m floor, ") + std::to_string(k.directional) +
+                     " directional, " + std::to_string(k.local) + " local");
     }
-    const float v =
-        0.1f + 0.1f * static_cast<float>(std::min(k.directional, 4)) + 0.08f * static_cast<float>(std::min(k.local, 4));
-    const int want = static_cast<int>(v * 255 + 0.5f);
-    expectNear(at(frame(), kW / 2, kH / 2), {want, want, want, 255}, 3,
-               std::to_string(k.directional) + " directional, " + std::to_string(k.local) + " local");
   }
 }
 

@@ -6,7 +6,8 @@
 //   node browser_test.mjs [SITE_DIR] [--screenshot FILE.png] [--figures FILE.json]
 //
 // First run (a fresh profile): the privacy notice accepted by touch, the garage, day level 1,
-// two fingers at once (the pedal held while the other turns the wheel) until the car moves.
+// the level drawn with the model files, two fingers at once (the pedal held while the other turns
+// the wheel) until the car moves.
 // Second run (the same profile, the browser started again): the consent is still there; cash from
 // rewarded adverts buys a tyre; the browser is closed right after the purchase has been stored,
 // started a third time, and the purchase is found.
@@ -172,6 +173,13 @@ async function firstRun(browser, url, log, figures) {
   await until(page, 'a few frames of the level', async () => (await probe(page)).frames > shown + 10, 20);
   const still = await probe(page);
   if (!(still.speed < 1)) fail('the car moves before the pedal is touched: ' + still.speed);
+  // The level is drawn with the model files (read by the same importer as on the desktop), not
+  // with the stand-in meshes a build without it has.
+  expectEqual('the page reads model files', still.modelsSupported, true);
+  if (!(still.models > 0 && still.modelRenderers > 0))
+    fail(`the level draws no model: ${still.models} models read, ${still.modelRenderers} renderers drawing them`);
+  console.log(`ok: ${still.models} models read, ${still.modelRenderers} renderers in the level draw them`);
+  figures.modelRenderers = still.modelRenderers;
 
   // Two fingers at once: one holds the pedal, the other turns the wheel by its rim.
   const pedal = await locate(page, 'RaceButton');

@@ -114,6 +114,46 @@ expect active RateUsPanel
 tap Star4
 run 0.3
 expect interactable Submit"
+
+# The driving aids in the world. Guide lines: the car has moved and stopped (the first hint has
+# gone), the wheel turned left near the start, the lines bending ahead of it.
+shot aid-guides "$(level 1 day 1 0)
+key down Up
+run 0.6
+key up Up
+key down Down
+run 1
+key up Down
+key down Left
+run 0.5
+expect active GuideLines/Lines
+run 0.3"
+# The arrow toward the bay: day level 52 starts with the bay out of sight behind the walls.
+shot aid-arrow "pref set UnlockedLevel 99
+$(level 1 day 52 0)
+run 1
+expect active BayArrow/Arrow"
+# The bay's corners: the car stopped half into the bay, its entry corners lit and the head's not.
+shot aid-bay-corners "$(level 1 day 1 0)
+key down Up
+run 0.5
+key down Left
+run 0.41
+key up Left
+run 1.2
+key up Up
+run 1.5
+key down Right
+run 0.38
+key up Right
+run 1.9
+key down Down
+run 2
+key up Down
+expect active BayCorner_1
+expect active BayCorner_2
+expect inactive BayCorner_3
+expect inactive BayCorner_4"
 # A touch: the lane change into the parked car beside the bay; the flash at the contact and the
 # lost chance rising from it, a moment after the touch.
 shot touch-feedback "$(level 1 day 1 0)
