@@ -1,6 +1,8 @@
 // Level play budgets: building the game scene with all 220 layouts, the cost of a frame of play
 // (the car driving circles on day level 1) with the 219 inactive layouts in the scene and without
-// them, and heap allocations per frame of play.
+// them, and heap allocations per frame of play; and the same with a tall object that shares its
+// material moved into the chase camera's way and out again, so objects are faded and eased back
+// while allocations are counted.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -14,6 +16,10 @@
 #include "bench/GameInPlay.h"
 #include "content/scenes/Scenes.h"
 #include "engine/core/Engine.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "level/FollowCamera.h"
 #include "level/Gamemanager.h"
 
 namespace {
@@ -59,6 +65,45 @@ void playFrames(benchmark::State& st, bool keepOtherLayouts) {
 
 void BM_PlayFrame_AllLayouts(benchmark::State& st) { playFrames(st, true); }
 void BM_PlayFrame_OneLayout(benchmark::State& st) { playFrames(st, false); }
+// Every 90 frames a post sharing one material stands between the chase camera and the car for 30
+// frames (faded, then eased back once it is moved away).
+void BM_PlayFrame_SeeThrough(benchmark::State& st) {
+  auto e = bench::gameScene();
+  auto shared = engine::Material::create("standard", engine::Color{0.4f, 0.4f, 0.45f, 1});
+  auto mesh = std::make_shared<engine::Mesh>(engine::Mesh::box({1, 1, 1}));
+  std::vector<engine::GameObject*> posts;
+  for (int i = 0; i < 3; ++i) {
+    engine::GameObject& p = e->createObject("SeeThroughPost");
+    p.transform().setLocalScale({1.2f, 4, 1.2f});
+    p.add<engine::MeshRenderer>(mesh, shared);
+    posts.push_back(&p);
+  }
+  auto& gm = *e->liveInstance<level::Gamemanager>();
+  auto* rig = e->liveInstance<level::FollowCamera>();
+  long frame = 0, fadedFrames = 0;
+  auto tick = [&] {
+    const engine::Transform& car = gm.Player->transform();
+    const bool inWay = frame % 90 < 30;
+    for (size_t i = 0; i < posts.size(); ++i) {
+      const engine::Vec3 behind =
+          car.position() - car.forward() * (3.0f + static_cast<float>(i)) + engine::Vec3{0, 2, 0};
+      posts[i]->transform().setPosition(inWay ? behind : behind + engine::Vec3{40, 0, 40});
+    }
+    bench::driveCircles(*e);
+    e->tick(kFrame);
+    if (rig && rig->occluders().fadedCount() > 0) ++fadedFrames;
+    ++frame;
+  };
+  for (int i = 0; i < 180; ++i) tick();
+  const long before = AllocCounter::count.load();
+  const long frames0 = frame, faded0 = fadedFrames;
+  for (auto _ : st) tick();
+  const double frames = static_cast<double>(frame - frames0);
+  st.counters["allocs_per_frame"] = static_cast<double>(AllocCounter::count.load() - before) / frames;
+  st.counters["faded_share"] = static_cast<double>(fadedFrames - faded0) / frames;  // frames with an object faded
+}
+BENCHMARK(BM_PlayFrame_SeeThrough)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
 BENCHMARK(BM_PlayFrame_AllLayouts)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 BENCHMARK(BM_PlayFrame_OneLayout)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 

@@ -6,7 +6,8 @@
 // the layout's start point with the car pulling away at half throttle. The bare world gets what our world does to spare
 // work (statics asleep, bounds of sleeping objects not refreshed), so it is the cheapest honest Bullet. Counters per
 // level: game_ms, vehicle_ms, rays_ms (per simulated second), ratio_vs_vehicle, ratio_vs_rays, statics (colliders in
-// the level), heap allocations per frame and per physics step once warm (malloc included: Bullet allocates through it).
+// the level), heap allocations per frame and per physics step once warm (malloc included: Bullet allocates through it),
+// with the aids on the car live (sensors_on, recorder_on, occluder_candidates).
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -24,8 +25,11 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/WheelCollider.h"
+#include "level/FollowCamera.h"
 #include "level/Gamemanager.h"
 #include "level/LevelRules.h"
+#include "level/ParkingSensors.h"
+#include "level/Replay.h"
 #include "levels/CarGeometry.h"
 
 namespace {
@@ -228,6 +232,13 @@ void BM_SecondOfPlay(benchmark::State& st, int levelIndex) {
   st.counters["statics"] = vehicle.statik;
   st.counters["allocs_per_frame"] = allocs / 60;
   st.counters["allocs_per_step"] = steps > 0 ? allocs / steps : 0;
+  // The aids counted with the frame loop: sensors and replay recorder live on the car, and the
+  // chase camera's candidates for fading.
+  auto live = [](const engine::Component* c) { return c && c->isActiveAndEnabled() ? 1.0 : 0.0; };
+  st.counters["sensors_on"] = live(gm.Player->get<level::ParkingSensors>());
+  st.counters["recorder_on"] = live(gm.Player->get<level::ReplayRecorder>());
+  auto* rig = game->liveInstance<level::FollowCamera>();
+  st.counters["occluder_candidates"] = rig ? static_cast<double>(rig->occluders().candidates().size()) : 0;
   const float kmh = game->liveInstance<level::Gamemanager>()->EngineSound->currentSpeed();
   st.counters["speed_kmh"] = kmh;
 }

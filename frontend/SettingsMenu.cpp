@@ -31,6 +31,18 @@ const std::vector<SettingRow>& settingRows() {
   return rows;
 }
 
+bool switchFullScreen(engine::Engine& engine, bool on) {
+  auto* platform = engine.system<engine::Platform>();
+  if (!platform || !platform->setFullscreen(on)) return false;
+  engine.prefs().setInt(level::keys::FullScreen, on ? 1 : 0);
+  return true;
+}
+
+void applySavedFullScreen(engine::Engine& engine) {
+  if (level::readInt(engine.prefs(), level::keys::FullScreen) != 1) return;
+  if (!switchFullScreen(engine, true)) engine.log().warning("Settings: full screen refused");
+}
+
 void SettingsMenu::onStart() {
   applyAudio();
   refresh();
@@ -57,7 +69,7 @@ void SettingsMenu::Close() {
 void SettingsMenu::ToggleFullscreen() {
   auto* platform = engine().system<engine::Platform>();
   if (!platform || !platform->hasFullscreen()) return;
-  if (!platform->setFullscreen(!platform->fullscreen())) log().warning("Settings: full screen refused");
+  if (!switchFullScreen(engine(), !platform->fullscreen())) log().warning("Settings: full screen refused");
   refresh();
 }
 

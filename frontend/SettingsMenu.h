@@ -14,6 +14,7 @@
 #include "engine/core/Component.h"
 
 namespace engine {
+class Engine;
 class GameObject;
 class Text;
 }  // namespace engine
@@ -29,6 +30,13 @@ struct SettingRow {
 
 // The rows of the screen, top to bottom.
 const std::vector<SettingRow>& settingRows();
+
+// Full screen, kept in "fullScreen" so that the next launch opens the same way. Switching writes
+// the key only once the window has taken the change; false without a window or when it refused.
+// The settings screen's switch and the window's F11 both come here.
+bool switchFullScreen(engine::Engine& engine, bool on);
+// At window start: puts the window in the state the key keeps (nothing when it reads 0).
+void applySavedFullScreen(engine::Engine& engine);
 
 class SettingsMenu : public engine::Component {
   CARPARK_COMPONENT(SettingsMenu)

@@ -243,7 +243,9 @@ Vec3 Occluders::keepOutside(Vec3 from, Vec3 eye) const {
       const Box& b = *box;
       const float near = reach + b.radius;
       float t0, t1;
-      if (!b.solid || (b.centre - mid).sqrMagnitude() > near * near || !segmentHits(b, from, eye, kSkin, t0, t1) || t1 < 1 - 1e-5f) continue;
+      if (!b.solid || (b.centre - mid).sqrMagnitude() > near * near || !segmentHits(b, from, eye, kSkin, t0, t1) ||
+          t1 < 1 - 1e-5f)
+        continue;
       if (t0 <= 0) continue;  // the car itself stands in it: pulling in would not help
       inside = true;
       nearest = std::min(nearest, t0);

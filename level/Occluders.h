@@ -98,10 +98,10 @@ class Occluders {
   struct Tracked {
     engine::MeshRenderer* renderer;
     bool solid;
-    bool drawn;           // drawn solid, as of material
-    bool standing;        // tall enough, as of poseKey and mesh
+    bool drawn;     // drawn solid, as of material
+    bool standing;  // tall enough, as of poseKey and mesh
     const engine::Material* material;
-    uint64_t poseKey;     // its transform's and its parents' versions added up
+    uint64_t poseKey;  // its transform's and its parents' versions added up
     const engine::Mesh* mesh;
     uint32_t meshVersion;
     Box box;

@@ -35,6 +35,9 @@ const std::array<std::array<Ray, 3>, ParkingSensors::kSectors> kRays = {{
     {{{-1, 0.5f, Vec3{-1, 0, 0}}, {-1, 0, Vec3{-1, 0, 0}}, {-1, -0.5f, Vec3{-1, 0, 0}}}},
 }};
 
+Vec3 vmin(Vec3 a, Vec3 b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
+Vec3 vmax(Vec3 a, Vec3 b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
+
 }  // namespace
 
 int ParkingSensors::sectorNamed(const char* name) {
@@ -46,6 +49,7 @@ int ParkingSensors::sectorNamed(const char* name) {
 void ParkingSensors::onStart() {
   body_ = gameObject().get<engine::RigidBody>();
   distances_.fill(kNothing);
+  near_.reserve(32);  // more than ever stands within reach, so measuring never allocates
 }
 
 void ParkingSensors::update() { measure(); }
@@ -55,15 +59,37 @@ void ParkingSensors::measure() {
   auto* physics = engine().system<engine::PhysicsWorld>();
   if (!physics) return;
   const engine::Transform& t = transform();
+  // Rays start a hair inside the body's edge so an obstacle pressed against it still counts.
+  const float back = 0.02f;
+  std::array<std::array<std::pair<Vec3, Vec3>, 3>, kSectors> rays;  // start and direction
+  Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+  for (int s = 0; s < kSectors; ++s)
+    for (size_t i = 0; i < 3; ++i) {
+      const Ray& r = kRays[static_cast<size_t>(s)][i];
+      const Vec3 dir = t.transformDirection(r.dir);
+      const Vec3 from = t.transformPoint({r.x * halfWidth, height, r.z * halfLength}) - dir * back;
+      rays[static_cast<size_t>(s)][i] = {from, dir};
+      const Vec3 to = from + dir * (reach + back);
+      lo = vmin(lo, vmin(from, to));
+      hi = vmax(hi, vmax(from, to));
+    }
+  // Most of the time little stands within reach: only rays that pass through the box of
+  // something solid are cast, which answers the same as casting them all.
+  physics->solidBoundsIn(lo, hi, body_, near_);
+  if (near_.empty()) return;
   for (int s = 0; s < kSectors; ++s) {
     float nearest = kNothing;
-    for (const Ray& r : kRays[static_cast<size_t>(s)]) {
-      const Vec3 from = t.transformPoint({r.x * halfWidth, height, r.z * halfLength});
-      Vec3 dir = t.transformDirection(r.dir);
+    for (const auto& [from, dir] : rays[static_cast<size_t>(s)]) {
+      const Vec3 to = from + dir * (reach + back);
+      const Vec3 rlo = vmin(from, to), rhi = vmax(from, to);
+      bool maybe = false;
+      for (const auto& [blo, bhi] : near_)
+        if (rlo.x <= bhi.x && blo.x <= rhi.x && rlo.y <= bhi.y && blo.y <= rhi.y && rlo.z <= bhi.z && blo.z <= rhi.z) {
+          maybe = true;
+          break;
+        }
       engine::RaycastHit hit;
-      // Rays start a hair inside the body's edge so an obstacle pressed against it still counts.
-      const float back = 0.02f;
-      if (physics->raycast(from - dir * back, dir, reach + back, hit, body_))
+      if (maybe && physics->raycast(from, dir, reach + back, hit, body_))
         nearest = std::min(nearest, std::max(0.0f, hit.distance - back));
     }
     distances_[static_cast<size_t>(s)] = nearest;

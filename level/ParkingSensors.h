@@ -4,8 +4,11 @@
 // height, reading the distance from the body to the nearest obstacle in that sector, or kNothing
 // when there is none within reach. Measured every frame on the car ("Player").
 #include <array>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 
 namespace engine {
 class RigidBody;
@@ -40,6 +43,7 @@ class ParkingSensors : public engine::Component {
  private:
   engine::RigidBody* body_ = nullptr;
   std::array<float, kSectors> distances_{};
+  std::vector<std::pair<engine::Vec3, engine::Vec3>> near_;  // boxes of the solid objects within reach
 };
 
 }  // namespace level

@@ -84,6 +84,7 @@ std::vector<PrefKey> buildTable() {
                ranged(AidSensors, KeyType::Int, 1, "parking sensors on (0 or 1)", 0, 1),
                ranged(AidArrow, KeyType::Int, 1, "arrow to the bay on (0 or 1)", 0, 1),
                ranged(ShowFps, KeyType::Int, 0, "frame-rate overlay on (0 or 1)", 0, 1),
+               ranged(FullScreen, KeyType::Int, 0, "the desktop window starts full screen (0 or 1)", 0, 1),
            });
   const LevelKeyNames& names = levelKeyNames();
   for (int i = 0; i < kLevelCount; ++i)

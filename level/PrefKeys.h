@@ -51,6 +51,7 @@ inline constexpr const char* AidGuides = "aidGuides";
 inline constexpr const char* AidSensors = "aidSensors";
 inline constexpr const char* AidArrow = "aidArrow";
 inline constexpr const char* ShowFps = "showFps";
+inline constexpr const char* FullScreen = "fullScreen";  // the window full screen, 0/1
 }  // namespace keys
 
 // What the garage orbit camera starts at, since nothing in the game writes "distance".

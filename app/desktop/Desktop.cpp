@@ -22,6 +22,7 @@
 #include "engine/prefs/SqlitePrefs.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/ui/UiPainter.h"
+#include "frontend/SettingsMenu.h"
 
 namespace app {
 
@@ -135,6 +136,7 @@ Desktop::Desktop(const DesktopOptions& o) {
   fullscreenSwitch_ = std::make_unique<WindowFullscreen>(*window_);
   platformBackend_->setFullscreenSwitch(fullscreenSwitch_.get());
   if (auto* platform = e.system<engine::Platform>()) platform->setBackend(platformBackend_.get());
+  frontend::applySavedFullScreen(e);
 
   renderer_ = &e.addSystem(std::make_unique<engine::GlRenderer>());
   painter_ = std::make_unique<engine::UiPainter>();
@@ -163,11 +165,11 @@ bool Desktop::frame(const std::string& screenshotPath) {
   engine::Engine& e = *engine_;
   window_->pumpEvents(e);
   if (window_->quitRequested() || e.quitRequested()) return false;
-  // F11 or Alt+Enter: full screen and back.
+  // F11 or Alt+Enter: full screen and back, kept for the next launch.
   using engine::Key;
   bool alt = window_->keyHeld(Key::LeftAlt) || window_->keyHeld(Key::RightAlt);
   if (window_->keyPressed(Key::F11) || (alt && window_->keyPressed(Key::Return)))
-    window_->setFullscreen(!window_->fullscreen());
+    frontend::switchFullScreen(e, !window_->fullscreen());
   Clock::time_point now = Clock::now();
   int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now - last_).count();
   last_ = now;

@@ -80,6 +80,10 @@ bool Autopilot::findControls() {
   if (!player_ || !hands_.findControls()) return false;
   steer_ = hands_.steer();
   gear_ = hands_.gear();
+  if (!steer_) {
+    fail("it steers with the wheel, and the steering buttons are on screen in its place");
+    return false;
+  }
   return true;
 }
 

@@ -5,9 +5,11 @@
 
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Scrollbar.h"
+#include "level/SteerButtons.h"
 #include "vehicle/BreakButton.h"
 #include "vehicle/GearShift.h"
 #include "vehicle/RaceButton.h"
+#include "vehicle/SteerButton.h"
 #include "vehicle/SteerWheel.h"
 
 namespace app {
@@ -48,16 +50,22 @@ bool DrivingHands::findControls() {
   auto* gas = engine_.liveInstance<vehicle::RaceButton>();
   auto* brake = engine_.liveInstance<vehicle::BreakButton>();
   auto* shift = engine_.liveInstance<vehicle::GearShift>();
-  if (!steer || !gas || !brake || !shift || !shift->Gear || !steer->gameObject().activeInHierarchy() ||
-      !gas->gameObject().activeInHierarchy()) {
+  auto* buttons = engine_.liveInstance<level::SteerButtons>();
+  const bool wheelUp = steer && steer->gameObject().activeInHierarchy();
+  const bool buttonsUp = !wheelUp && buttons && buttons->Left && buttons->Right &&
+                         buttons->Left->gameObject().activeInHierarchy() &&
+                         buttons->Right->gameObject().activeInHierarchy();
+  if (!gas || !brake || !shift || !shift->Gear || !(wheelUp || buttonsUp) || !gas->gameObject().activeInHierarchy()) {
     // The objects may go with their scene: forget them; held fingers still lift where they are.
     wheel_ = gas_ = brake_ = nullptr;
     gear_ = nullptr;
     steer_ = nullptr;
+    steerButtons_ = nullptr;
     return false;
   }
-  steer_ = steer;
-  wheel_ = &steer->gameObject();
+  steer_ = wheelUp ? steer : nullptr;
+  steerButtons_ = buttonsUp ? buttons : nullptr;
+  wheel_ = wheelUp ? &steer->gameObject() : nullptr;
   gas_ = &gas->gameObject();
   brake_ = &brake->gameObject();
   gear_ = shift->Gear;
@@ -123,7 +131,23 @@ void DrivingHands::setWheel(float target, float maxStep) {
   engine_.input().push(PointerEvent::Type::Move, ids_.wheel, wheelFinger_);
 }
 
+void DrivingHands::holdSteer(int direction) {
+  engine::GameObject* want = nullptr;
+  if (steerButtons_ && direction != 0)
+    want = &(direction < 0 ? steerButtons_->Left : steerButtons_->Right)->gameObject();
+  if (want == steerButtonHeld_) return;
+  if (steerButtonHeld_) engine_.input().push(PointerEvent::Type::Up, ids_.wheel, steerButtonAt_);
+  steerButtonHeld_ = want;
+  if (!want) return;
+  steerButtonAt_ = screenCentreOf(*want);
+  engine_.input().push(PointerEvent::Type::Down, ids_.wheel, steerButtonAt_);
+}
+
 void DrivingHands::releaseWheel() {
+  if (steerButtonHeld_) {
+    engine_.input().push(PointerEvent::Type::Up, ids_.wheel, steerButtonAt_);
+    steerButtonHeld_ = nullptr;
+  }
   if (!wheelHeld_) return;
   engine_.input().push(PointerEvent::Type::Up, ids_.wheel, wheelFinger_);  // let go where it is
   wheelHeld_ = false;

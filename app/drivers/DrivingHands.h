@@ -14,6 +14,9 @@ class Scrollbar;
 namespace vehicle {
 class SteerWheel;
 }
+namespace level {
+class SteerButtons;
+}
 
 namespace app {
 
@@ -32,9 +35,12 @@ class DrivingHands {
   };
   DrivingHands(engine::Engine& engine, Fingers ids) : engine_(engine), ids_(ids) {}
 
-  // Looks the controls up; true when the wheel and the accelerator are on screen.
+  // Looks the controls up; true when the accelerator and a steering control (the wheel, or the
+  // left/right buttons in its place) are on screen.
   bool findControls();
+  // The wheel, or nullptr while the steering buttons stand in its place.
   vehicle::SteerWheel* steer() const { return steer_; }
+  level::SteerButtons* steerButtons() const { return steerButtons_; }
   engine::Scrollbar* gear() const { return gear_; }
 
   // Pedals: a finger pressed on (or lifted from) the pedal's centre; repeats do nothing.
@@ -49,6 +55,9 @@ class DrivingHands {
   // Lets go where the finger is; the wheel then springs back by itself.
   void releaseWheel();
   bool wheelHeld() const { return wheelHeld_; }
+  // With the steering buttons: the wheel's finger held on the left (-1) or right (1) button, or
+  // lifted (0).
+  void holdSteer(int direction);
 
   // Drags the selector's handle to `value` over a few frames, one call a frame; true on the call
   // that lifts the finger.
@@ -69,6 +78,9 @@ class DrivingHands {
   engine::GameObject* brake_ = nullptr;
   engine::Scrollbar* gear_ = nullptr;
   vehicle::SteerWheel* steer_ = nullptr;
+  level::SteerButtons* steerButtons_ = nullptr;
+  engine::GameObject* steerButtonHeld_ = nullptr;
+  engine::Vec2 steerButtonAt_{};
   bool gasHeld_ = false, brakeHeld_ = false, wheelHeld_ = false;
   engine::Vec2 gasAt_{}, brakeAt_{}, wheelFinger_{};
   float fingerAngle_ = 90;  // the wheel finger's place, degrees clockwise from the top

@@ -12,6 +12,8 @@
 
 namespace app {
 
+using vehicle::KeySteering;
+
 namespace {
 
 // The selector's four steps: D, P, N, R.
@@ -151,6 +153,15 @@ void KeyboardDriver::step(const DriveKeys& k, float dt) {
 }
 
 void KeyboardDriver::steerWheel(const DriveKeys& k, float dt) {
+  if (!hands_.steer()) {
+    // The steering buttons in the wheel's place: a key, or the stick past its dead zone, holds
+    // the button of its side, and the buttons' own response turns the steer.
+    int dir = k.left == k.right ? 0 : (k.right ? 1 : -1);
+    if (dir == 0 && std::fabs(k.steer) > KeySteering::kDeadZone) dir = k.steer > 0 ? 1 : -1;
+    hands_.holdSteer(dir);
+    return;
+  }
+  hands_.holdSteer(0);  // a finger left on a button when the wheel came back lifts
   vehicle::SteerWheel& wheel = *hands_.steer();
   const float full = wheel.maximumAngle();
   const float sensitivity = level::readFloat(engine_.prefs(), level::keys::SteerSensitivity);

@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "app/drivers/DrivingHands.h"
-#include "app/drivers/KeySteering.h"
+#include "vehicle/KeySteering.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 
@@ -79,7 +79,7 @@ class KeyboardDriver {
   int gearWanted_ = -1;     // the last gear key, until the selector shows it
   int dragGear_ = 0;        // the gear the running drag goes to
   bool regripGas_ = false;  // the accelerator takes its direction at the press
-  KeySteering steering_;
+  vehicle::KeySteering steering_;
   bool keyHand_ = false;  // the wheel's finger is the keys' (it brings the wheel back when they are up)
 };
 

@@ -64,9 +64,14 @@ void registerCoreCommands(ScriptDriver& d) {
     std::string op, value;
     splitComparison(a, op, value, "expect pref KEY [OP] INT");
     int want = ScriptDriver::parseInt(value, "value");
-    int got = s.engine().prefs().getInt(a[0]);
+    // An absent key reads as the game reads it: its declared default ("musicVolume" 100); a
+    // stored one reads as stored, so a script can see an odd value it wrote.
+    const level::PrefKey* declared = level::findPrefKey(a[0]);
+    const bool has = s.engine().prefs().hasKey(a[0]);
+    int got = has || !declared ? s.engine().prefs().getInt(a[0]) : static_cast<int>(declared->defaultValue);
     if (!ScriptDriver::compare(got, op, want))
-      throw ScriptError("pref \"" + a[0] + "\" is " + std::to_string(got) + ", expected " + op + " " + value);
+      throw ScriptError("pref \"" + a[0] + "\" is " + std::to_string(got) + ", expected " + op + " " + value +
+                        (has ? "" : " (absent, read as its default)"));
   });
   d.addCommand("expect preff", [](ScriptDriver& s, const auto& a) {
     std::string op, value;

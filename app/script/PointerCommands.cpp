@@ -267,6 +267,14 @@ void registerPointerCommands(ScriptDriver& d) {
     if (!t) throw ScriptError("\"" + a[0] + "\" has no text label");
     if (t->text != a[1]) throw ScriptError("text of \"" + t->gameObject().path() + "\" is \"" + t->text + "\"");
   });
+  d.addCommand("expect textcontains", [](ScriptDriver& s, const auto& a) {
+    ScriptDriver::needArgs(a, 2, 2, "expect textcontains PATH \"TEXT\"");
+    GameObject& obj = s.resolvePath(a[0]);
+    engine::Text* t = labelOf(obj);
+    if (!t) throw ScriptError("\"" + a[0] + "\" has no text label");
+    if (t->text.find(a[1]) == std::string::npos)
+      throw ScriptError("text of \"" + t->gameObject().path() + "\" is \"" + t->text + "\"");
+  });
 
   d.addCommand("expect interactable", [](ScriptDriver& s, const auto& a) {
     ScriptDriver::needArgs(a, 1, 1, "expect interactable PATH");

@@ -14,6 +14,8 @@
 #include "vehicle/BreakButton.h"
 #include "vehicle/GearShift.h"
 #include "vehicle/RaceButton.h"
+#include "level/SteerButtons.h"
+#include "vehicle/SteerButton.h"
 #include "vehicle/SteerWheel.h"
 
 namespace content {
@@ -23,6 +25,32 @@ using engine::Color;
 using engine::GameObject;
 using engine::Image;
 using engine::RectTransform;
+
+namespace {
+
+// The left/right steering buttons that take the wheel's place when the player picks them: two
+// tall keys side by side in the wheel's square, each with its arrow; "SteerButtons" shows either
+// them or the wheel.
+void buildSteerButtons(GameObject& parent, DrivingPanel& p) {
+  GameObject& holder = rect(parent, "SteerButtons", {0, 0}, {40, 40}, {260, 260}, {0, 0});
+  auto side = [&](const char* name, const char* glyph, float x, int direction) {
+    GameObject& b = rect(holder, name, {0, 0}, {x, 0}, {120, 170}, {0, 0});
+    b.add<Image>(Color{0.16f, 0.2f, 0.3f, 0.9f});
+    label(b, "Label", glyph, {0.5f, 0.5f}, {0, 0}, {120, 80}, 64);
+    auto& button = b.add<vehicle::SteerButton>();
+    button.direction = direction;
+    b.setActive(false);
+    return &button;
+  };
+  p.steerLeft = side("SteerLeft", "\u25C0", 0, -1);
+  p.steerRight = side("SteerRight", "\u25B6", 140, 1);
+  p.steerButtons = &holder.add<level::SteerButtons>();
+  p.steerButtons->Wheel = p.direksiyonControl;
+  p.steerButtons->Left = p.steerLeft;
+  p.steerButtons->Right = p.steerRight;
+}
+
+}  // namespace
 
 DrivingPanel buildDrivingPanel(GameObject& parent) {
   Assets& assets = Assets::of(parent.engine());
@@ -39,6 +67,7 @@ DrivingPanel buildDrivingPanel(GameObject& parent) {
   auto& wheelImage = wheel.add<Image>(Color::white());
   wheelImage.sprite = assets.texture("steerWheel");
   p.steerWheel = &wheel.add<vehicle::SteerWheel>();
+  buildSteerButtons(parent, p);
 
   // Pedals, bottom-right: the accelerator at the edge, the brake inside it.
   GameObject& race = rect(parent, "RaceButton", {1, 0}, {-40, 40}, {130, 210}, {1, 0});

@@ -1,6 +1,6 @@
 #pragma once
 // Builds the on-screen driving controls into a panel of the game scene's canvas: the steering
-// wheel bottom-left, the accelerator and brake pedals bottom-right, the gear selector beside
+// wheel bottom-left (or, with "steerControl" 1, a left and a right button in its place), the accelerator and brake pedals bottom-right, the gear selector beside
 // the pedals, and the gear sounds.
 namespace engine {
 class AudioSource;
@@ -11,14 +11,21 @@ namespace vehicle {
 class BreakButton;
 class GearShift;
 class RaceButton;
+class SteerButton;
 class SteerWheel;
 }  // namespace vehicle
+namespace level {
+class SteerButtons;
+}
 
 namespace content {
 
 struct DrivingPanel {
   engine::GameObject* direksiyonControl = nullptr;  // holds the wheel
   vehicle::SteerWheel* steerWheel = nullptr;        // on "SteerWheel"
+  level::SteerButtons* steerButtons = nullptr;      // on "SteerButtons": the wheel or the buttons
+  vehicle::SteerButton* steerLeft = nullptr;        // on "SteerLeft", in the wheel's place
+  vehicle::SteerButton* steerRight = nullptr;       // on "SteerRight"
   vehicle::RaceButton* raceButton = nullptr;        // on "RaceButton"
   vehicle::BreakButton* breakButton = nullptr;      // on "BreakButton"
   vehicle::GearShift* gearShift = nullptr;          // on "GearShift", with the scroll bar

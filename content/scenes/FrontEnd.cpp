@@ -17,7 +17,7 @@
 #include "frontend/SettingsMenu.h"
 #include "frontend/ShareMenu.h"
 #include "frontend/UI_Drag.h"
-#include "level/DriveHint.h"
+#include "level/Lesson.h"
 #include "level/Gamemanager.h"
 #include "level/PrefKeys.h"
 
@@ -298,6 +298,37 @@ GameObject& messagePanel(GameObject& canvas, const std::string& name, const std:
 
 }  // namespace
 
+// The tutorial that shows over the first level ever: the lesson. It sits on the play panel so
+// that it leaves with it, and lets every touch through to the controls but its own Skip. Its card
+// sits low in the gap between the wheel and the gear selector, above the banner and off the road
+// ahead; each step's arrow stands at its control, where no other widget of the panel is.
+static GameObject& buildLesson(GameObject& playPanel) {
+  GameObject& tutorial = panel(playPanel, "Tutorial", {0, 0, 0, 0}, false);
+  auto& lesson = tutorial.add<level::Lesson>();
+  decoration(tutorial, "HintCard", Color{0.05f, 0.07f, 0.12f, 0.82f}, {0.5f, 0}, {-90, 252}, {470, 124});
+  lesson.StepText = &label(tutorial, "StepText", "", {0.5f, 0}, {-150, 252}, {330, 116}, 24);
+  button(tutorial, "Skip", "Skip", {0.5f, 0}, {85, 252}, {100, 52}, kGrey, &lesson, "Skip", -1, 24);
+  // Where each step points: the accelerator's top, the brake's top, the wheel's right side (or
+  // the steering buttons in its place), and twice the gear selector from above.
+  struct Arrow {
+    Vec2 anchor, pos;
+    const char* glyph;
+  };
+  const Arrow arrows[level::Lesson::kSteps] = {{{1, 0}, {-105, 205}, "\u25BC"},
+                                               {{1, 0}, {-255, 160}, "\u25BC"},
+                                               {{0, 0}, {335, 110}, "\u25C0"},
+                                               {{1, 0}, {-400, 360}, "\u25BC"},
+                                               {{1, 0}, {-400, 360}, "\u25BC"}};
+  for (int i = 0; i < level::Lesson::kSteps; ++i) {
+    GameObject& a = decoration(tutorial, "Arrows" + std::to_string(i), kGold, arrows[i].anchor, arrows[i].pos, {60, 60})
+                        .gameObject();
+    label(a, "Glyph", arrows[i].glyph, {0.5f, 0.5f}, {0, 0}, {60, 60}, 38).color = Color{0.1f, 0.08f, 0.02f, 1};
+    a.setActive(false);
+    lesson.Arrows.push_back(&a);
+  }
+  return tutorial;
+}
+
 FrontEnd buildFrontEnd(engine::Scene& scene, GameObject& canvas, GameObject& playPanel, level::Gamemanager& gm) {
   Assets& assets = Assets::of(scene.engine());
   FrontEnd fe;
@@ -347,17 +378,7 @@ FrontEnd buildFrontEnd(engine::Scene& scene, GameObject& canvas, GameObject& pla
     menu.EnoughCashPanel.push_back(c.parent());
   }
 
-  // The tutorial shows over the first level ever, on the play panel so that it leaves with it; it
-  // lets every touch through to the controls. Its card sits low in the gap between the wheel and
-  // the gear selector, above the banner, off the road ahead; it goes once the car has moved and
-  // stopped.
-  GameObject& tutorial = panel(playPanel, "Tutorial", {0, 0, 0, 0}, false);
-  tutorial.add<level::DriveHint>();
-  decoration(tutorial, "HintCard", Color{0.05f, 0.07f, 0.12f, 0.82f}, {0.5f, 0}, {-90, 252}, {470, 124});
-  label(tutorial, "Hint",
-        "Turn the wheel to steer, hold the pedals to drive and brake. Park inside the bay and move the gear to P.",
-        {0.5f, 0}, {-90, 252}, {450, 116}, 23);
-  menu.Tutorial = &tutorial;
+  menu.Tutorial = &buildLesson(playPanel);
 
   GameObject& loading = panel(canvas, "LoadingPanel", {0.06f, 0.08f, 0.14f, 1}, false);
   label(loading, "Text", "Loading...", {0.5f, 0.5f}, {0, 0}, {600, 80}, 40);

@@ -9,6 +9,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/Atmosphere.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -70,6 +71,17 @@ void sunLight(GameObject& parent, const char* name, Color c, float intensity, en
   l.shadows = true;
 }
 
+// The mode's air: fog toward the sky's colour at the horizon, the hemisphere ambient's tints
+// and the exposure.
+void atmosphere(GameObject& parent, Color fog, float density, Color sky, Color ground, float exposure) {
+  auto& a = parent.createChild("Atmosphere").add<engine::Atmosphere>();
+  a.fogColor = fog;
+  a.fogDensity = density;
+  a.skyAmbient = sky;
+  a.groundAmbient = ground;
+  a.exposure = exposure;
+}
+
 // A cover over the whole ground, 6 mm above the asphalt (so the depth test still tells them apart
 // from the top view, high over the lot) and under the bay markings (12 mm up): the snow of
 // snow mode, the wet surface of rain.
@@ -113,17 +125,26 @@ std::array<GameObject*, 4> buildLighting(engine::Scene& scene, Assets& assets) {
   // Day: a warm sun in a clear sky.
   sunLight(*l[0], "Sun", {1.0f, 0.96f, 0.88f, 1}, 1.0f, {50, -30, 0});
   skyPlane(*l[0], assets, "Sky", {0.52f, 0.74f, 0.95f, 1}, 150);
+  // A light haze; the full ambient of day, darker under things, and an exposure that keeps the
+  // sunlit ground from washing out.
+  atmosphere(*l[0], {0.74f, 0.84f, 0.95f, 1}, 0.0035f, {1.0f, 1.0f, 1.04f, 1}, {0.58f, 0.56f, 0.54f, 1}, 0.9f);
   // Snow: a low, cold sun through a grey-white sky over snow-covered ground.
   sunLight(*l[2], "Sun", {0.86f, 0.92f, 1.0f, 1}, 0.8f, {35, -30, 0});
   skyPlane(*l[2], assets, "Sky", {0.74f, 0.77f, 0.82f, 1}, 150);
   groundCover(*l[2], assets, "SnowCover", "Snow", 0.2f);
+  // Thick grey-white air; snow throws light back up under things.
+  atmosphere(*l[2], {0.8f, 0.82f, 0.86f, 1}, 0.011f, {0.98f, 1.0f, 1.04f, 1}, {0.8f, 0.82f, 0.86f, 1}, 0.8f);
   // Night: a faint moon under a dark sky.
   sunLight(*l[1], "Moon", {0.6f, 0.7f, 1.0f, 1}, 0.25f, {40, 60, 0});
   skyPlane(*l[1], assets, "Darkness", {0.02f, 0.03f, 0.08f, 1}, 140);
+  // The dark closes in; a cold ambient from above, little from the ground.
+  atmosphere(*l[1], {0.02f, 0.03f, 0.07f, 1}, 0.012f, {0.62f, 0.7f, 0.9f, 1}, {0.3f, 0.3f, 0.34f, 1}, 0.85f);
   // Rain: a dark overcast sky over wet, glossy asphalt.
   sunLight(*l[3], "Overcast", {0.7f, 0.74f, 0.82f, 1}, 0.5f, {60, 10, 0});
   skyPlane(*l[3], assets, "Clouds", {0.3f, 0.32f, 0.36f, 1}, 140);
   groundCover(*l[3], assets, "WetGround", "WetAsphalt", 0.9f);
+  // Grey, wet air.
+  atmosphere(*l[3], {0.36f, 0.38f, 0.42f, 1}, 0.009f, {0.92f, 0.95f, 1.02f, 1}, {0.5f, 0.5f, 0.54f, 1}, 1.0f);
   return l;
 }
 

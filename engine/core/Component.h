@@ -2,6 +2,7 @@
 // The base of every component: optional hooks the engine calls on the main thread, delayed
 // calls by operation name, and routines owned by the component.
 #include <coroutine>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -40,9 +41,11 @@ class Component {
   virtual void onDisable() {}
   virtual void onStart() {}
   virtual void onDestroy() {}
-  virtual void update() {}
-  virtual void fixedUpdate() {}
-  virtual void lateUpdate() {}
+  // The per-frame and per-step hooks. A class that does not override one runs these defaults
+  // once; they note it, and the frame loop passes over the component for that hook from then on.
+  virtual void update() { idleHooks_ |= kIdleUpdate; }
+  virtual void fixedUpdate() { idleHooks_ |= kIdleFixedUpdate; }
+  virtual void lateUpdate() { idleHooks_ |= kIdleLateUpdate; }
   virtual void onTriggerEnter(Collider&) {}
   virtual void onTriggerStay(Collider&) {}
   virtual void onTriggerExit(Collider&) {}
@@ -105,6 +108,8 @@ class Component {
   bool live_ = false;  // enabled and active in the hierarchy, registered for hooks
   bool started_ = false;
   bool startQueued_ = false;
+  static constexpr uint8_t kIdleUpdate = 1, kIdleFixedUpdate = 2, kIdleLateUpdate = 4;
+  uint8_t idleHooks_ = 0;  // the hooks this component's class leaves as the empty defaults
   int liveIndex_ = -1;
   int instanceIndex_ = -1;  // place in its class's list of instances (InstanceIndex)
   std::vector<Routine::Handle> routines_;

@@ -407,7 +407,8 @@ void Engine::runFrame(int64_t realDeltaNs) {
     time_.inFixedStep = true;
     for (size_t i = 0; i < live_.size(); ++i) {
       Component* c = live_[i];
-      if (c && c->started_ && !c->gameObject_->destroyPending_) guarded(*c, "fixedUpdate", [&] { c->fixedUpdate(); });
+      if (c && !(c->idleHooks_ & Component::kIdleFixedUpdate) && c->started_ && !c->gameObject_->destroyPending_)
+        guarded(*c, "fixedUpdate", [&] { c->fixedUpdate(); });
     }
     for (auto& s : systems_) s->physicsStep(Time::fixedDeltaTime());
     time_.inFixedStep = false;
@@ -422,7 +423,8 @@ void Engine::runFrame(int64_t realDeltaNs) {
   startPending();
   for (size_t i = 0; i < live_.size(); ++i) {
     Component* c = live_[i];
-    if (c && c->started_ && !c->gameObject_->destroyPending_) guarded(*c, "update", [&] { c->update(); });
+    if (c && !(c->idleHooks_ & Component::kIdleUpdate) && c->started_ && !c->gameObject_->destroyPending_)
+      guarded(*c, "update", [&] { c->update(); });
   }
 
   // 5. Delayed calls, then routines.
@@ -432,7 +434,8 @@ void Engine::runFrame(int64_t realDeltaNs) {
   // 6. Late per-frame hooks.
   for (size_t i = 0; i < live_.size(); ++i) {
     Component* c = live_[i];
-    if (c && c->started_ && !c->gameObject_->destroyPending_) guarded(*c, "lateUpdate", [&] { c->lateUpdate(); });
+    if (c && !(c->idleHooks_ & Component::kIdleLateUpdate) && c->started_ && !c->gameObject_->destroyPending_)
+      guarded(*c, "lateUpdate", [&] { c->lateUpdate(); });
   }
 
   // 7. Render.

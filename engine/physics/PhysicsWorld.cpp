@@ -805,6 +805,24 @@ const btCollisionObject* PhysicsWorld::castRay(Vec3 from, Vec3 to, const btColli
   return cb.m_collisionObject;
 }
 
+void PhysicsWorld::solidBoundsIn(Vec3 lo, Vec3 hi, const RigidBody* ignore, std::vector<std::pair<Vec3, Vec3>>& out) {
+  flush();
+  out.clear();
+  // The same objects a ray would be tested against: the broadphase's boxes, filtered as rays are.
+  struct Collect : btBroadphaseAabbCallback {
+    ClosestSolidRay filter;
+    std::vector<std::pair<Vec3, Vec3>>& out;
+    Collect(const btCollisionObject* ig, std::vector<std::pair<Vec3, Vec3>>& o)
+        : filter(btVector3(0, 0, 0), btVector3(0, 0, 0), ig), out(o) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+      if (filter.needsCollision(const_cast<btBroadphaseProxy*>(proxy)))
+        out.push_back({fromBt(proxy->m_aabbMin), fromBt(proxy->m_aabbMax)});
+      return true;
+    }
+  } collect(ignore && ignore->inWorld() ? &ignore->bullet() : nullptr, out);
+  bt_->broadphase.aabbTest(toBt(lo), toBt(hi), collect);
+}
+
 bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, const RigidBody* ignore) {
   flush();
   Vec3 dir = direction.normalized();

@@ -44,6 +44,11 @@ class PhysicsWorld : public EngineSystem {
     return raycast(origin, direction, maxDistance, h, ignore);
   }
 
+  // World boxes of the solid objects (no triggers, not `ignore`'s body) whose bounds overlap
+  // lo..hi, into `out`. A ray that stays inside lo..hi can hit only these: code casting many short
+  // rays in one place asks once and casts only the rays that pass through one of the boxes.
+  void solidBoundsIn(Vec3 lo, Vec3 hi, const RigidBody* ignore, std::vector<std::pair<Vec3, Vec3>>& out);
+
   // Places bodies and colliders that joined since the last step; done before each step and ray cast.
   void flush();
 

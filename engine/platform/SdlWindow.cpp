@@ -111,14 +111,33 @@ SdlWindow::SdlWindow(const Options& options) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   }
-  window_.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                 options.height, flags));
+  // A multisampled framebuffer first when asked; a system that has none such refuses the
+  // window or its context, and then it opens single-sampled.
+  for (const int samples : {options.glContext ? std::max(options.samples, 0) : 0, 0}) {
+    if (options.glContext) {
+      SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+      SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+    }
+    window_.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   options.width, options.height, flags));
+    if (window_ && options.glContext) context_.reset(SDL_GL_CreateContext(window_.get()));
+    if (window_ && (context_ || !options.glContext)) break;
+    if (samples == 0) break;
+    context_.reset();
+    window_.reset();
+  }
   if (!window_) throw Unavailable(std::string("no window: ") + SDL_GetError());
   if (options.glContext) {
-    context_.reset(SDL_GL_CreateContext(window_.get()));
     if (!context_) throw Unavailable(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
     SDL_GL_MakeCurrent(window_.get(), context_.get());
     SDL_GL_SetSwapInterval(1);
+    int buffers = 0, got = 0;
+    if (SDL_GL_GetAttribute(SDL_GL_MULTISAMPLEBUFFERS, &buffers) == 0 && buffers > 0 &&
+        SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &got) == 0)
+      samples_ = std::max(got, 0);
+    // Later windows (a test's next one) ask for what their own options say.
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
   }
   limitSize();
   // Controllers plugged in before start arrive as device-added events on the first pump.

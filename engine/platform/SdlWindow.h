@@ -33,6 +33,9 @@ class SdlWindow {
     int width = 1280, height = 720;
     bool hidden = false;    // tests pump events into a window nobody sees
     bool glContext = true;  // the event tests need no context
+    // Samples per pixel asked of the window's framebuffer (edges smoothed by the GL); when the
+    // system offers none such, the window opens without. 0: single-sampled.
+    int samples = 4;
   };
 
   // The window is never made smaller than this (in window points).
@@ -62,6 +65,8 @@ class SdlWindow {
   // The largest drawable the GL can render into (its maximum viewport and renderbuffer sizes,
   // asked once the context exists); the window is held within it. Zero without a context.
   Vec2 maximumDrawable() const { return maxDrawable_; }
+  // Samples per pixel the window's framebuffer got: 0 when single-sampled or without a context.
+  int samples() const { return samples_; }
   void setTitle(const std::string& title);
   SDL_Window* handle() const { return window_.get(); }
 
@@ -133,6 +138,7 @@ class SdlWindow {
   std::unique_ptr<SDL_Window, Release> window_;
   std::unique_ptr<void, ReleaseContext> context_;
   Vec2 maxDrawable_{};
+  int samples_ = 0;
   std::vector<std::pair<int32_t, ControllerHandle>> controllers_;
   bool quit_ = false;
   bool mouseDown_ = false;

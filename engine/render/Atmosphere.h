@@ -5,6 +5,8 @@
 // exposure lit colours take before their highlights are rolled off toward white. The renderer
 // takes the first enabled one in the loaded scenes; without one there is no fog, the ambient is
 // the same from every side and the exposure is 1.
+#include <cmath>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -30,13 +32,13 @@ class Atmosphere : public Component {
 };
 
 // The highlight roll-off every lit colour goes through (per channel, after the exposure): the
-// same value up to kToneKnee, then a curve that meets white only at infinity, so bright sunlit
-// faces keep their shading instead of clipping flat.
+// same value up to kToneKnee, then a Reinhard curve that keeps the slope where they meet and
+// reaches white only at infinity, so bright sunlit faces keep their shading instead of clipping.
 constexpr float kToneKnee = 0.75f;
 inline float toneMapped(float v) {
   if (v <= kToneKnee) return v;
-  const float span = 1.0f - kToneKnee;
-  return kToneKnee + span * (1.0f - std::exp(-(v - kToneKnee) / span));
+  const float span = 1.0f - kToneKnee, over = v - kToneKnee;
+  return kToneKnee + span * over / (over + span);
 }
 
 }  // namespace engine

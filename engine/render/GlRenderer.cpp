@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "engine/core/Engine.h"
+#include "engine/render/Atmosphere.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlObjects.h"
 #include "engine/render/GlShaders.h"
@@ -112,12 +113,16 @@ struct SortEntry {
 };
 
 // One variant of the mesh programs (unlit, or lit with its light counts and with or without the
-// shadow lookup); a uniform the variant does not have is -1, which GL ignores.
+// shadow lookup; either with or without fog); a uniform the variant does not have is -1, which GL
+// ignores.
 struct MeshProgram {
   gl::Program program;
+  bool lit = false;
   bool shadow = false;
+  bool fog = false;
   GLint viewProj = -1, model = -1, normalMatrix = -1, uvTransform = -1, texture = -1, color = -1, emission = -1,
-        shininess = -1, specular = -1, ambient = -1, cameraPos = -1, directionalToLight = -1, directionalColor = -1,
+        shininess = -1, specular = -1, skyAmbient = -1, groundAmbient = -1, exposure = -1, fogColor = -1,
+        fogFactor = -1, cameraPos = -1, directionalToLight = -1, directionalColor = -1,
         localPosition = -1, localColor = -1, localRange = -1, localSpot = -1, shadowMatrix = -1, shadowToLight = -1,
         shadowNormalOffset = -1, shadowMap = -1, shadowLight = -1, shadowTexel = -1, shadowFade = -1;
   int64_t cameraStamp = -1;  // the camera whose uniforms it holds
@@ -127,7 +132,7 @@ struct MeshProgram {
 // the local lights reaching it.
 constexpr int kLocalSlotCounts[] = {0, 2, gl::kMaxLocalLights};
 constexpr int kLocalVariants = 3;
-constexpr int kLitVariants = 2 * 2 * (gl::kMaxDirectionalLights + 1) * kLocalVariants;
+constexpr int kLitVariants = 2 * 2 * 2 * (gl::kMaxDirectionalLights + 1) * kLocalVariants;
 
 struct ShadowProgram {
   gl::Program program;
@@ -146,6 +151,44 @@ struct SpriteProgram {
 
 GLint loc(const gl::Program& p, const char* name) { return glGetUniformLocation(p.id(), name); }
 
+// Links a mesh program and finds its uniforms; the texture units are set while it is bound.
+void linkMeshProgram(MeshProgram& p, const char* name, const char* vertex, const char* fragment, const char* defines,
+                     const char* common) {
+  p.program = gl::linkProgram(name, vertex, fragment, defines, common);
+  const gl::Program& m = p.program;
+  p.viewProj = loc(m, "uViewProj");
+  p.model = loc(m, "uModel");
+  p.normalMatrix = loc(m, "uNormalMatrix");
+  p.uvTransform = loc(m, "uUvTransform");
+  p.texture = loc(m, "uTexture");
+  p.color = loc(m, "uColor");
+  p.emission = loc(m, "uEmission");
+  p.shininess = loc(m, "uShininess");
+  p.specular = loc(m, "uSpecular");
+  p.skyAmbient = loc(m, "uSkyAmbient");
+  p.groundAmbient = loc(m, "uGroundAmbient");
+  p.exposure = loc(m, "uExposure");
+  p.fogColor = loc(m, "uFogColor");
+  p.fogFactor = loc(m, "uFogFactor");
+  p.cameraPos = loc(m, "uCameraPos");
+  p.directionalToLight = loc(m, "uDirectionalToLight");
+  p.directionalColor = loc(m, "uDirectionalColor");
+  p.localPosition = loc(m, "uLocalPosition");
+  p.localColor = loc(m, "uLocalColor");
+  p.localRange = loc(m, "uLocalRange");
+  p.localSpot = loc(m, "uLocalSpot");
+  p.shadowMatrix = loc(m, "uShadowMatrix");
+  p.shadowToLight = loc(m, "uShadowToLight");
+  p.shadowNormalOffset = loc(m, "uShadowNormalOffset");
+  p.shadowMap = loc(m, "uShadowMap");
+  p.shadowLight = loc(m, "uShadowLight");
+  p.shadowTexel = loc(m, "uShadowTexel");
+  p.shadowFade = loc(m, "uShadowFade");
+  glUseProgram(m.id());
+  glUniform1i(p.texture, 0);
+  glUniform1i(p.shadowMap, 1);  // unit 1 holds the shadow map, with no sampler object
+}
+
 float maxScale(const Mat4& m) {
   auto len = [&](int c) { return std::sqrt(m.m[c] * m.m[c] + m.m[c + 1] * m.m[c + 1] + m.m[c + 2] * m.m[c + 2]); };
   return std::max({len(0), len(4), len(8)});
@@ -157,6 +200,7 @@ Color scaled(Color c, float s) { return {c.r * s, c.g * s, c.b * s, c.a}; }
 
 struct GlRenderer::Impl {
   MeshProgram unlit;
+  MeshProgram unlitFog;
   // Lit variants by shadow, directional count and local count, each linked on first use.
   std::array<std::unique_ptr<MeshProgram>, kLitVariants> lit;
   ShadowProgram shadow;
@@ -213,7 +257,14 @@ struct GlRenderer::Impl {
   int64_t cameraStamp = 0;
   Mat4 viewProj;
   Vec3 cameraPos;
-  Color ambient;
+  // The camera's air: the hemisphere ambient's two ends, the exposure and the fog (off in the
+  // floor picture).
+  Vec3 skyAmbient, groundAmbient;
+  float exposure = 1;
+  bool fog = false;
+  Vec3 fogColor;
+  float fogFactor = 0;  // exp2 of minus this times the squared distance is the colour kept
+  const Atmosphere* atmosphere = nullptr;  // the first enabled one gathered
   GLuint boundProgram = 0;
 
   Impl();
@@ -227,7 +278,7 @@ struct GlRenderer::Impl {
   void drawShadow(const Camera& cam);
   void drawSky(const Camera& cam, Color sceneAmbient);
   void drawItem(const DrawItem& it);
-  MeshProgram& litProgram(bool shadowed, bool flat, int directionalCount, int localVariant);
+  MeshProgram& litProgram(bool shadowed, bool flat, bool fogged, int directionalCount, int localVariant);
   void use(MeshProgram& p);
   void drawParticles(const ParticleSystem& ps, const Camera& cam, const Mat4& cameraViewProj);
   void drawScreen(const DrawList2D& a, const DrawList2D& b, Vec2 size);
@@ -236,16 +287,12 @@ struct GlRenderer::Impl {
 };
 
 GlRenderer::Impl::Impl()
-    : unlit{gl::linkProgram("unlit", gl::kMeshUnlitVertex, gl::kMeshUnlitFragment)},
-      shadow{gl::linkProgram("shadow", gl::kShadowVertex, gl::kShadowFragment)},
+    : shadow{gl::linkProgram("shadow", gl::kShadowVertex, gl::kShadowFragment)},
       sky{gl::linkProgram("sky", gl::kSkyVertex, gl::kSkyFragment)},
       sprite{gl::linkProgram("sprite", gl::kSpriteVertex, gl::kSpriteFragment)} {
-  unlit.viewProj = loc(unlit.program, "uViewProj");
-  unlit.model = loc(unlit.program, "uModel");
-  unlit.uvTransform = loc(unlit.program, "uUvTransform");
-  unlit.texture = loc(unlit.program, "uTexture");
-  unlit.color = loc(unlit.program, "uColor");
-  unlit.emission = loc(unlit.program, "uEmission");
+  linkMeshProgram(unlit, "unlit", gl::kMeshUnlitVertex, gl::kMeshUnlitFragment, "#define FOG 0\n", "");
+  linkMeshProgram(unlitFog, "unlit", gl::kMeshUnlitVertex, gl::kMeshUnlitFragment, "#define FOG 1\n", "");
+  unlitFog.fog = true;
   shadow.matrix = loc(shadow.program, "uMatrix");
   sky.right = loc(sky.program, "uRight");
   sky.up = loc(sky.program, "uUp");
@@ -257,8 +304,6 @@ GlRenderer::Impl::Impl()
   sprite.texture = loc(sprite.program, "uTexture");
   sprite.round = loc(sprite.program, "uRound");
 
-  glUseProgram(unlit.program.id());
-  glUniform1i(unlit.texture, 0);
   glUseProgram(sprite.program.id());
   glUniform1i(sprite.texture, 0);
   glUseProgram(0);
@@ -456,6 +501,8 @@ void GlRenderer::Impl::visit(GameObject& o) {
       }
     } else if (auto* ps = dynamic_cast<ParticleSystem*>(comp)) {
       if (ps->particleCount() > 0) particles.push_back(ps);
+    } else if (auto* air = dynamic_cast<Atmosphere*>(comp)) {
+      if (!atmosphere) atmosphere = air;
     }
   }
   for (const auto& child : o.children()) visit(*child);
@@ -467,6 +514,7 @@ void GlRenderer::Impl::gather(Engine& engine) {
   particles.clear();
   directional.clear();
   locals.clear();
+  atmosphere = nullptr;
   for (Scene* s : {engine.activeScene(), &engine.persistentScene()})
     if (s)
       for (const auto& root : s->roots()) visit(*root);
@@ -481,8 +529,11 @@ void GlRenderer::Impl::drawSky(const Camera& cam, Color sceneAmbient) {
   // The ambient light dims the sky with the scene (night), but never to black.
   const float light = 0.35f + 0.65f * lum;
   const Vec3 zenith{bg.r * light, bg.g * light, bg.b * light};
-  const Vec3 horizon = Vec3{bg.r + (1 - bg.r) * 0.45f, bg.g + (1 - bg.g) * 0.45f, bg.b + (1 - bg.b) * 0.45f} * light;
-  const Vec3 ground = horizon * 0.55f;
+  Vec3 horizon = Vec3{bg.r + (1 - bg.r) * 0.45f, bg.g + (1 - bg.g) * 0.45f, bg.b + (1 - bg.b) * 0.45f} * light;
+  Vec3 ground = horizon * 0.55f;
+  // In fog the horizon and all below it are the fog's colour, so fogged ground meets the sky
+  // without a seam.
+  if (fog) horizon = ground = fogColor;
   const float ty = std::tan(cam.fieldOfView * 0.5f * kDeg2Rad);
   const float tx = ty * cam.aspect();
   const Quat r = cam.transform().rotation();
@@ -504,49 +555,26 @@ void GlRenderer::Impl::drawSky(const Camera& cam, Color sceneAmbient) {
   ++stats->triangles;
 }
 
-MeshProgram& GlRenderer::Impl::litProgram(bool shadowed, bool flat, int directionalCount, int localVariant) {
-  const int index = (((shadowed ? 1 : 0) * 2 + (flat ? 1 : 0)) * (gl::kMaxDirectionalLights + 1) + directionalCount) *
-                        kLocalVariants +
-                    localVariant;
+MeshProgram& GlRenderer::Impl::litProgram(bool shadowed, bool flat, bool fogged, int directionalCount,
+                                          int localVariant) {
+  const int index =
+      ((((shadowed ? 1 : 0) * 2 + (flat ? 1 : 0)) * 2 + (fogged ? 1 : 0)) * (gl::kMaxDirectionalLights + 1) +
+       directionalCount) *
+          kLocalVariants +
+      localVariant;
   std::unique_ptr<MeshProgram>& slot = lit[static_cast<size_t>(index)];
   if (slot) return *slot;
-  char defines[128];
+  char defines[160];
   std::snprintf(defines, sizeof defines,
-                "#define SHADOW %d\n#define FLAT %d\n#define DIRECTIONAL %d\n#define LOCAL %d\n", shadowed ? 1 : 0,
-                flat ? 1 : 0, directionalCount, kLocalSlotCounts[localVariant]);
+                "#define SHADOW %d\n#define FLAT %d\n#define FOG %d\n#define DIRECTIONAL %d\n#define LOCAL %d\n",
+                shadowed ? 1 : 0, flat ? 1 : 0, fogged ? 1 : 0, directionalCount, kLocalSlotCounts[localVariant]);
   slot = std::make_unique<MeshProgram>();
   MeshProgram& p = *slot;
-  p.program = gl::linkProgram("lit", gl::kMeshVertex, gl::kMeshFragment, defines, gl::kLitCommon);
+  linkMeshProgram(p, "lit", gl::kMeshVertex, gl::kMeshFragment, defines, gl::kLitCommon);
+  p.lit = true;
   p.shadow = shadowed;
-  const gl::Program& m = p.program;
-  p.viewProj = loc(m, "uViewProj");
-  p.model = loc(m, "uModel");
-  p.normalMatrix = loc(m, "uNormalMatrix");
-  p.uvTransform = loc(m, "uUvTransform");
-  p.texture = loc(m, "uTexture");
-  p.color = loc(m, "uColor");
-  p.emission = loc(m, "uEmission");
-  p.shininess = loc(m, "uShininess");
-  p.specular = loc(m, "uSpecular");
-  p.ambient = loc(m, "uAmbient");
-  p.cameraPos = loc(m, "uCameraPos");
-  p.directionalToLight = loc(m, "uDirectionalToLight");
-  p.directionalColor = loc(m, "uDirectionalColor");
-  p.localPosition = loc(m, "uLocalPosition");
-  p.localColor = loc(m, "uLocalColor");
-  p.localRange = loc(m, "uLocalRange");
-  p.localSpot = loc(m, "uLocalSpot");
-  p.shadowMatrix = loc(m, "uShadowMatrix");
-  p.shadowToLight = loc(m, "uShadowToLight");
-  p.shadowNormalOffset = loc(m, "uShadowNormalOffset");
-  p.shadowMap = loc(m, "uShadowMap");
-  p.shadowLight = loc(m, "uShadowLight");
-  p.shadowTexel = loc(m, "uShadowTexel");
-  p.shadowFade = loc(m, "uShadowFade");
-  glUseProgram(m.id());
-  glUniform1i(p.texture, 0);
-  glUniform1i(p.shadowMap, 1);  // unit 1 holds the shadow map, with no sampler object
-  boundProgram = m.id();
+  p.fog = fogged;
+  boundProgram = p.program.id();
   return p;
 }
 
@@ -560,9 +588,15 @@ void GlRenderer::Impl::use(MeshProgram& p) {
   if (p.cameraStamp == cameraStamp) return;
   p.cameraStamp = cameraStamp;
   glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, viewProj.m);
-  if (&p == &unlit) return;
   glUniform3f(p.cameraPos, cameraPos.x, cameraPos.y, cameraPos.z);
-  glUniform3f(p.ambient, ambient.r, ambient.g, ambient.b);
+  if (p.fog) {
+    glUniform3f(p.fogColor, fogColor.x, fogColor.y, fogColor.z);
+    glUniform1f(p.fogFactor, fogFactor);
+  }
+  if (!p.lit) return;
+  glUniform3f(p.skyAmbient, skyAmbient.x, skyAmbient.y, skyAmbient.z);
+  glUniform3f(p.groundAmbient, groundAmbient.x, groundAmbient.y, groundAmbient.z);
+  glUniform1f(p.exposure, exposure);
   float dir[3 * gl::kMaxDirectionalLights], col[3 * gl::kMaxDirectionalLights];
   const int n = static_cast<int>(std::min<size_t>(directional.size(), gl::kMaxDirectionalLights));
   for (int i = 0; i < n; ++i) {
@@ -588,7 +622,7 @@ void GlRenderer::Impl::use(MeshProgram& p) {
 void GlRenderer::Impl::drawItem(const DrawItem& it) {
   const Material& mat = *it.material;
   const bool lighted = !floor && (it.look == Look::Standard || it.look == Look::Transparent);
-  MeshProgram* program = &unlit;
+  MeshProgram* program = fog ? &unlitFog : &unlit;
   if (lighted) {
     // The nearest local lights that reach the object: its bounding sphere is within a light's
     // range and, for a spot, not wholly outside its cone.
@@ -623,7 +657,7 @@ void GlRenderer::Impl::drawItem(const DrawItem& it) {
     // range): three slot counts keep the driver's compiles (and hitches) few.
     const int localVariant = count == 0 ? 0 : count <= kLocalSlotCounts[1] ? 1 : 2;
     const int slots = kLocalSlotCounts[localVariant];
-    program = &litProgram(shadowActive && it.receives, it.flat, directionalCount, localVariant);
+    program = &litProgram(shadowActive && it.receives, it.flat, fog, directionalCount, localVariant);
     use(*program);
     if (program->shadow) ++stats->shadowLookups;
     // The material's smoothness as a Blinn-Phong exponent and highlight strength.
@@ -648,7 +682,7 @@ void GlRenderer::Impl::drawItem(const DrawItem& it) {
       glUniform4fv(program->localSpot, slots, spot);
     }
   } else {
-    use(unlit);
+    use(*program);
   }
   const MeshProgram& p = *program;
   glUniformMatrix4fv(p.model, 1, GL_FALSE, it.model.m);
@@ -946,7 +980,16 @@ void GlRenderer::Impl::drawCamera(Engine& engine, const Camera& cam) {
   ++cameraStamp;
   this->viewProj = camViewProj;
   cameraPos = camPos;
-  this->ambient = camAmbient;
+  const Color skyTint = atmosphere ? atmosphere->skyAmbient : Color::white();
+  const Color groundTint = atmosphere ? atmosphere->groundAmbient : Color::white();
+  skyAmbient = {camAmbient.r * skyTint.r, camAmbient.g * skyTint.g, camAmbient.b * skyTint.b};
+  groundAmbient = {camAmbient.r * groundTint.r, camAmbient.g * groundTint.g, camAmbient.b * groundTint.b};
+  exposure = atmosphere ? atmosphere->exposure : 1.0f;
+  fog = !floor && atmosphere && atmosphere->fogDensity > 0;
+  if (fog) {
+    fogColor = {atmosphere->fogColor.r, atmosphere->fogColor.g, atmosphere->fogColor.b};
+    fogFactor = atmosphere->fogDensity * atmosphere->fogDensity / std::log(2.0f);
+  }
   boundProgram = 0;
   auto meshState = [&] {
     if (shadowActive) {

@@ -71,11 +71,13 @@ Program linkProgram(const char* name, const char* vertexBody, const char* fragme
 // directional light uShadowLight may be blocked, looked up in the shadow map), FLAT (0 or 1: a
 // large plane whose directional light is worked out per vertex, where the diffuse term is the same
 // everywhere anyway), DIRECTIONAL (the number of directional lights, 0..kMaxDirectionalLights) and
-// LOCAL (the number of local light slots; a slot with no range adds nothing), so each draw runs
-// only the loops and lookups it needs: ambient, then diffuse and a Blinn-Phong highlight from each
-// light. kLitCommon goes before both stages' bodies.
+// LOCAL (the number of local light slots; a slot with no range adds nothing) and FOG (0 or 1), so
+// each draw runs only the loops and lookups it needs: the hemisphere ambient, then diffuse and a
+// Blinn-Phong highlight from each light, the exposure and the highlight roll-off, then the fog.
+// kLitCommon goes before both stages' bodies.
 const char* const kLitCommon = R"(
 precision highp float;
+precision highp int;  // uniforms both stages declare must agree on it
 uniform vec3 uCameraPos;
 uniform float uShininess;  // Blinn-Phong exponent
 uniform float uSpecular;   // highlight strength
@@ -86,6 +88,11 @@ uniform vec3 uDirectionalColor[DIRECTIONAL];
 #if SHADOW
 uniform int uShadowLight;
 #endif
+// The hemisphere ambient: the scene's ambient light tinted toward the sky above, the ground below.
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+
+vec3 ambientFor(vec3 n) { return mix(uGroundAmbient, uSkyAmbient, 0.5 + 0.5 * n.y); }
 
 void addLight(vec3 n, vec3 v, vec3 toLight, vec3 radiance, inout vec3 diffuse, inout vec3 highlight) {
   float ndl = dot(n, toLight);
@@ -141,7 +148,7 @@ void main() {
 #if FLAT
   vNormal = n;
   vec3 v = normalize(uCameraPos - world.xyz);
-  vDiffuse = vec3(0.0);
+  vDiffuse = ambientFor(n);
   vHighlight = vec3(0.0);
 #if SHADOW
   vSunDiffuse = vec3(0.0);
@@ -167,7 +174,7 @@ const char* const kMeshFragment = R"(
 uniform sampler2D uTexture;
 uniform vec4 uColor;
 uniform vec3 uEmission;
-uniform vec3 uAmbient;
+uniform float uExposure;
 #if LOCAL > 0
 uniform vec3 uLocalPosition[LOCAL];
 uniform vec3 uLocalColor[LOCAL];
@@ -187,6 +194,20 @@ in vec3 vSunHighlight;
 #endif
 #endif
 layout(location = 0) out vec4 fragColor;
+#if FOG
+// Exponential-squared fog: the share of a point's own colour left is exp2(-uFogFactor * d * d).
+uniform vec3 uFogColor;
+uniform float uFogFactor;
+#endif
+
+// Past the knee, highlights roll off toward white instead of clipping: the same value below it,
+// then a Reinhard curve that keeps the slope where they meet.
+vec3 toneMapped(vec3 c) {
+  const float knee = 0.75;
+  const float span = 1.0 - knee;
+  vec3 over = max(c - knee, 0.0);
+  return min(c, vec3(knee)) + span * over / (over + span);
+}
 
 #if SHADOW
 // Directional light uShadowLight is blocked where the shadow map holds something nearer the
@@ -198,16 +219,22 @@ in vec3 vShadow;
 
 // How much of the shadowing light reaches this point, 0..1: four filtered compares (each
 // already blends 2x2 texels) half a texel out on the diagonals together weigh the 3x3 texels
-// round the point, softening the edge over about three texels.
+// round the point, softening the edge over about three texels. Large planes, most of the
+// picture's pixels, take one filtered compare: an edge blended over one texel, at a quarter of
+// the lookups.
 float sunlight() {
   vec3 s = vShadow;
   if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
   float fade = smoothstep(uShadowFade.x, uShadowFade.y, distance(vWorld, uCameraPos));
   if (fade >= 1.0) return 1.0;  // past the shadow's distance: no lookups
+#if FLAT
+  float lit = texture(uShadowMap, s);
+#else
   float t = 0.5 * uShadowTexel;
   float lit = texture(uShadowMap, vec3(s.xy + vec2(-t, -t), s.z)) + texture(uShadowMap, vec3(s.xy + vec2(t, -t), s.z)) +
               texture(uShadowMap, vec3(s.xy + vec2(-t, t), s.z)) + texture(uShadowMap, vec3(s.xy + vec2(t, t), s.z));
   lit *= 0.25;
+#endif
   return mix(lit, 1.0, fade);
 }
 #endif
@@ -222,7 +249,11 @@ void main() {
 #if !FLAT
   vec3 v = normalize(uCameraPos - vWorld);
 #endif
-  vec3 diffuse = uAmbient;
+#if FLAT
+  vec3 diffuse = vec3(0.0);
+#else
+  vec3 diffuse = ambientFor(n);
+#endif
   vec3 highlight = vec3(0.0);
 #if SHADOW
   float shade = sunlight();
@@ -267,11 +298,17 @@ void main() {
 #endif
   }
 #endif
-  fragColor = vec4(albedo.rgb * diffuse + highlight + uEmission, albedo.a);
+  vec3 c = toneMapped((albedo.rgb * diffuse + highlight + uEmission) * uExposure);
+#if FOG
+  vec3 away = vWorld - uCameraPos;
+  c = mix(uFogColor, c, exp2(-uFogFactor * dot(away, away)));
+#endif
+  fragColor = vec4(c, albedo.a);
 }
 )";
 
-// Unlit meshes: the colour times the texture plus emission, nothing else per fragment.
+// Unlit meshes: the colour times the texture plus emission, nothing else per fragment but, with
+// FOG set, the same fog as lit surfaces.
 const char* const kMeshUnlitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec2 aUv;
@@ -279,9 +316,16 @@ uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform vec4 uUvTransform;  // xy scale, zw offset
 out vec2 vUv;
+#if FOG
+out vec3 vWorld;
+#endif
 void main() {
   vUv = aUv * uUvTransform.xy + uUvTransform.zw;
-  gl_Position = uViewProj * (uModel * vec4(aPosition, 1.0));
+  vec4 world = uModel * vec4(aPosition, 1.0);
+#if FOG
+  vWorld = world.xyz;
+#endif
+  gl_Position = uViewProj * world;
 }
 )";
 
@@ -291,10 +335,21 @@ uniform sampler2D uTexture;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 in vec2 vUv;
+#if FOG
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform float uFogFactor;
+in vec3 vWorld;
+#endif
 layout(location = 0) out vec4 fragColor;
 void main() {
   vec4 albedo = uColor * texture(uTexture, vUv);
-  fragColor = vec4(albedo.rgb + uEmission, albedo.a);
+  vec3 c = albedo.rgb + uEmission;
+#if FOG
+  vec3 away = vWorld - uCameraPos;
+  c = mix(uFogColor, min(c, vec3(1.0)), exp2(-uFogFactor * dot(away, away)));
+#endif
+  fragColor = vec4(c, albedo.a);
 }
 )";
 

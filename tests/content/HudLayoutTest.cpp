@@ -4,7 +4,9 @@
 // ahead.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -82,14 +84,64 @@ TEST_F(HudLayout, TheFirstLaunchHintKeepsToTheLowerHalfBetweenTheWheelAndTheGear
   for (Vec2 screen : {Vec2{1280, 720}, Vec2{1920, 1080}, Vec2{2340, 1080}}) {
     SCOPED_TRACE(screen.x);
     e.setScreenSize(screen);
-    Box card = box("HintCard"), text = box("Hint");
+    Box card = box("HintCard");
     EXPECT_LT(card.max.y, screen.y * 0.5f);
     EXPECT_GT(card.min.x, box("direksiyonControl").max.x);
     EXPECT_LT(card.max.x, box("GearLabels").min.x);
-    // The text stays on its card.
-    EXPECT_GE(text.min.x, card.min.x);
-    EXPECT_LE(text.max.x, card.max.x);
-    EXPECT_GE(text.min.y, card.min.y);
-    EXPECT_LE(text.max.y, card.max.y);
+    // The lesson's words and its Skip button stay on its card, side by side.
+    Box text = box("StepText"), skip = box("Skip");
+    for (const Box& b : {text, skip}) {
+      SCOPED_TRACE(b.name);
+      EXPECT_GE(b.min.x, card.min.x);
+      EXPECT_LE(b.max.x, card.max.x);
+      EXPECT_GE(b.min.y, card.min.y);
+      EXPECT_LE(b.max.y, card.max.y);
+    }
+    EXPECT_FALSE(overlap(text, skip));
+  }
+}
+
+// Each step of the lesson points at its control from close by, and its arrow covers no other
+// widget of the play panel (over its own control it may lie: it catches no touch).
+TEST_F(HudLayout, TheLessonsArrowsStandAtTheirControlsAndCoverNothingElse) {
+  const char* targets[] = {"RaceButton", "BreakButton", "direksiyonControl", "GearShift", "GearShift"};
+  const char* others[] = {"direksiyonControl", "RaceButton", "BreakButton", "GearShift", "GearLabels", "Speedometer",
+                          "Hand",         "HintCard",   "leverNum",    "chancenum", "Totalcash0", "ClickPause",
+                          "CameraView",   "SensorPanel"};
+  for (Vec2 screen : {Vec2{1280, 720}, Vec2{1920, 1080}, Vec2{2340, 1080}}) {
+    SCOPED_TRACE(::testing::Message() << screen.x << "x" << screen.y);
+    e.setScreenSize(screen);
+    const float scale = screen.y / 720;
+    for (int i = 0; i < 5; ++i) {
+      Box arrow = box("Arrows" + std::to_string(i)), target = box(targets[i]);
+      SCOPED_TRACE(arrow.name);
+      const float gapX = std::max({0.0f, target.min.x - arrow.max.x, arrow.min.x - target.max.x});
+      const float gapY = std::max({0.0f, target.min.y - arrow.max.y, arrow.min.y - target.max.y});
+      EXPECT_LE(std::hypot(gapX, gapY), 45 * scale) << "near " << targets[i];
+      for (const char* o : others)
+        if (std::string(o) != targets[i]) EXPECT_FALSE(overlap(arrow, box(o))) << "covers " << o;
+    }
+  }
+}
+
+// The steering buttons stand in the wheel's square, side by side, and cover nothing else.
+TEST_F(HudLayout, TheSteeringButtonsTakeTheWheelsPlaceAndCoverNothingElse) {
+  const char* others[] = {"RaceButton",  "BreakButton", "GearShift",  "GearLabels", "Speedometer",
+                          "Hand",        "HintCard",    "leverNum",   "chancenum",  "Totalcash0",
+                          "ClickPause",  "CameraView",  "SensorPanel", "Arrows2"};
+  for (Vec2 screen : {Vec2{1280, 720}, Vec2{2340, 1080}}) {
+    SCOPED_TRACE(screen.x);
+    e.setScreenSize(screen);
+    Box wheel = box("direksiyonControl"), left = box("SteerLeft"), right = box("SteerRight");
+    EXPECT_FALSE(overlap(left, right));
+    EXPECT_LT(left.centre().x, right.centre().x);
+    for (const Box& b : {left, right}) {
+      SCOPED_TRACE(b.name);
+      EXPECT_GE(b.min.x, wheel.min.x - 0.5f);
+      EXPECT_LE(b.max.x, wheel.max.x + 0.5f);
+      EXPECT_GE(b.min.y, wheel.min.y - 0.5f);
+      EXPECT_LE(b.max.y, wheel.max.y + 0.5f);
+      for (const char* o : others) EXPECT_FALSE(overlap(b, box(o))) << "covers " << o;
+    }
   }
 }

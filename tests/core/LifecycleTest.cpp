@@ -366,7 +366,8 @@ TEST(Lifecycle, TheHierarchyVersionMovesWithEveryChangeOfObjectsAndComponentsOnl
       {"a root object created", [](Fixture& f, GameObject&, GameObject&) { f.engine.createObject("New"); }, true},
       {"a child created", [](Fixture&, GameObject& a, GameObject&) { a.createChild("Kid"); }, true},
       {"an object deactivated", [](Fixture&, GameObject& a, GameObject&) { a.setActive(false); }, true},
-      {"a parent activated again", [](Fixture& f, GameObject& a, GameObject&) {
+      {"a parent activated again",
+       [](Fixture& f, GameObject& a, GameObject&) {
          a.setActive(false);
          f.frames(1);
          const uint64_t v = f.engine.hierarchyVersion();
@@ -402,4 +403,41 @@ TEST(Lifecycle, TheHierarchyVersionMovesWithEveryChangeOfObjectsAndComponentsOnl
     f.frames(1);
     EXPECT_EQ(f.engine.hierarchyVersion() != before, c.moves) << c.name;
   }
+}
+
+// The frame loop passes over hooks a class leaves as the empty defaults; a class overriding only
+// one hook still gets it every frame or step, and so does a subclass that inherits the override.
+namespace {
+struct LateOnly : Component {
+  CARPARK_COMPONENT(LateOnly)
+ public:
+  int late = 0;
+  void lateUpdate() override { ++late; }
+};
+struct StepOnly : Component {
+  CARPARK_COMPONENT(StepOnly)
+ public:
+  int steps = 0;
+  void fixedUpdate() override { ++steps; }
+};
+struct InheritsStep : StepOnly {
+  CARPARK_COMPONENT(InheritsStep)
+};
+}  // namespace
+
+TEST(Lifecycle, HooksLeftAsTheDefaultsAreSkippedAndOverriddenOnesStillRunEveryTime) {
+  Fixture f;
+  auto& late = f.engine.createObject("L").add<LateOnly>();
+  auto& step = f.engine.createObject("S").add<StepOnly>();
+  auto& inherits = f.engine.createObject("I").add<InheritsStep>();
+  f.frames(60);  // one second: 50 steps of 20 ms
+  EXPECT_EQ(late.late, 60);
+  EXPECT_EQ(step.steps, 50);
+  EXPECT_EQ(inherits.steps, 50);
+  // Switched off and on again, each keeps its hooks.
+  late.setEnabled(false);
+  f.frames(2);
+  late.setEnabled(true);
+  f.frames(3);
+  EXPECT_EQ(late.late, 63);
 }

@@ -21,6 +21,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "frontend/SettingsMenu.h"
 #include "level/FrontendLinks.h"
 #include "level/PrefKeys.h"
 
@@ -43,9 +44,13 @@ class GainLog : public engine::SilentAudioBackend {
 // A window's full screen, as the desktop hands it to the platform.
 struct FakeWindow : engine::Platform::Backend {
   bool on = false;
+  bool refuses = false;  // a window manager that says no
+  int switches = 0;
   bool hasFullscreen() override { return true; }
   bool fullscreen() override { return on; }
   bool setFullscreen(bool v) override {
+    ++switches;
+    if (refuses) return false;
     on = v;
     return true;
   }
@@ -177,9 +182,57 @@ TEST_F(SettingsGame, FullScreenIsOfferedOnlyWithAWindowAndSwitchesIt) {
   tap("SettingsPanel/fullScreen/Switch");
   EXPECT_TRUE(window.on);
   EXPECT_EQ(shown("fullScreen"), "On");
+  EXPECT_EQ(e->prefs().getInt("fullScreen"), 1);
   tap("SettingsPanel/fullScreen/Switch");
   EXPECT_FALSE(window.on);
+  EXPECT_EQ(e->prefs().getInt("fullScreen"), 0);
+  // A window that refuses keeps the key as it was: the next launch must not try what failed.
+  window.refuses = true;
+  tap("SettingsPanel/fullScreen/Switch");
+  EXPECT_FALSE(window.on);
+  EXPECT_EQ(shown("fullScreen"), "Off");
+  EXPECT_EQ(e->prefs().getInt("fullScreen"), 0);
   e->system<engine::Platform>()->setBackend(nullptr);
+}
+
+// The window's full screen holds across launches: the switch (the settings row or F11, which
+// both go through switchFullScreen) keeps it, and the window start puts it back.
+TEST_F(SettingsGame, FullScreenIsRememberedAcrossLaunches) {
+  launch(dirA);
+  {
+    FakeWindow window;
+    e->system<engine::Platform>()->setBackend(&window);
+    frontend::applySavedFullScreen(*e);
+    EXPECT_EQ(window.switches, 0) << "a fresh install opens in a window";
+    bootToMenu();
+    tap("Menupanel/OpenSettings");
+    tap("SettingsPanel/fullScreen/Switch");
+    ASSERT_TRUE(window.on);
+    e->system<engine::Platform>()->setBackend(nullptr);
+  }
+  launch(dirA);
+  {
+    FakeWindow window;
+    e->system<engine::Platform>()->setBackend(&window);
+    frontend::applySavedFullScreen(*e);
+    EXPECT_TRUE(window.on);
+    // F11 in the window: back to a window, and so it stays at the next launch.
+    EXPECT_TRUE(frontend::switchFullScreen(*e, !window.on));
+    EXPECT_FALSE(window.on);
+    e->system<engine::Platform>()->setBackend(nullptr);
+  }
+  launch(dirA);
+  {
+    FakeWindow window;
+    e->system<engine::Platform>()->setBackend(&window);
+    frontend::applySavedFullScreen(*e);
+    EXPECT_FALSE(window.on);
+    EXPECT_EQ(window.switches, 0);
+    e->system<engine::Platform>()->setBackend(nullptr);
+  }
+  // Without a window (headless, a phone) there is nothing to switch and nothing is written.
+  EXPECT_FALSE(frontend::switchFullScreen(*e, true));
+  EXPECT_EQ(e->prefs().getInt("fullScreen"), 0);
 }
 
 TEST_F(SettingsGame, ResetProgressAsksFirstThenLeavesTheStoreOfAFreshInstall) {

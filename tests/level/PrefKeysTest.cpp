@@ -39,7 +39,8 @@ TEST(PrefKeys, TheTableHoldsEveryKeyOnceWithItsTypeAndDefault) {
                                                                        {"aidGuides", {level::KeyType::Int, 1}},
                                                                        {"aidSensors", {level::KeyType::Int, 1}},
                                                                        {"aidArrow", {level::KeyType::Int, 1}},
-                                                                       {"showFps", {level::KeyType::Int, 0}}};
+                                                                       {"showFps", {level::KeyType::Int, 0}},
+                                                                       {"fullScreen", {level::KeyType::Int, 0}}};
   for (auto& [name, td] : own) expected.insert(name);
   for (int i = 0; i < 220; ++i) {
     expected.insert("stars" + std::to_string(i));
@@ -106,6 +107,7 @@ TEST(PrefKeys, OutOfRangeValuesOfOurKeysReadAsTheDefault) {
                {"aidArrow", false, 0, 0},
                {"aidArrow", false, 7, 1},
                {"showFps", false, -3, 0},
+               {"fullScreen", false, 2, 0},
                {"cameraView", false, 3, 0},
                {"stars104", false, 3, 3},
                {"stars104", false, 4, 0},

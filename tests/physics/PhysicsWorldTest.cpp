@@ -1,6 +1,7 @@
 // Contacts, triggers, ray casts, compound bodies and the centre of mass on the Bullet world.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "PhysicsTestKit.h"
@@ -245,6 +246,43 @@ INSTANTIATE_TEST_SUITE_P(Physics, Raycasts,
                                            RayCase{"IgnoringTheBody", {0, 0, 6}, 50, true, "Far", 5.5f},
                                            RayCase{"Beside", {3, 0, 0}, 50, false, nullptr, 0}),
                          [](const auto& tested) { return std::string(tested.param.name); });
+
+// The boxes a ray inside a region could hit: the same objects rays are tested against (no
+// triggers, not the ignored body), and only those whose bounds reach into the region.
+TEST(Raycasts, SolidBoundsInARegionListOnlyWhatARayThereCouldHit) {
+  World w([](Scene& s) {
+    physics_test::staticBox(s, "Ghost", {0, 0, 2}, {1, 1, 1}, true);
+    physics_test::staticBox(s, "Near", {0, 0, 5}, {1, 1, 1});
+    physics_test::staticBox(s, "Far", {0, 0, 12}, {1, 1, 1});
+    auto& mover = s.create("Mover");
+    mover.transform().setLocalPosition({0, 0, 8});
+    mover.add<RigidBody>().setUseGravity(false);
+    mover.createChild("MoverPart").add<BoxCollider>().size = {1, 1, 1};
+  });
+  const struct {
+    const char* name;
+    Vec3 lo, hi;
+    bool ignoreMover;
+    std::vector<float> wantMinZ;  // the listed boxes' near faces, sorted
+  } cases[] = {
+      {"a trigger alone", {-1, -1, 1}, {1, 1, 3}, false, {}},
+      {"touching the near box's face", {-1, -1, 3}, {1, 1, 4.5f}, false, {4.5f}},
+      {"the near box and the body", {-1, -1, 3}, {1, 1, 9}, false, {4.5f, 7.5f}},
+      {"the body ignored", {-1, -1, 3}, {1, 1, 9}, true, {4.5f}},
+      {"beside everything", {3, -1, 0}, {5, 1, 20}, false, {}},
+  };
+  std::vector<std::pair<Vec3, Vec3>> got;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    w.physics->solidBoundsIn(c.lo, c.hi, c.ignoreMover ? &w.get<RigidBody>("Mover") : nullptr, got);
+    std::vector<float> minZ;
+    for (const auto& b : got) minZ.push_back(b.first.z);
+    std::sort(minZ.begin(), minZ.end());
+    ASSERT_EQ(minZ.size(), c.wantMinZ.size());
+    // Bullet pads each box by a few centimetres.
+    for (size_t i = 0; i < minZ.size(); ++i) EXPECT_NEAR(minZ[i], c.wantMinZ[i], 0.1f);
+  }
+}
 
 TEST(StaticColliders, MovedGeometryIsFoundAtItsNewPlaceAfterTheNextStep) {
   World w([](Scene& s) { physics_test::staticBox(s, "Post", {0, 0, 5}, {1, 1, 1}); });

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -389,5 +390,37 @@ TEST(SdlWindowSize, HeldBetweenAUsableMinimumAndWhatTheGlCanDraw) {
     clear(0x4000 /* GL_COLOR_BUFFER_BIT */);
     window->swap();
     finish();
+  }
+}
+
+// Edges are smoothed by a multisampled framebuffer where the system offers one. Asked for none,
+// or for more samples than any framebuffer has, the window still opens; samples() is what the GL
+// actually got.
+TEST(SdlWindowSamples, MultisampledWhereOfferedElseSingleSampled) {
+  CARPARK_SKIP_IN_WASM("a window");
+  struct Case {
+    const char* name;
+    int asked;
+  } cases[] = {{"four", 4}, {"none", 0}, {"more than any framebuffer has", 512}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<SdlWindow> window;
+    try {
+      window = std::make_unique<SdlWindow>(SdlWindow::Options{"test", 320, 240, true, true, c.asked});
+    } catch (const SdlWindow::Unavailable& e) {
+      GTEST_SKIP() << e.what();
+    }
+    keepSystemLibrariesLoaded();
+    using GetIntegerv = void (*)(unsigned, int*);
+    auto getIntegerv = reinterpret_cast<GetIntegerv>(SDL_GL_GetProcAddress("glGetIntegerv"));
+    ASSERT_TRUE(getIntegerv);
+    int glSamples = -1, maxSamples = 0;
+    getIntegerv(0x80A9 /* GL_SAMPLES */, &glSamples);
+    getIntegerv(0x8D57 /* GL_MAX_SAMPLES */, &maxSamples);
+    EXPECT_EQ(window->samples(), glSamples);
+    if (c.asked == 0 || c.asked > maxSamples) {
+      EXPECT_EQ(window->samples(), 0);
+    }
+    std::printf("asked %d samples, got %d (GL_MAX_SAMPLES %d)\n", c.asked, window->samples(), maxSamples);
   }
 }

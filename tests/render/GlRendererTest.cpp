@@ -1,21 +1,27 @@
 // The GL renderer drawing into an off-screen framebuffer of a hidden SDL window's GL 3.3 core
-// context: cameras and their clear modes, lighting, the sun's shadow, layers, blending, screen quads, the GPU
-// caches of meshes and textures, and the pixel read-back.
+// context: cameras and their clear modes, lighting, the highlight roll-off, fog and hemisphere ambient,
+// the sun's shadow, layers, blending, screen quads, the GPU caches of meshes and textures, and the
+// pixel read-back; and every shader program linked in an OpenGL ES 3.0 context.
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/render/Atmosphere.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlObjects.h"
 #include "engine/render/GlRenderer.h"
+#include "engine/render/GlShaders.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -337,12 +343,117 @@ TEST_F(RenderTest, LitSurfacesAddUpToFourDirectionalAndFourNearestLocalLights) {
       }
       const float v = 0.1f + 0.1f * static_cast<float>(std::min(k.directional, 4)) +
                       0.08f * static_cast<float>(std::min(k.local, 4));
-      const int want = static_cast<int>(v * 255 + 0.5f);
+      const int want = static_cast<int>(engine::toneMapped(v) * 255 + 0.5f);
       expectNear(at(frame(), kW / 2, kH / 2), {want, want, want, 255}, 3,
                  std::string(largeFloor ? "40 m floor, " : "12 m floor, ") + std::to_string(k.directional) +
                      " directional, " + std::to_string(k.local) + " local");
     }
   }
+}
+
+// Lit colours keep their value up to the knee and roll off toward white above it instead of
+// clipping, so faces lit 1.2, 2 and 4 times white still differ; the atmosphere's exposure scales
+// them first.
+TEST_F(RenderTest, BrightLitColoursRollOffTowardWhiteInsteadOfClipping) {
+  camera();
+  auto mat = engine::Material::create("standard", Color::white());
+  mat->smoothness = 0;
+  meshObject("Face", Mesh::quad(4, 4), {0, 0, 5}, mat);
+  scene().ambientLight = {0, 0, 0, 1};
+  GameObject& sun = engine_->createObject("Sun");
+  auto& light = sun.add<engine::Light>();  // shines along +Z onto the face
+  auto& air = engine_->createObject("Air").add<engine::Atmosphere>();
+  struct Case {
+    float light, exposure;
+    int atLeast, atMost;  // the grey level, whatever the curve's exact shape
+  } cases[] = {{0.5f, 1, 127, 128}, {0.75f, 1, 190, 192}, {1.2f, 1, 215, 245},
+               {2.0f, 1, 230, 252}, {4.0f, 1, 240, 254}, {2.0f, 0.5f, 215, 235}};
+  int last = 0;
+  for (const Case& k : cases) {
+    light.intensity = k.light;
+    air.exposure = k.exposure;
+    const int got = at(frame(), kW / 2, kH / 2).r;
+    const std::string what = std::to_string(k.light) + " times white, exposure " + std::to_string(k.exposure);
+    const int want = static_cast<int>(engine::toneMapped(k.light * k.exposure) * 255 + 0.5f);
+    EXPECT_NEAR(got, want, 2) << what;
+    EXPECT_GE(got, k.atLeast) << what;
+    EXPECT_LE(got, k.atMost) << what;
+    if (k.exposure == 1) {
+      EXPECT_GT(got, last) << what << ": brighter than the one before";
+      EXPECT_LT(got, 255) << what << ": not clipped";
+      last = got;
+    }
+  }
+}
+
+// The hemisphere ambient: a face turned up takes the scene's ambient light times the sky tint,
+// one turned down times the ground tint, one turned sideways the mean of the two; the same on
+// a small face lit per pixel and on a large plane lit per vertex.
+TEST_F(RenderTest, AmbientLightComesFromTheSkyAboveAndTheGroundBelow) {
+  scene().ambientLight = {0.5f, 0.5f, 0.5f, 1};
+  auto& air = engine_->createObject("Air").add<engine::Atmosphere>();
+  air.skyAmbient = {1.0f, 0.8f, 0.6f, 1};
+  air.groundAmbient = {0.2f, 0.4f, 0.6f, 1};
+  auto mat = engine::Material::create("standard", Color::white());
+  mat->smoothness = 0;
+  auto& cam = camera();
+  GameObject& face = meshObject("Face", Mesh::quad(4, 4), {}, mat);
+  struct Case {
+    const char* name;
+    float pitch;  // the camera's; the face turns toward it
+    float skyShare;
+    Mesh mesh;
+  } cases[] = {{"turned up", 90, 1, Mesh::quad(4, 4)},
+               {"turned down", -90, 0, Mesh::quad(4, 4)},
+               {"turned sideways", 0, 0.5f, Mesh::quad(4, 4)},
+               {"a 400 m plane turned up", 90, 1, Mesh::quad(400, 400)}};
+  for (const Case& k : cases) {
+    const Quat r = Quat::euler(k.pitch, 0, 0);
+    cam.transform().setRotation(r);
+    face.transform().setPositionAndRotation(r * Vec3{0, 0, 5}, r);
+    face.get<engine::MeshRenderer>()->setMesh(std::make_shared<Mesh>(k.mesh));
+    auto grey = [&](float sky, float ground) {
+      return static_cast<int>(0.5f * (sky * k.skyShare + ground * (1 - k.skyShare)) * 255 + 0.5f);
+    };
+    expectNear(at(frame(), kW / 2, kH / 2), {grey(1.0f, 0.2f), grey(0.8f, 0.4f), grey(0.6f, 0.6f), 255}, 3, k.name);
+  }
+}
+
+// With an atmosphere's fog a surface d metres away keeps exp(-(density d)^2) of its own colour
+// and takes the fog's for the rest, lit or unlit, and the sky behind meets the fog's colour at
+// the horizon; with no fog, and in the floor picture, every surface keeps its own colour.
+TEST_F(RenderTest, FogBlendsSurfacesTowardItsColourWithDistance) {
+  auto& cam = camera();
+  cam.clearFlags = engine::Camera::ClearFlags::Skybox;
+  scene().ambientLight = {1, 1, 1, 1};
+  auto& air = engine_->createObject("Air").add<engine::Atmosphere>();
+  air.fogColor = {0.2f, 0.4f, 0.6f, 1};
+  const Color own{0.6f, 0.5f, 0.1f, 1};
+  auto lit = engine::Material::create("standard", own);
+  lit->smoothness = 0;
+  auto unlit = engine::Material::create("unlit", own);
+  GameObject& face = meshObject("Face", Mesh::quad(4, 4), {}, lit);
+  struct Case {
+    const char* name;
+    float distance, density;
+    bool litFace, floor;
+  } cases[] = {{"lit, 10 m", 10, 0.01f, true, false},       {"lit, 60 m", 60, 0.01f, true, false},
+               {"lit, 150 m", 150, 0.01f, true, false},     {"unlit, 60 m", 60, 0.01f, false, false},
+               {"unlit, 150 m", 150, 0.01f, false, false},  {"no fog, 150 m", 150, 0, true, false},
+               {"floor picture, 150 m", 150, 0.01f, true, true}};
+  for (const Case& k : cases) {
+    air.fogDensity = k.density;
+    renderer_->floorPicture = k.floor;
+    face.get<engine::MeshRenderer>()->setMaterial(k.litFace ? lit : unlit);
+    face.transform().setPosition({0, 0, k.distance});
+    const float keep = k.floor ? 1.0f : air.fogKeep(k.distance);
+    auto mix = [&](float fog, float c) { return static_cast<int>((fog + (c - fog) * keep) * 255 + 0.5f); };
+    auto px = frame();
+    expectNear(at(px, kW / 2, kH / 2), {mix(0.2f, own.r), mix(0.4f, own.g), mix(0.6f, own.b), 255}, 3, k.name);
+    if (k.density > 0 && !k.floor)
+      expectNear(at(px, 2, kH / 2 - 4), {51, 102, 153, 255}, 3, std::string(k.name) + ": the sky at the horizon");
+  }
+  renderer_->floorPicture = false;
 }
 
 // A spot near the edge of a wide floor: the floor's middle is far outside the cone but the floor
@@ -526,17 +637,21 @@ TEST_F(RenderTest, TransparentSurfacesBlendOverWhatIsBehindThem) {
   scene().ambientLight = Color::white();
   meshObject("Glass", Mesh::quad(6, 6), {0, 0, 3}, glass);
   box("Behind", {0, 0, 8}, Color::red());
+  // Lit full white, the panes' colours come through the highlight roll-off.
+  const float lit = engine::toneMapped(1.0f);
+  auto grey = [](float v) { return static_cast<int>(v * 255 + 0.5f); };
   auto px = frame();
-  expectNear(at(px, kW / 2, kH / 2), {128, 128, 0, 255}, 3, "glass over the red box");
-  expectNear(at(px, kW / 2 + 12, kH / 2), {0, 128, 128, 255}, 3, "glass over the clear colour");
+  expectNear(at(px, kW / 2, kH / 2), {128, grey(0.5f * lit), 0, 255}, 3, "glass over the red box");
+  expectNear(at(px, kW / 2 + 12, kH / 2), {0, grey(0.5f * lit), 128, 255}, 3, "glass over the clear colour");
 
   // A second pane between the glass and the box, built after the glass: back to front it goes
-  // first (white over red, then the green glass); in scene order the centre would be (191, 191, 128).
+  // first (white over red, then the green glass); in scene order green would go under white.
   auto tint = engine::Material::create("transparent", {1, 1, 1, 0.5f});
   tint->smoothness = 0;
   meshObject("Tint", Mesh::quad(1.5f, 1.5f), {0, 0, 5}, tint);
   px = frame();
-  expectNear(at(px, kW / 2, kH / 2), {128, 191, 64, 255}, 3, "two panes back to front");
+  const float r = 0.5f * (0.5f * lit + 0.5f), g = 0.5f * lit + 0.5f * (0.5f * lit), b = 0.5f * (0.5f * lit);
+  expectNear(at(px, kW / 2, kH / 2), {grey(r), grey(g), grey(b), 255}, 3, "two panes back to front");
 }
 
 TEST_F(RenderTest, CamerasDrawInDepthOrderAndDepthOnlyDrawsOver) {
@@ -763,6 +878,69 @@ TEST_F(RenderTest, EditedMeshesAndTexturesUploadAgainAndFreedOnesLeaveTheGpu) {
   frame();
   EXPECT_EQ(s.meshesResident, 0);
   EXPECT_EQ(s.texturesResident, 0);
+}
+
+// The renderer's shaders stay inside OpenGL ES 3.0 (WebGL 2 in a browser, where a shader that
+// does not compile only shows at run time): every program and every lit variant compiles and
+// links in an ES 3.0 context of the local driver, as it does in the desktop core context.
+
+// A hidden window with an ES 3.0 context, current while it lives; the test binary's core
+// context is made current again by each render test's own set-up.
+struct EsContext {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  std::string error;
+
+  EsContext() {
+    gltest::HiddenContext& core = gltest::HiddenContext::get();  // SDL started once per binary
+    if (!core.error.empty()) {
+      error = core.error;
+      return;
+    }
+    gltest::openHiddenGl(window, context, error, SDL_GL_CONTEXT_PROFILE_ES, 3, 0, "OpenGL ES 3.0", 16, 16);
+    // Later windows of this binary ask for the core context again.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    if (context && SDL_GL_MakeCurrent(window, context) != 0) error = SDL_GetError();
+  }
+  ~EsContext() {
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+  }
+  EsContext(const EsContext&) = delete;
+  EsContext& operator=(const EsContext&) = delete;
+};
+
+TEST(GlesShaders, EveryProgramAndLitVariantLinksInAnEs30Context) {
+  CARPARK_SKIP_IN_WASM("a second GL context");
+  EsContext es;
+  if (!es.error.empty()) GTEST_SKIP() << es.error;
+  ASSERT_FALSE(epoxy_is_desktop_gl()) << "the context is desktop GL";
+  namespace gl = engine::gl;
+  auto links = [](const char* name, const char* vs, const char* fs, const std::string& defines,
+                  const char* common) {
+    try {
+      gl::linkProgram(name, vs, fs, defines.c_str(), common);
+    } catch (const std::runtime_error& e) {
+      ADD_FAILURE() << defines << e.what();
+    }
+  };
+  links("shadow", gl::kShadowVertex, gl::kShadowFragment, "", "");
+  links("sky", gl::kSkyVertex, gl::kSkyFragment, "", "");
+  links("sprite", gl::kSpriteVertex, gl::kSpriteFragment, "", "");
+  for (int fog : {0, 1}) links("unlit", gl::kMeshUnlitVertex, gl::kMeshUnlitFragment, "#define FOG " + std::to_string(fog) + "\n", "");
+  for (int shadow : {0, 1})
+    for (int flat : {0, 1})
+      for (int fog : {0, 1})
+        for (int directional : {0, 1, gl::kMaxDirectionalLights})
+          for (int local : {0, 2, gl::kMaxLocalLights}) {
+            char defines[160];
+            std::snprintf(defines, sizeof defines,
+                          "#define SHADOW %d\n#define FLAT %d\n#define FOG %d\n#define DIRECTIONAL %d\n#define LOCAL %d\n",
+                          shadow, flat, fog, directional, local);
+            links("lit", gl::kMeshVertex, gl::kMeshFragment, defines, gl::kLitCommon);
+          }
 }
 
 }  // namespace

@@ -11,6 +11,18 @@
 
 namespace gltest {
 
+// A hidden window of the given size with a GL context of the given profile and version, current
+// once made; on failure error says why (name: the context's name in it). SDL must be started.
+inline void openHiddenGl(SDL_Window*& window, SDL_GLContext& context, std::string& error, int profile, int major,
+                         int minor, const char* name, int width, int height) {
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, profile);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, major);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, minor);
+  window = SDL_CreateWindow("render test", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (window) context = SDL_GL_CreateContext(window);
+  if (!context) error = std::string("no ") + name + " context (SDL: " + SDL_GetError() + ")";
+}
+
 struct HiddenContext {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
@@ -21,12 +33,7 @@ struct HiddenContext {
       error = std::string("no display for a GL context (SDL: ") + SDL_GetError() + ")";
       return;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    window = SDL_CreateWindow("render test", 0, 0, 64, 48, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (window) context = SDL_GL_CreateContext(window);
-    if (!context) error = std::string("no GL 3.3 core context (SDL: ") + SDL_GetError() + ")";
+    openHiddenGl(window, context, error, SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, "GL 3.3 core", 64, 48);
     keepSystemLibrariesLoaded();
   }
   ~HiddenContext() {

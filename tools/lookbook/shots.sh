@@ -70,9 +70,11 @@ run 3.2
 expect active Levelpanel
 expect active levelBtnPanelday"
 
-# A level of a mode from the menu: mode button, garage, the level's button.
+# A level of a mode from the menu: mode button, garage, the level's button. The lesson of the
+# first level ever has a shot of its own; these show the level as a returning player sees it.
 level() {  # mode index (1-4), mode name, first level's button, camera view
-  printf '%s\n' "pref set NightModeOn 1
+  printf '%s\n' "pref set Tutorial 1
+pref set NightModeOn 1
 pref set SnowModeOn 1
 pref set RainModeOn 1
 pref set cameraView $4
@@ -94,6 +96,23 @@ for m in 0 1 2 3; do
   done
 done
 
+# The first level ever: the lesson's first step, its arrow on the accelerator.
+shot lesson "$(level 1 day 1 0 | sed '/^pref set Tutorial 1$/d')
+expect active Tutorial
+expect active Tutorial/Arrows0
+expect active Tutorial/Skip"
+# The steering buttons in the wheel's place, the right one held.
+shot steer-buttons "pref set steerControl 1
+$(level 1 day 1 0)
+expect inactive direksiyonControl
+expect active SteerLeft
+press SteerRight
+run 0.4"
+shot settings "$menu
+tap OpenSettings
+expect active SettingsPanel
+expect active SettingsPanel/steerControl/More
+run 0.3"
 shot pause "$(level 1 day 1 0)
 tap ClickPause
 run 1

@@ -12,7 +12,10 @@
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Text.h"
 #include "level/FollowCamera.h"
+#include "level/PrefKeys.h"
+#include "level/SteerButtons.h"
 #include "vehicle/GearShift.h"
+#include "vehicle/SteerButton.h"
 #include "vehicle/SteerWheel.h"
 #include "vehicle/car.h"
 
@@ -252,4 +255,49 @@ TEST_F(DayLevelOne, TheViewKeyTapsTheViewButtonWithoutLiftingTheOtherFingers) {
     EXPECT_EQ(car->RaceInput, 1.0f) << "the accelerator's finger stayed down";
   }
   EXPECT_TRUE(engine.find("panelGamePlay"));
+}
+
+// With the steering buttons in the wheel's place, the steering keys and the stick hold the button
+// of their side, as a finger would; the accelerator still drives.
+TEST_F(DayLevelOne, WithTheSteeringButtonsTheKeysHoldTheButtonOfTheirSide) {
+  engine.prefs().setInt(level::keys::SteerControl, 1);
+  hold({}, 0.1);
+  auto* buttons = engine.liveInstance<level::SteerButtons>();
+  ASSERT_NE(buttons, nullptr);
+  ASSERT_TRUE(buttons->buttonsShown());
+  const struct {
+    DriveKeys keys;
+    bool right;
+  } cases[] = {{[] {
+                  DriveKeys k;
+                  k.right = true;
+                  return k;
+                }(),
+                true},
+               {[] {
+                  DriveKeys k;
+                  k.left = true;
+                  return k;
+                }(),
+                false},
+               {[] {
+                  DriveKeys k;
+                  k.steer = -0.6f;
+                  return k;
+                }(),
+                false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.right ? "right" : "left");
+    hold(c.keys, 0.5);
+    EXPECT_EQ(buttons->Right->held(), c.right);
+    EXPECT_EQ(buttons->Left->held(), !c.right);
+    EXPECT_GT(c.right ? car->SteerAngle : -car->SteerAngle, 100.0f);
+    hold({}, 1.0);
+    EXPECT_FALSE(buttons->Left->held() || buttons->Right->held()) << "the finger lifts";
+    EXPECT_EQ(car->SteerAngle, 0.0f);
+  }
+  DriveKeys up;
+  up.accelerate = true;
+  hold(up, 1.5);
+  EXPECT_GT(car->currentSpeed(), 3.0f);
 }

@@ -102,6 +102,34 @@ TEST(ScriptDriver, AnAbsentFloatKeyReadsAsItsDeclaredDefault) {
   EXPECT_NE(r.err.find("absent (13)"), std::string::npos) << r.err;
 }
 
+TEST(ScriptDriver, AnAbsentIntKeyReadsAsItsDeclaredDefault) {
+  CARPARK_SKIP_IN_WASM("gtest's capture of stderr");
+  struct Case {
+    const char* script;
+    int code;
+    const char* says;  // in the failure, when it fails
+  };
+  const Case cases[] = {
+      {"expect pref musicVolume = 100\n", 0, ""},  // absent: the declared default
+      {"expect pref aidGuides 1\n", 0, ""},
+      {"expect pref fullScreen 0\n", 0, ""},
+      {"expect pref Cash 0\n", 0, ""},  // the design's keys: 0
+      {"expect pref Not_a_key 0\n", 0, ""},
+      {"expect pref musicVolume 0\n", 1, "is 100, expected = 0 (absent"},
+      {"expect pref sfxVolume < 100\n", 1, "is 100, expected < 100 (absent"},
+      // Stored values read as stored, out of range or not.
+      {"pref set musicVolume 40\nrun 0.1\nexpect pref musicVolume 40\n", 0, ""},
+      {"pref set musicVolume 250\nrun 0.1\nexpect pref musicVolume 100\n", 1, "is 250,"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    DriverFixture f;
+    Outcome r = f.run(c.script);
+    EXPECT_EQ(r.code, c.code) << r.err;
+    if (c.code != 0) EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+}
+
 TEST(ScriptDriver, StopsOnceTheGameHasQuit) {
   CARPARK_SKIP_IN_WASM("gtest's capture of stderr");
   // The game's exit (or a closed window) ends the script there: no later line runs, and the

@@ -1,5 +1,6 @@
 #pragma once
-// How the keyboard and a gamepad's stick turn the on-screen steering wheel.
+// How the keyboard and a gamepad's stick turn the on-screen steering wheel, and how the
+// left/right steering buttons turn the steer (a held button is a held key).
 // Keys: a tap nudges the wheel a little, a held key turns it slowly at first and faster the longer
 // it is held, and when the keys are let go the hand brings the wheel back to straight, faster the
 // faster the car goes, as a real wheel's self-centring does; the spring-back of a wheel that is let
@@ -7,7 +8,7 @@
 // Stick: its position is the wheel's angle, with a dead zone in the middle and no jump at its edge.
 // The "steerSensitivity" factor (0.5 to 2) scales the keys' turning, and bends the stick's curve
 // (above 1 it turns more for a small push, below 1 less).
-namespace app {
+namespace vehicle {
 
 class KeySteering {
  public:
@@ -42,4 +43,4 @@ class KeySteering {
   float heldFor_ = 0;  // seconds it has been held
 };
 
-}  // namespace app
+}  // namespace vehicle

@@ -1,9 +1,9 @@
-#include "app/drivers/KeySteering.h"
+#include "vehicle/KeySteering.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace app {
+namespace vehicle {
 
 float KeySteering::holdRate(float seconds) { return std::min(kMaxRate, kStartRate + kRampRate * seconds); }
 
@@ -42,4 +42,4 @@ float KeySteering::stick(float position, float sensitivity, float full) {
   return std::copysign(share * full, p);
 }
 
-}  // namespace app
+}  // namespace vehicle

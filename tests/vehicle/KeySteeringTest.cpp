@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-#include "app/drivers/KeySteering.h"
+#include "vehicle/KeySteering.h"
 
-using app::KeySteering;
+using vehicle::KeySteering;
 
 namespace {
 
