@@ -53,6 +53,9 @@ struct Shared {
     if (a.models.has("barrier")) obstacleModel[static_cast<size_t>(ObstacleKind::Barrier)] = a.model("barrier");
     for (size_t k = 0; k < obstacleModel.size(); ++k)
       if (obstacleModel[k]) obstacleLead[k] = leadTexture(a, *obstacleModel[k]);
+    // The barrier's one white part takes its red and white bands from the game.
+    if (obstacleModel[static_cast<size_t>(ObstacleKind::Barrier)])
+      obstacleLead[static_cast<size_t>(ObstacleKind::Barrier)] = a.texture("barrier_bands");
   }
   // A touched obstacle turns red and back to white on its own renderer's colour, so the part an
   // obstacle model shows on the object itself keeps its colour in a texture under a white tint
@@ -143,10 +146,14 @@ void showObstacleModel(engine::GameObject& o, const Model& model, const char* le
     }
   o.add<engine::MeshRenderer>(model.parts[first].mesh, std::move(own));
   int child = 0;
-  for (size_t i = 0; i < model.parts.size(); ++i)
-    if (i != first)
-      o.createChild("Part" + std::to_string(++child))
-          .add<engine::MeshRenderer>(model.parts[i].mesh, model.parts[i].material);
+  for (size_t i = 0; i < model.parts.size(); ++i) {
+    if (i == first) continue;
+    auto& r = o.createChild("Part" + std::to_string(++child))
+                  .add<engine::MeshRenderer>(model.parts[i].mesh, model.parts[i].material);
+    // Lamps and rims lie inside the body's and the tyres' outline: their shadow adds nothing.
+    const std::string& slot = model.parts[i].material->name;
+    r.castShadows = slot != "Chrome" && slot != "TailLens";
+  }
 }
 
 void buildObstacle(const Shared& sh, engine::GameObject& layout, const Obstacle& ob, int n) {

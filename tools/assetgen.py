@@ -394,7 +394,8 @@ def wheel(tyre, rim, centre, side, radius, width, segments, spokes=5, detail=Tru
                    (hw, radius - 0.05), (hw, rim_r)]
     else:
         profile = [(-hw + 0.02, radius), (hw - 0.02, radius), (hw, radius - 0.05), (hw, rim_r)]
-    revolve(tyre, profile, segments, centre, side, hard=(1, 4) if detail else (2,))
+    revolve(tyre, profile, segments, centre, side, hard=(1, 4) if detail else (2,),
+            shade=lambda p: 1 - 0.4 * math.exp(-p[1] / 0.08))
     cx, cy, cz = centre
     face_a = hw - 0.015
     if not detail:
@@ -510,8 +511,9 @@ def car(b, detail=True, decal=False):
 
     def pick_body(s, k):
         side = s if s < n_half else 2 * n_half - 1 - s
-        if side <= 2:  # the floor, the arches' inner walls and their ceilings
-            return trim, ("under", s)
+        if side <= 2:  # the floor, the arches' inner walls and their ceilings, creased at the arches' ends
+            zm = (zs[k] + zs[k + 1]) / 2
+            return trim, ("under", s, any(abs(zm - za) < Ra for za in axles))
         return paint, "paint"
 
     loft(rings, pick_body, shade=occlusion, uv=body_uv)
@@ -533,7 +535,7 @@ def car(b, detail=True, decal=False):
             h -= 0.012  # the roof's front and rear edges round over
         top = max(h - yt, 0.0)
         c = b.crown * min(1.0, top / max(1e-6, H - b.crown - yt))
-        right = [(0.9 * w * 0.99, yt - 0.01), (0.9 * w - b.tumble * top * 0.8, yt + 0.8 * top),
+        right = [(0.891 * w, yt - 0.01), (0.891 * w - b.tumble * top * 0.8, yt + 0.8 * top),
                  (0.9 * w - b.tumble * top - 0.06, h - 0.015), (0.45 * w, h), (0, h + c)]
         left = [(-x, y) for x, y in reversed(right[:-1])]
         grings.append([(x, y, z) for x, y in right + left])
@@ -571,6 +573,10 @@ def car(b, detail=True, decal=False):
         x0, x1 = s * width(rear) * 0.5, s * width(rear) * 0.92
         face(tail, [(x0, ty - 0.13, rear - 0.012), (x1, ty - 0.13, rear - 0.012), (x1, ty, rear - 0.012),
                     (x0, ty, rear - 0.012)], (0, 0, -1))
+        # A dark surround so the lamps read against any paint.
+        m = 0.025
+        face(trim, [(x0 - s * m, ty - 0.13 - m, rear - 0.006), (x1 + s * m * 0.5, ty - 0.13 - m, rear - 0.006),
+                    (x1 + s * m * 0.5, ty + m, rear - 0.006), (x0 - s * m, ty + m, rear - 0.006)], (0, 0, -1))
     gx = width(front) * 0.4
     face(trim, [(-gx, b.sill + 0.24, front + 0.01), (gx, b.sill + 0.24, front + 0.01),
                 (gx, lamp_y - 0.06, front + 0.01), (-gx, lamp_y - 0.06, front + 0.01)], (0, 0, 1))
@@ -609,6 +615,12 @@ def car(b, detail=True, decal=False):
             nodes[name] = [tyre, rim]
         else:
             nodes["body"] += [tyre, rim]
+    if not detail:
+        # A parked car is off: its lamps are plain glass and chrome, so the parts fold into five
+        # draws: paint, glass, dark trim with the tyres, chrome with the rims and lamps, tail lamps.
+        for p in nodes["body"]:
+            p.material = {"Tyre": "Trim", "Rim": "Chrome", "Light": "Chrome", "TailLight": "TailLens"}.get(p.material,
+                                                                                                    p.material)
     return nodes
 
 
@@ -680,16 +692,17 @@ MATERIALS = {
     "Glass": {"color": (0.04, 0.05, 0.07), "rough": 0.08},
     "Trim": {"color": (0.07, 0.07, 0.08), "rough": 0.75},
     "Light": {"color": (1.0, 0.97, 0.9), "rough": 0.1, "emissive": (1.0, 0.95, 0.82)},
-    "TailLight": {"color": (0.7, 0.03, 0.03), "rough": 0.2, "emissive": (0.5, 0.02, 0.02)},
+    "TailLight": {"color": (0.95, 0.12, 0.08), "rough": 0.2, "emissive": (0.8, 0.06, 0.03)},
     "Tyre": {"color": (0.08, 0.08, 0.09), "rough": 0.9},
     "Rim": {"color": (0.72, 0.74, 0.77), "metal": 0.8, "rough": 0.3},
     "Decal": {"color": (1.0, 1.0, 1.0), "rough": 0.35},
+    "Chrome": {"color": (0.78, 0.8, 0.82), "metal": 0.8, "rough": 0.25},
+    "TailLens": {"color": (0.75, 0.08, 0.06), "rough": 0.2},
     # Props.
     "cone_orange": {"color": (1.0, 0.42, 0.05), "rough": 0.6},
     "cone_band": {"color": (0.95, 0.95, 0.95), "rough": 0.3},
     "cone_foot": {"color": (0.1, 0.1, 0.11), "rough": 0.8},
-    "barrier_red": {"color": (0.85, 0.1, 0.08), "rough": 0.5},
-    "barrier_white": {"color": (0.94, 0.94, 0.94), "rough": 0.5},
+    "barrier": {"color": (1.0, 1.0, 1.0), "rough": 0.5},
 }
 
 
@@ -734,23 +747,20 @@ def cone():
 
 
 def barrier():
-    """A road barrier: a concrete-barrier profile run along z in red and white sections, made for
-    0.4 x 1 x 4 m; the layouts stretch it to each barrier's length."""
-    red, white = Part("barrier_red"), Part("barrier_white")
+    """A road barrier: a concrete-barrier profile run along z, made for 0.4 x 1 x 4 m (the layouts
+    stretch it to each barrier's length). One white part, one draw: the game lays its red and
+    white bands over it through u, which runs 0..1 along the barrier."""
+    body = Part("barrier")
     half = [(0.2, 0.0), (0.2, 0.08), (0.13, 0.3), (0.09, 0.92), (0.06, 1.0), (0.0, 1.0)]
-    ring = [(x, y) for x, y in half] + [(-x, y) for x, y in reversed(half[:-1])]
-    ring = [(x, y) for x, y in reversed(ring)]  # counter-clockwise in x-y: up the -x side first
-    ring = [(-x, y) for x, y in ring]
-    sections = 8
-    zs = [-2 + 4 * i / sections for i in range(sections + 1)]
-    for i in range(sections):
-        part = red if i % 2 == 0 else white
-        rings = [[(x, y, zs[i]) for x, y in ring], [(x, y, zs[i + 1]) for x, y in ring]]
-        loft(rings, lambda s, k: (part, s), shade=lambda p, n: 1 - 0.35 * math.exp(-p[1] / 0.15),
-             uv=lambda p: ((p[2] + 2) / 4, p[1]))
-    for z, facing, part in ((2, 1, white if sections % 2 == 0 else red), (-2, -1, red)):
-        cap(part, [(x, y, z) for x, y in ring], facing)
-    return unit_box({"barrier": [red, white]}, (0.4, 1.0, 4.0))
+    # Counter-clockwise in x-y: up the +x side, over the top, down the -x side.
+    ring = half + [(-x, y) for x, y in reversed(half[:-1])]
+    rings = [[(x, y, z) for x, y in ring] for z in (-2.0, 2.0)]
+    loft(rings, lambda s, k: (body, s), shade=lambda p, n: 1 - 0.35 * math.exp(-p[1] / 0.15),
+         uv=lambda p: ((p[2] + 2) / 4, p[1]))
+    for z, facing in ((2.0, 1), (-2.0, -1)):
+        # Inside the first and last bands, so the ends take one colour.
+        cap(body, [(x, y, z) for x, y in ring], facing, uv=lambda p: (0.02 if p[2] < 0 else 0.98, p[1]))
+    return unit_box({"barrier": [body]}, (0.4, 1.0, 4.0))
 
 
 def player_car():

@@ -52,7 +52,10 @@ void showParts(engine::GameObject& o, const std::vector<Model::Part>& parts, con
     }
   for (size_t i = 0; i < parts.size(); ++i) {
     engine::GameObject& holder = i == lead ? o : o.createChild(slotOf(parts[i]).empty() ? "Part" : slotOf(parts[i]));
-    holder.add<engine::MeshRenderer>(parts[i].mesh, lookFor(parts[i], looks)).castShadows = shadows;
+    // Lamps and rims lie inside the body's and the tyres' outline: their shadow adds nothing.
+    const std::string& slot = slotOf(parts[i]);
+    const bool inside = slot == "Rim" || slot == "Light" || slot == "TailLight";
+    holder.add<engine::MeshRenderer>(parts[i].mesh, lookFor(parts[i], looks)).castShadows = shadows && !inside;
   }
 }
 

@@ -290,6 +290,10 @@ void addTextures(Assets& a) {
   texture(a, "barrier", [](std::string n) {
     return Texture::stripes(n, 16, 4, {0.85f, 0.12f, 0.1f, 1}, {0.95f, 0.95f, 0.95f, 1});
   });
+  // The barrier model's bands: eight along its length, crisp at any stretch.
+  texture(a, "barrier_bands", [](std::string n) {
+    return Texture::stripes(n, 64, 4, {0.85f, 0.12f, 0.1f, 1}, {0.95f, 0.95f, 0.95f, 1});
+  });
   texture(a, "wall", [](std::string n) {
     return Texture::noise(n, 32, 7, {0.62f, 0.58f, 0.54f, 1}, {0.5f, 0.47f, 0.44f, 1});
   });

@@ -96,6 +96,12 @@ void addNode(const aiScene& scene, const aiNode& node, const aiMatrix4x4& parent
       mesh->normals.push_back({n.x, n.y, n.z});
       mesh->uvs.push_back({uv.x, uv.y});
     }
+    // A grey vertex colour is the file's baked ambient occlusion.
+    if (src.HasVertexColors(0)) {
+      mesh->occlusion.reserve(src.mNumVertices);
+      for (unsigned v = 0; v < src.mNumVertices; ++v)
+        mesh->occlusion.push_back(std::clamp(src.mColors[0][v].r, 0.0f, 1.0f));
+    }
     for (unsigned f = 0; f < src.mNumFaces; ++f) {
       const aiFace& face = src.mFaces[f];
       if (face.mNumIndices != 3) continue;  // points and lines left by the triangulation

@@ -2,7 +2,7 @@
 // Models: the game's meshes made in a modelling tool and kept as glTF 2.0 binaries
 // (content/assets/models/*.glb, built into the game), read through the Open Asset Import Library.
 // A model is a list of parts, each one mesh with its own material (base colour, metalness,
-// smoothness, emission).
+// smoothness, emission); a part's grey vertex colours (COLOR_0) are its baked ambient occlusion.
 #include <cstddef>
 #include <memory>
 #include <span>

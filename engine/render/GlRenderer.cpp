@@ -377,7 +377,7 @@ MeshGpu* GlRenderer::Impl::meshFor(const std::shared_ptr<Mesh>& m) {
   for (uint32_t i : src.indices) inRange = inRange && i < n;
   if (!inRange || src.indices.empty()) return nullptr;
 
-  meshScratch.resize(n * 8);
+  meshScratch.resize(n * 9);
   Bounds b{src.positions[0], src.positions[0]};
   const Vec3 firstNormal = (src.normals.empty() ? Vec3::up() : src.normals[0]).normalized();
   g.flat = firstNormal.sqrMagnitude() > 0.5f;
@@ -386,8 +386,9 @@ MeshGpu* GlRenderer::Impl::meshFor(const std::shared_ptr<Mesh>& m) {
     const Vec3 nn = i < src.normals.size() ? src.normals[i] : Vec3::up();
     g.flat = g.flat && Vec3::dot(nn.normalized(), firstNormal) > 0.9999f;
     const Vec2 uv = i < src.uvs.size() ? src.uvs[i] : Vec2{};
-    float* v = &meshScratch[i * 8];
+    float* v = &meshScratch[i * 9];
     v[0] = p.x, v[1] = p.y, v[2] = p.z, v[3] = nn.x, v[4] = nn.y, v[5] = nn.z, v[6] = uv.x, v[7] = uv.y;
+    v[8] = i < src.occlusion.size() ? src.occlusion[i] : 1.0f;
     b.min = {std::min(b.min.x, p.x), std::min(b.min.y, p.y), std::min(b.min.z, p.z)};
     b.max = {std::max(b.max.x, p.x), std::max(b.max.y, p.y), std::max(b.max.z, p.z)};
   }
@@ -400,13 +401,15 @@ MeshGpu* GlRenderer::Impl::meshFor(const std::shared_ptr<Mesh>& m) {
     g.indices = gl::Buffer::make();
     glBindVertexArray(g.vao.id());
     glBindBuffer(GL_ARRAY_BUFFER, g.vertices.id());
-    const GLsizei stride = 8 * sizeof(float);
+    const GLsizei stride = 9 * sizeof(float);
     glEnableVertexAttribArray(gl::kPosition);
     glVertexAttribPointer(gl::kPosition, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     glEnableVertexAttribArray(gl::kNormal);
     glVertexAttribPointer(gl::kNormal, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(gl::kUv);
     glVertexAttribPointer(gl::kUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
+    glEnableVertexAttribArray(gl::kColor);  // the baked occlusion
+    glVertexAttribPointer(gl::kColor, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(8 * sizeof(float)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indices.id());
   } else {
     glBindVertexArray(g.vao.id());

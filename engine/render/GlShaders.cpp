@@ -107,6 +107,7 @@ const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+layout(location = 3) in float aOcclusion;  // baked ambient occlusion, 1 open
 uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
@@ -114,6 +115,7 @@ uniform vec4 uUvTransform;  // xy scale, zw offset
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+out float vOcclusion;
 #if SHADOW
 // World to shadow-map space (xy texture coordinates, z depth, both 0..1).
 uniform mat4 uShadowMatrix;
@@ -137,6 +139,7 @@ void main() {
   vWorld = world.xyz;
   vNormal = uNormalMatrix * aNormal;
   vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+  vOcclusion = aOcclusion;
 #if SHADOW || FLAT
   float len = length(vNormal);
   vec3 n = len > 0.0 ? vNormal / len : vec3(0.0);
@@ -185,6 +188,7 @@ uniform vec4 uLocalSpot[LOCAL];
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
+in float vOcclusion;
 #if FLAT
 in vec3 vDiffuse;
 in vec3 vHighlight;
@@ -241,6 +245,7 @@ float sunlight() {
 
 void main() {
   vec4 albedo = uColor * texture(uTexture, vUv);
+  albedo.rgb *= vOcclusion;
 #if FLAT
   vec3 n = vNormal;  // one unit normal over the whole plane
 #else

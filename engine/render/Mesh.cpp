@@ -18,6 +18,7 @@ Bounds Mesh::bounds() const {
 bool Mesh::valid() const {
   if (indices.size() % 3 != 0) return false;
   if (normals.size() != positions.size() || uvs.size() != positions.size()) return false;
+  if (!occlusion.empty() && occlusion.size() != positions.size()) return false;
   return std::all_of(indices.begin(), indices.end(), [&](uint32_t i) { return i < positions.size(); });
 }
 

@@ -22,11 +22,14 @@ class Mesh {
   std::vector<Vec3> normals;
   std::vector<Vec2> uvs;
   std::vector<uint32_t> indices;  // triangles; (b - a) x (c - a) points out of the surface
+  // Baked ambient occlusion per vertex, 1 open .. 0 shut in, multiplied into the surface's colour;
+  // empty: all open.
+  std::vector<float> occlusion;
 
   size_t vertexCount() const { return positions.size(); }
   size_t triangleCount() const { return indices.size() / 3; }
   Bounds bounds() const;
-  // Every index in range and every vertex has a normal and a uv.
+  // Every index in range, every vertex has a normal and a uv (and an occlusion, if any has one).
   bool valid() const;
   // Call after editing the arrays so a renderer re-uploads them.
   void markChanged() { ++version_; }

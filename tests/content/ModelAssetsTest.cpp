@@ -68,6 +68,21 @@ TEST(ModelAssets, EveryFileReadsWithinItsBudgetAndFillsItsUnitBox) {
       EXPECT_EQ(p.mesh->normals.size(), p.mesh->positions.size());
       EXPECT_EQ(p.mesh->uvs.size(), p.mesh->positions.size());
       for (const engine::Vec3& n : p.mesh->normals) ASSERT_NEAR(engine::Vec3::dot(n, n), 1.0f, 1e-3f);
+      // The renderer culls back faces: every triangle but a sliver winds the way its normals face.
+      const engine::Mesh& mesh = *p.mesh;
+      for (size_t t = 0; t < mesh.indices.size(); t += 3) {
+        const engine::Vec3 a = mesh.positions[mesh.indices[t]], b = mesh.positions[mesh.indices[t + 1]],
+                           c = mesh.positions[mesh.indices[t + 2]];
+        const engine::Vec3 n = engine::Vec3::cross(b - a, c - a);
+        if (n.magnitude() < 1e-3f) continue;
+        for (size_t k = 0; k < 3; ++k)
+          ASSERT_GT(engine::Vec3::dot(n, mesh.normals[mesh.indices[t + k]]), 0.0f)
+              << p.material->name << " triangle " << t / 3;
+      }
+      if (!mesh.occlusion.empty()) {
+        EXPECT_EQ(mesh.occlusion.size(), mesh.positions.size());
+        for (float o : mesh.occlusion) ASSERT_TRUE(o >= 0.0f && o <= 1.0f) << o;
+      }
       ASSERT_NE(p.material, nullptr);
       EXPECT_EQ(p.material->mainTexture, nullptr);  // the table's texture budget is none
     }
@@ -197,7 +212,9 @@ TEST(ModelAssets, EveryObstacleModelFillsItsColliderInTheLayouts) {
     EXPECT_NEAR(drawn.min.z * s.z, lo.z * s.z, 0.03f);
     EXPECT_NEAR(drawn.max.z * s.z, hi.z * s.z, 0.03f);
     if (kind == "ParkedCar") bodies.insert(o->get<engine::MeshRenderer>()->mesh().get());
-    if (kind == "Cone") EXPECT_EQ(o->get<engine::MeshRenderer>()->mesh(), cone.parts[0].mesh);
+    if (kind == "Cone") {
+      EXPECT_EQ(o->get<engine::MeshRenderer>()->mesh(), cone.parts[0].mesh);
+    }
     ++checked[kind];
     if (HasFailure()) return;
   }
@@ -268,6 +285,29 @@ TEST(ModelAssets, ThePlayersCarModelsWheelsSitOnTheCarsAxles) {
     FAIL() << "cut a tree into a car";
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find("tree"), std::string::npos) << e.what();
+  }
+}
+
+// The cars' baked occlusion darkens them toward the ground: low on the body (sills, the floor, up
+// in the arches) is darker on average than high (roof, bonnet, glass).
+TEST(ModelAssets, TheCarsAreDarkerLowThanHigh) {
+  if (!modelsSupported()) GTEST_SKIP() << "this build reads no model files";
+  Assets room;
+  for (const char* name : {"car", "car_hatchback", "car_saloon", "car_suv", "car_van"}) {
+    SCOPED_TRACE(name);
+    const Model& m = *room.models.get(name);
+    double low = 0, high = 0;
+    int lows = 0, highs = 0;
+    for (const Model::Part& p : m.parts)
+      for (size_t i = 0; i < p.mesh->occlusion.size(); ++i) {
+        const float y = p.mesh->positions[i].y;
+        if (y < 0.25f) low += p.mesh->occlusion[i], ++lows;
+        if (y > 0.6f) high += p.mesh->occlusion[i], ++highs;
+      }
+    ASSERT_GT(lows, 0);
+    ASSERT_GT(highs, 0);
+    EXPECT_LT(low / lows, 0.9 * high / highs);
+    EXPECT_GT(high / highs, 0.9);
   }
 }
 

@@ -176,6 +176,35 @@ TEST_F(RenderTest, StandardShaderLightsByAmbientDirectionalLightAndEmission) {
   }
 }
 
+// A mesh's baked occlusion darkens its lit colour vertex by vertex; a mesh without one is open.
+TEST_F(RenderTest, BakedOcclusionDarkensTheLitColourPerVertex) {
+  struct Case {
+    const char* name;
+    std::vector<float> occlusion;  // per corner of the quad
+    int centre;                    // grey level of the middle under a white ambient of 0.8
+  } cases[] = {
+      {"none", {}, 204},
+      {"open", {1, 1, 1, 1}, 204},
+      {"half shut", {0.5f, 0.5f, 0.5f, 0.5f}, 102},
+      {"dark bottom, open top", {0, 0, 1, 1}, 102},  // interpolated to half in the middle
+  };
+  camera();
+  scene().ambientLight = {0.8f, 0.8f, 0.8f, 1};
+  for (const Case& k : cases) {
+    Mesh quad = Mesh::quad(4, 4);
+    ASSERT_EQ(quad.positions.size(), 4u);
+    quad.occlusion = k.occlusion;
+    if (!k.occlusion.empty())  // the corners in height order: the two lower ones first
+      for (size_t i = 0; i < 4; ++i) quad.occlusion[i] = quad.positions[i].y < 0 ? k.occlusion[0] : k.occlusion[3];
+    ASSERT_TRUE(quad.valid());
+    auto mat = engine::Material::create("standard", Color::white());
+    mat->smoothness = 0;
+    GameObject& o = meshObject(k.name, std::move(quad), {0, 0, 5}, mat);
+    expectNear(at(frame(), kW / 2, kH / 2), {k.centre, k.centre, k.centre, 255}, 4, k.name);
+    o.setActive(false);
+  }
+}
+
 // A sun 45 degrees up shining along +Z over a white ground seen from straight above: a 2 m box
 // standing at the origin shadows the ground from z = 1 to z = 3 across x = -1..1.
 TEST_F(RenderTest, SunShadowFallsWhereTheGeometrySaysUnlessAFlagTurnsItOff) {

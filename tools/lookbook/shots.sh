@@ -121,6 +121,16 @@ shot complete "$(level 1 day 1 0)
 autopark
 run 5
 expect active panelGameCompleat"
+# The cars and props up close: the near view behind the braking car (its brake lights over the tail
+# lamps) in a lane of barriers and cones.
+shot cars-props "pref set UnlockedLevel 12
+$(level 1 day 12 2)
+key down Up
+run 1
+key up Up
+key down Down
+run 1.2
+expect active panelGamePlay"
 shot fail "$(level 1 day 1 0)
 call Gamemanager Gamefail
 run 5
