@@ -10,6 +10,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Text.h"
 #include "level/Gamemanager.h"
+#include "level/TouchFeedback.h"
 
 namespace level {
 
@@ -41,6 +42,7 @@ void CarPlay::onCollisionEnter(const engine::Collision& collision) {
     firstPoint_ = collision.point;
   }
   lastWhat_ = describe(other.name());
+  if (Feedback) Feedback->touched(collision.point, Gamemanager::Chance <= 0);
   if (Gamemanager::Chance > 0)
     --Gamemanager::Chance;
   else

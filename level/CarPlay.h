@@ -1,7 +1,9 @@
 #pragma once
 // The collision watcher on the player's car: a touch of an obstacle tagged "Fail" plays the crash
 // sound, flashes the obstacle red for half a second and costs a chance; a touch with no chance
-// left fails the level half a second later. It also answers the car's sound-effects switch.
+// left fails the level half a second later. Each touch also sets off the touch feedback (shake,
+// flash at the contact, the lost chance where it happened). It also answers the car's
+// sound-effects switch.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -18,6 +20,7 @@ struct Collision;
 namespace level {
 
 class Gamemanager;
+class TouchFeedback;
 
 class CarPlay : public engine::Component, public vehicle::SfxSource {
   CARPARK_COMPONENT(CarPlay)
@@ -30,6 +33,8 @@ class CarPlay : public engine::Component, public vehicle::SfxSource {
   engine::AudioSource* CrashSound = nullptr;
   // The fail panel's reason line: how many touches and of what, and where the first one was.
   engine::Text* FailReason = nullptr;
+  // The shake, the flash at the point of contact and the lost chance shown where it happened.
+  TouchFeedback* Feedback = nullptr;
 
  private:
   bool check = false;

@@ -1,5 +1,7 @@
 #include "level/FollowCamera.h"
 
+#include <cmath>
+
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
@@ -52,6 +54,70 @@ engine::Vec3 FollowCamera::swung(engine::Vec3 p) const {
 
 engine::Vec3 FollowCamera::desiredPosition() const { return swung(armPosition()); }
 
+engine::Vec3 FollowCamera::looked(engine::Vec3 p) const {
+  if ((lookYaw_ == 0 && lookPitch_ == 0) || topBlend_ >= 1) return p;
+  // Overhead there is nothing to orbit: the turn fades out as the view goes over to the top.
+  const float k = 1 - topBlend_;
+  const engine::Vec3 from = lookPoint();
+  engine::Vec3 arm = engine::Quat::euler(0, lookYaw_ * k, 0) * (p - from);
+  const float len = arm.magnitude();
+  const float flat = std::sqrt(arm.x * arm.x + arm.z * arm.z);
+  if (len < 1e-4f || flat < 1e-4f) return from + arm;
+  // The tilt keeps the arm between just above the ground and nearly overhead.
+  const float elevation = std::atan2(arm.y, flat) * engine::kRad2Deg;
+  const float to = engine::clampf(elevation + lookPitch_ * k, 5.0f, 80.0f) * engine::kDeg2Rad;
+  const engine::Vec3 across{arm.x / flat, 0, arm.z / flat};
+  return from + across * (len * std::cos(to)) + engine::Vec3::up() * (len * std::sin(to));
+}
+
+void FollowCamera::look(float yawDeg, float pitchDeg) {
+  looking_ = true;
+  lookYawSpeed_ = lookPitchSpeed_ = 0;
+  lookYaw_ = engine::clampf(lookYaw_ + yawDeg, -180.0f, 180.0f);
+  lookPitch_ = engine::clampf(lookPitch_ + pitchDeg, -lookMaxPitch, lookMaxPitch);
+}
+
+void FollowCamera::releaseLook() { looking_ = false; }
+
+// Released, the turn goes back with a critically damped spring: smooth from rest, no overshoot.
+void FollowCamera::stepLook(float dt) {
+  if (looking_) return;
+  const float w = lookSpring;
+  auto spring = [w](float& x, float& v, float h) {
+    v += (-w * w * x - 2 * w * v) * h;
+    x += v * h;
+    if (std::fabs(x) < 0.05f && std::fabs(v) < 0.5f) x = v = 0;  // degrees: too little to see
+  };
+  // Small fixed sub-steps keep the spring steady at any frame time.
+  for (float left = dt; left > 0; left -= 0.01f) {
+    const float h = std::fmin(left, 0.01f);
+    spring(lookYaw_, lookYawSpeed_, h);
+    spring(lookPitch_, lookPitchSpeed_, h);
+  }
+}
+
+void FollowCamera::shake(float strength) {
+  // A new touch while shaking starts again from whichever is stronger.
+  shakeStrength_ = shakeAge_ >= 0 ? std::fmax(strength, shakeStrength_ * (1 - shakeAge_ / shakeSeconds)) : strength;
+  shakeAge_ = 0;
+}
+
+// Two sines of unrelated frequencies across and up the picture, dying out over shakeSeconds:
+// the same touch always shakes the same way.
+void FollowCamera::stepShake(float dt) {
+  shakeOffset_ = {};
+  if (shakeAge_ < 0) return;
+  shakeAge_ += dt;
+  if (shakeAge_ >= shakeSeconds) {
+    shakeAge_ = -1;
+    return;
+  }
+  const float t = shakeAge_, fade = (1 - t / shakeSeconds) * (1 - t / shakeSeconds);
+  const float a = shakeStrength_ * fade;
+  shakeOffset_ = transform().right() * (a * std::sin(2 * engine::kPi * 23.0f * t)) +
+                 transform().up() * (a * 0.7f * std::sin(2 * engine::kPi * 17.0f * t + 1.3f));
+}
+
 bool FollowCamera::framedPoints(std::vector<engine::Vec3>& out) const {
   out.clear();
   if (!target || !bay_ || !bay_->activeInHierarchy()) return false;
@@ -90,11 +156,8 @@ void FollowCamera::updateFraming() {
   const auto* cam = gameObject().get<engine::Camera>();
   const engine::Vec2 screen = engine().screenSize();
   if (!cam || screen.x <= 0 || screen.y <= 0) return;
-  // The free areas are worked out again only when the widgets on screen change.
-  if (hud)
-    hudRects(*hud, scratchRects_);
-  else
-    scratchRects_.clear();
+  // The free areas are worked out again only when the widgets or banners on screen change.
+  coveredRects(engine(), hud, screen, scratchRects_, bannerScratch_);
   if (scratchRects_ != hudRects_ || screen.x != freeFor_.x || screen.y != freeFor_.y) {
     hudRects_ = scratchRects_;
     freeFor_ = screen;
@@ -110,7 +173,7 @@ void FollowCamera::updateFraming() {
 
 void FollowCamera::place(float dt, bool snap) {
   const engine::Vec3 from = lookPoint();
-  const engine::Vec3 wanted = swung(rigPosition_);
+  const engine::Vec3 wanted = looked(swung(rigPosition_));
   const engine::Vec3 arm = wanted - from;
   occluders_.refresh(engine(), &target->gameObject(), &gameObject());
   const engine::Vec3 outside = occluders_.keepOutside(from, wanted);
@@ -193,6 +256,7 @@ void FollowCamera::lateUpdate() {
   }
   const float dt = time().deltaTime();
   float t = engine::clamp01(followRate * dt);
+  stepLook(dt);
   const float swingTo = view_ == Chase && reversing() ? 1.0f : 0.0f;
   swing_ += engine::clampf(swingTo - swing_, -swingRate * dt, swingRate * dt);
   updateFraming();
@@ -204,6 +268,9 @@ void FollowCamera::lateUpdate() {
   topBlend_ += ((view_ == Top ? 1.0f : 0.0f) - topBlend_) * t;
   if (topBlend_ < 1e-4f) topBlend_ = 0;  // back in a chase view: exactly the world's up again
   aim();
+  // The shake moves the picture, car and all, after the camera has aimed at the car.
+  stepShake(dt);
+  if (shakeAge_ >= 0) transform().setPosition(transform().position() + shakeOffset_);
   lastTarget_ = target->position();
 }
 

@@ -12,9 +12,13 @@
 // camera looks back over the car where it is going (the rear view); in D it swings back.
 // Nothing hides the car: objects between the camera and the car are drawn see-through, and the
 // camera is pulled in along its arm rather than stand inside anything (level/Occluders).
+// A free look (level/FreeLook) turns the chase and near arms round the car and up or down while
+// a finger drags the empty screen; released, the arm springs back to its place. A touch of an
+// obstacle shakes the camera for a fraction of a second (shake).
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "level/Occluders.h"
+#include "engine/adsdk/AdRuntime.h"
 #include "level/TopFraming.h"
 
 namespace engine {
@@ -49,6 +53,9 @@ class FollowCamera : public engine::Component {
   engine::GameObject* topUpButton = nullptr;  // shown in the top view only; its caption says which up
   float topMargin = 0.06f;                    // top view: share of the free area kept clear at its edges
   float topMinHeight = 9.0f;                  // top view: never lower than this above the car
+  float lookSpring = 7.0f;                    // free look: how stiffly the arm springs back, per second
+  float lookMaxPitch = 35.0f;                 // free look: degrees the arm may tilt up or down
+  float shakeSeconds = 0.35f;                 // a touch's shake dies out over this
 
   void onEnable() override;
   void onDisable() override;
@@ -60,6 +67,17 @@ class FollowCamera : public engine::Component {
   // Top view: car up <-> lot up, stored in "topViewUp".
   void ToggleTopUp();
   bool lotUp() const { return lotUp_; }
+  // Free look: turns the arm by yaw degrees round the car and tilts it by pitch degrees (up is
+  // positive) while held; released, the arm springs back to the view's own place.
+  void look(float yawDeg, float pitchDeg);
+  void releaseLook();
+  bool looking() const { return looking_; }
+  // The free look's turn of the arm now, degrees (0, 0 when it is at rest).
+  engine::Vec2 lookOffset() const { return {lookYaw_, lookPitch_}; }
+  // A short, decaying shake of the camera: strength metres at its first swing.
+  void shake(float strength);
+  // The shake's offset of the camera now (zero when at rest).
+  engine::Vec3 shakeOffset() const { return shakeOffset_; }
   // Shows view v (0..2) without storing it: a replay's own choice of camera.
   void showView(int v);
 
@@ -86,6 +104,10 @@ class FollowCamera : public engine::Component {
   // The place of the current view behind (or above) the car, before the reversing swing.
   engine::Vec3 armPosition() const;
   engine::Vec3 swung(engine::Vec3 p) const;
+  // The arm turned by the free look about the look point (none overhead).
+  engine::Vec3 looked(engine::Vec3 p) const;
+  void stepLook(float dt);
+  void stepShake(float dt);
   // Top view: the HUD's free areas, the bay in play and the framed place, for this frame.
   void updateFraming();
   engine::Vec3 upDirection() const;
@@ -111,9 +133,15 @@ class FollowCamera : public engine::Component {
   bool lotUp_ = false;
   engine::GameObject* bay_ = nullptr;  // the bay of the layout in play ("Finish")
   std::vector<ScreenRect> hudRects_, scratchRects_, free_;
+  std::vector<engine::adsdk::BannerRect> bannerScratch_;
   engine::Vec2 freeFor_{};  // the screen size free_ was worked out for
   bool framed_ = false;
   engine::Vec3 topPlace_{};
+  // Free look: the arm's turn (degrees), its spring-back speed, and whether a finger holds it.
+  float lookYaw_ = 0, lookPitch_ = 0, lookYawSpeed_ = 0, lookPitchSpeed_ = 0;
+  bool looking_ = false;
+  float shakeStrength_ = 0, shakeAge_ = -1;
+  engine::Vec3 shakeOffset_{};
 };
 
 }  // namespace level

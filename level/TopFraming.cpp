@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/adsdk/AdSdk.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -41,6 +43,17 @@ void hudRects(const engine::GameObject& panel, std::vector<ScreenRect>& out) {
   out.clear();
   // The panel itself is the screen; only what is drawn on it counts.
   for (auto& c : panel.children()) collect(*c, out);
+}
+
+void coveredRects(engine::Engine& engine, const engine::GameObject* panel, Vec2 screen, std::vector<ScreenRect>& out,
+                  std::vector<engine::adsdk::BannerRect>& banners) {
+  if (panel)
+    hudRects(*panel, out);
+  else
+    out.clear();
+  banners.clear();
+  if (auto* sdk = engine.system<engine::adsdk::AdSdk>()) sdk->bannerRects(screen.x, screen.y, banners);
+  for (const engine::adsdk::BannerRect& b : banners) out.push_back({b.x0, b.y0, b.x1, b.y1});
 }
 
 std::vector<ScreenRect> freeRects(Vec2 screen, const std::vector<ScreenRect>& hud) {

@@ -8,8 +8,12 @@
 #include "engine/core/Math.h"
 
 namespace engine {
+class Engine;
 class GameObject;
+namespace adsdk {
+struct BannerRect;
 }
+}  // namespace engine
 
 namespace level {
 
@@ -25,6 +29,11 @@ struct ScreenRect {
 
 // Screen rectangles of the visible widgets under `panel` (active, drawn with some opacity).
 void hudRects(const engine::GameObject& panel, std::vector<ScreenRect>& out);
+// What covers the lot on a screen of `screen` pixels: the widgets under `panel` (if any) and the
+// advert banners on screen (the stand-in networks' views, where the window game draws them).
+// banners is scratch room, kept by the caller so that nothing is allocated once it has room.
+void coveredRects(engine::Engine& engine, const engine::GameObject* panel, engine::Vec2 screen,
+                  std::vector<ScreenRect>& out, std::vector<engine::adsdk::BannerRect>& banners);
 
 // The largest rectangles of the screen that overlap none of `hud`, each not inside another.
 std::vector<ScreenRect> freeRects(engine::Vec2 screen, const std::vector<ScreenRect>& hud);

@@ -72,37 +72,9 @@ void AdOverlay::text(engine::DrawList2D& out, const std::string& s, Vec2 topLeft
 }
 
 ScreenRect AdOverlay::bannerRect(const engine::adsdk::BannerState& b, Vec2 screen) {
-  float w = static_cast<float>(b.width), h = static_cast<float>(b.height);
-  float left = (screen.x - w) * 0.5f, bottom = (screen.y - h) * 0.5f;
-  switch (b.position) {
-    case AdPosition::Top:
-      bottom = screen.y - h;
-      break;
-    case AdPosition::Bottom:
-      bottom = 0;
-      break;
-    case AdPosition::TopLeft:
-      left = 0, bottom = screen.y - h;
-      break;
-    case AdPosition::TopRight:
-      left = screen.x - w, bottom = screen.y - h;
-      break;
-    case AdPosition::BottomLeft:
-      left = 0, bottom = 0;
-      break;
-    case AdPosition::BottomRight:
-      left = screen.x - w, bottom = 0;
-      break;
-    case AdPosition::CenterLeft:
-      left = 0;
-      break;
-    case AdPosition::CenterRight:
-      left = screen.x - w;
-      break;
-    case AdPosition::Center:
-      break;
-  }
-  return {{left, bottom}, {left + w, bottom + h}};
+  const engine::adsdk::BannerRect r = engine::adsdk::bannerRectOn(b.position, static_cast<float>(b.width),
+                                                                  static_cast<float>(b.height), screen.x, screen.y);
+  return {{r.x0, r.y0}, {r.x1, r.y1}};
 }
 
 ScreenRect AdOverlay::closeButton(Vec2 screen) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/script/ScriptDriver.h"
+#include "engine/adsdk/AdRuntime.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
 #include "level/CarPlay.h"
@@ -100,8 +101,9 @@ void registerAidCommands(ScriptDriver& d) {
     std::vector<engine::Vec3> points;
     if (!cam || !rig.framedPoints(points)) throw ScriptError("no bay in play");
     std::vector<level::ScreenRect> hud;
-    if (rig.hud) level::hudRects(*rig.hud, hud);
+    std::vector<engine::adsdk::BannerRect> banners;
     const engine::Vec2 screen = s.engine().screenSize();
+    level::coveredRects(s.engine(), rig.hud, screen, hud, banners);
     for (size_t i = 0; i < points.size(); ++i) {
       const engine::Vec3 p = cam->worldToScreenPoint(points[i]);
       const char* what = i % 2 == 0 ? "car" : "bay";
@@ -112,7 +114,8 @@ void registerAidCommands(ScriptDriver& d) {
       if (p.z <= 0 || p.x < 0 || p.y < 0 || p.x > screen.x || p.y > screen.y)
         throw ScriptError(std::string(where) + " is off the screen");
       for (const level::ScreenRect& r : hud)
-        if (r.contains({p.x, p.y})) throw ScriptError(std::string(where) + " is under a widget of the HUD");
+        if (r.contains({p.x, p.y}))
+          throw ScriptError(std::string(where) + " is under a widget of the HUD or a banner");
     }
   });
 }

@@ -500,6 +500,28 @@ void addMaterials(Assets& a) {
 
 namespace {
 
+// The flash at a touch's point of contact: a white burst with eight soft points, tinted by its
+// material and faded by it.
+std::shared_ptr<Texture> touchFlashTexture() {
+  const int size = 64;
+  auto t = std::make_shared<Texture>("touchFlash", size, size);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const float dx = (x + 0.5f) / size * 2 - 1, dy = (y + 0.5f) / size * 2 - 1;
+      const float r = std::sqrt(dx * dx + dy * dy), a = std::atan2(dy, dx);
+      const float reach = 0.7f + 0.3f * std::pow(std::fabs(std::cos(4 * a)), 4.0f);
+      const float burst = std::clamp(1 - r / reach, 0.0f, 1.0f), core = std::exp(-(r / 0.45f) * (r / 0.45f));
+      t->setPixel(x, y, {1, 1, 1, std::min(1.0f, core + 0.9f * std::sqrt(burst))});
+    }
+  t->markChanged();
+  return t;
+}
+
+void addFeedbackAssets(Assets& a) {
+  a.textures.recipe("touchFlash", touchFlashTexture);
+  a.meshes.recipe("sprite_quad", [] { return shared(Mesh::quad(1, 1)); });
+}
+
 // Each model file built into the game, read the first time it is asked for. A build that reads no
 // model files has none, and the layouts show their procedural meshes.
 void addModels(Assets& a) {
@@ -518,6 +540,7 @@ void addGameRecipes(Assets& assets) {
   addMaterials(assets);
   addIconRecipes(assets);
   addLotRecipes(assets);
+  addFeedbackAssets(assets);
 }
 
 }  // namespace content

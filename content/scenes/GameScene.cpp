@@ -25,6 +25,8 @@
 #include "level/ParkingSensors.h"
 #include "level/Replay.h"
 #include "level/SensorPanel.h"
+#include "level/FreeLook.h"
+#include "level/TouchFeedback.h"
 
 namespace content {
 
@@ -78,6 +80,10 @@ void wireLevelSide(LevelSide& level) {
   w.followCamera->hud = p.panelGamePlay;
   w.followCamera->topUpButton = p.topUpButton;
   w.car.root->get<level::CarPlay>()->FailReason = p.FailReason;
+  w.car.root->get<level::CarPlay>()->Feedback = p.touchFeedback;
+  p.touchFeedback->Camera = w.followCamera;
+  for (size_t i = 0; i < w.touchFlashes.size(); ++i) p.touchFeedback->Flashes[i] = w.touchFlashes[i];
+  p.freeLook->Camera = w.followCamera;
   p.sensorPanel->sensors = w.car.root->get<level::ParkingSensors>();
   const LevelAids& aids = level.aids;
   aids.guideLines->Car = w.car.controller;

@@ -12,11 +12,13 @@
 #include "engine/ui/Text.h"
 #include "level/FPSCounter.h"
 #include "level/FollowCamera.h"
+#include "level/FreeLook.h"
 #include "level/Gamemanager.h"
 #include "level/RatingWindow.h"
 #include "level/Replay.h"
 #include "level/SensorPanel.h"
 #include "level/Speedometer.h"
+#include "level/TouchFeedback.h"
 
 namespace content {
 
@@ -61,6 +63,8 @@ LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level
 
   // Play: the driving controls, the level texts, cash, pause, and the two parking hints.
   p.panelGamePlay = &shadedPanel(canvas, "panelGamePlay", {0, 0, 0, 0});
+  // First, so under every widget: a drag on the empty part of the screen turns the camera.
+  p.freeLook = &fill(*p.panelGamePlay, "FreeLook").add<level::FreeLook>();
   p.driving = buildDrivingPanel(*p.panelGamePlay);
   p.leverNum = &label(*p.panelGamePlay, "leverNum", "Level No:1", {0, 1}, {150, -40}, {260, 50}, 30);
   p.chancenum = &label(*p.panelGamePlay, "chancenum", "Chance :3", top, {0, -40}, {260, 50}, 30);
@@ -108,6 +112,25 @@ LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level
     beep.playOnAwake = false;
     sp.beep = &beep;
     p.sensorPanel = &sp;
+  }
+
+  // A touch's "−1 chance" labels, over the play panel (and not on it, so the top view's framing
+  // never takes them for controls); placed and faded by the touch feedback.
+  {
+    GameObject& holder = fill(canvas, "TouchFeedback");
+    auto& fb = holder.add<level::TouchFeedback>();
+    fb.chancenum = p.chancenum;
+    fb.playPanel = p.panelGamePlay;
+    for (size_t i = 0; i < fb.ChanceLost.size(); ++i) {
+      GameObject& slot = rect(holder, "ChanceLost" + std::to_string(i), {0, 0}, {0, 0}, {280, 50});
+      slot.add<engine::Image>(Color{0.05f, 0.06f, 0.09f, 0.6f}).raycastTarget = false;
+      auto& t = label(slot, "Text", "\u22121 chance", centre, {0, 0}, {270, 46}, 32);
+      t.color = level::TouchFeedback::kLastChance;
+      t.raycastTarget = false;
+      slot.setActive(false);
+      fb.ChanceLost[i] = &slot;
+    }
+    p.touchFeedback = &fb;
   }
 
   // Where the rectangle banner goes on result and pause screens. The banner draws itself at its

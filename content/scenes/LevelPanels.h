@@ -16,6 +16,8 @@ class Text;
 }  // namespace engine
 namespace level {
 class SensorPanel;
+class FreeLook;
+class TouchFeedback;
 class FollowCamera;
 class FPSCounter;
 class Gamemanager;
@@ -39,6 +41,8 @@ struct LevelPanels {
   engine::GameObject* Hand = nullptr;
   engine::GameObject* topUpButton = nullptr;
   engine::Text* FailReason = nullptr;  // the fail panel's reason line
+  level::FreeLook* freeLook = nullptr;            // "FreeLook", the play panel's empty part
+  level::TouchFeedback* touchFeedback = nullptr;  // on "TouchFeedback", over the play panel
   level::SensorPanel* sensorPanel =
       nullptr;  // "SensorPanel" on the play panel  // "ToggleTopUp", shown in the top view
   engine::Text* leverNum = nullptr;

@@ -23,6 +23,7 @@
 #include "level/ParkingSensors.h"
 #include "level/Precipitation.h"
 #include "level/Replay.h"
+#include "level/TouchFeedback.h"
 #include "vehicle/Headlights.h"
 
 namespace content {
@@ -281,6 +282,19 @@ void buildCar(engine::Scene& scene, Assets& assets, LevelWorld& w) {
   w.replayMarker = &marker;
 }
 
+// The flashes at a touch's point of contact: camera-facing quads, each with its own material so
+// each fades on its own.
+void buildTouchFlashes(engine::Scene& scene, Assets& assets, LevelWorld& w) {
+  for (size_t i = 0; i < w.touchFlashes.size(); ++i) {
+    GameObject& o = scene.create("TouchFlash" + std::to_string(i));
+    auto m = engine::Material::create("particle", level::TouchFeedback::kFlash);
+    m->mainTexture = assets.texture("touchFlash");
+    o.add<engine::MeshRenderer>(assets.mesh("sprite_quad"), m).castShadows = false;
+    o.setActive(false);
+    w.touchFlashes[i] = &o;
+  }
+}
+
 // The in-level camera rig, following the car.
 void buildCamera(engine::Scene& scene, LevelWorld& w) {
   GameObject& cam = scene.create("RCCCam");
@@ -334,6 +348,7 @@ LevelWorld buildLevelWorld(engine::Scene& scene, Layouts layouts) {
   w.replay = &w.gameManager->add<level::ReplayPlayer>();
   buildCar(scene, assets, w);
   buildCamera(scene, w);
+  buildTouchFlashes(scene, assets, w);
   buildSounds(scene, assets, w);
   w.lighting = buildLighting(scene, assets);
   w.weathers = buildWeathers(scene, w.camera->transform(), w.car.root->transform());

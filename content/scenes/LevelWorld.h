@@ -43,6 +43,7 @@ struct LevelWorld {
   std::array<engine::GameObject*, 4> weathers{};   // each mode's falling snow or rain
   std::array<engine::GameObject*, 220> layouts{};  // by global level index
   std::array<float, 220> par{};                    // each layout's par seconds (0 for the test ones)
+  std::array<engine::GameObject*, 3> touchFlashes{};  // "TouchFlash0".., inactive: a touch's red flash
 };
 
 LevelWorld buildLevelWorld(engine::Scene& scene, Layouts layouts = Layouts::Game);

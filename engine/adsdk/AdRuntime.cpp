@@ -179,6 +179,48 @@ void AdRuntime::addBanner(const std::shared_ptr<BannerView>& b) {
   banners_.push_back(b);
 }
 
+BannerRect bannerRectOn(AdPosition position, float w, float h, float sx, float sy) {
+  float left = (sx - w) * 0.5f, bottom = (sy - h) * 0.5f;
+  switch (position) {
+    case AdPosition::Top:
+      bottom = sy - h;
+      break;
+    case AdPosition::Bottom:
+      bottom = 0;
+      break;
+    case AdPosition::TopLeft:
+      left = 0, bottom = sy - h;
+      break;
+    case AdPosition::TopRight:
+      left = sx - w, bottom = sy - h;
+      break;
+    case AdPosition::BottomLeft:
+      left = 0, bottom = 0;
+      break;
+    case AdPosition::BottomRight:
+      left = sx - w, bottom = 0;
+      break;
+    case AdPosition::CenterLeft:
+      left = 0;
+      break;
+    case AdPosition::CenterRight:
+      left = sx - w;
+      break;
+    case AdPosition::Center:
+      break;
+  }
+  return {left, bottom, left + w, bottom + h};
+}
+
+void AdRuntime::bannerRects(float sx, float sy, std::vector<BannerRect>& out) const {
+  out.clear();
+  for (auto& w : banners_)
+    if (auto b = w.lock())
+      if (b->onScreen() && b->size().width > 0 && b->size().height > 0)
+        out.push_back(bannerRectOn(b->position(), static_cast<float>(b->size().width),
+                                   static_cast<float>(b->size().height), sx, sy));
+}
+
 std::vector<BannerState> AdRuntime::banners() const {
   std::vector<BannerState> out;
   for (auto& w : banners_)

@@ -58,6 +58,13 @@ struct BannerState {
   bool onScreen() const { return loaded && visible && !destroyed; }
 };
 
+// Where a banner of this size and position stands on a screen of sx by sy pixels (origin at the
+// bottom-left), as the window game draws it.
+struct BannerRect {
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+BannerRect bannerRectOn(AdPosition position, float width, float height, float sx, float sy);
+
 const char* prefix(NetworkId n);
 
 class AdRuntime {
@@ -106,6 +113,9 @@ class AdRuntime {
 
   void addBanner(const std::shared_ptr<BannerView>& b);
   std::vector<BannerState> banners() const;
+  // The screen rectangles of the banners on screen now, into out (cleared first; no allocation once
+  // out has room for them).
+  void bannerRects(float sx, float sy, std::vector<BannerRect>& out) const;
 
   bool chance(double p);
   void reseed(uint32_t seed) { rng_.seed(seed); }

@@ -37,6 +37,7 @@ class AdSdk : public EngineSystem {
   // State for renderers, tests and scripts.
   FullScreenState fullScreen() const { return rt_->fullScreen(); }
   std::vector<BannerState> banners() const { return rt_->banners(); }
+  void bannerRects(float sx, float sy, std::vector<BannerRect>& out) const { rt_->bannerRects(sx, sy, out); }
   // A banner of this kind is loaded, visible and not destroyed.
   bool bannerOnScreen(AdSize::Kind kind) const;
   size_t requestCount() const { return rt_->requests(); }

@@ -30,6 +30,7 @@ class BannerView : public std::enable_shared_from_this<BannerView> {
   AdPosition position() const { return position_; }
   uint64_t id() const { return id_; }
   BannerState state() const;
+  bool onScreen() const { return loaded_ && visible_ && !destroyed_; }
 
  private:
   std::weak_ptr<AdRuntime> rt_;

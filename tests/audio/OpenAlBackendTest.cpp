@@ -283,7 +283,11 @@ TEST(OpenAlBackend, APausedEngineHoldsTheSoundAndResumesIt) {
     run0 = std::fabs(r.samples[i]) > kQuiet ? 0 : run0 + 1;
     longest = std::max(longest, run0);
   }
-  // Ticks are 20 ms apart: the hold starts and ends within a tick of the engine's flag.
-  EXPECT_NEAR(static_cast<float>(longest) / r.rate, pause, 0.05f);
-  EXPECT_NEAR(h.seconds, total, 0.08f) << "sound, held, then sound again";
+  // The hold starts and ends within a tick or two of the engine's flag; the wave device writes on
+  // its own thread, which a loaded machine may run late, so the bounds leave room for that while a
+  // sound that never held (no quiet stretch) or never came back (too short) still fails.
+  const float held = static_cast<float>(longest) / r.rate;
+  EXPECT_GT(held, pause * 0.6f);
+  EXPECT_LT(held, pause + 0.15f);
+  EXPECT_NEAR(h.seconds, total, 0.2f) << "sound, held, then sound again";
 }

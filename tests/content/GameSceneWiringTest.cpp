@@ -22,7 +22,10 @@
 #include "frontend/garageOrbit.h"
 #include "level/BayArrow.h"
 #include "level/BayCorners.h"
+#include "level/CarPlay.h"
 #include "level/FollowCamera.h"
+#include "level/FreeLook.h"
+#include "level/TouchFeedback.h"
 #include "level/FrontendLinks.h"
 #include "level/Gamemanager.h"
 #include "level/GuideLines.h"
@@ -90,6 +93,17 @@ const std::vector<Wired>& wiredFields() {
       {"menu.City", [](const content::GameScene& g) { return menu(g).City; }, "City"},
       {"menu.Car", [](const content::GameScene& g) { return menu(g).Car; }, "Car"},
       {"drag.Cam", [](const content::GameScene& g) { return objectOf(g.frontEnd.drag->Cam); }, "Camreset"},
+      {"carplay.Feedback",
+       [](const content::GameScene& g) { return objectOf(g.level.world.car.root->get<level::CarPlay>()->Feedback); },
+       "TouchFeedback"},
+      {"feedback.Camera", [](const content::GameScene& g) { return objectOf(g.level.panels.touchFeedback->Camera); },
+       "RCCCam"},
+      {"feedback.Flashes0", [](const content::GameScene& g) { return g.level.panels.touchFeedback->Flashes[0]; },
+       "TouchFlash0"},
+      {"feedback.Flashes2", [](const content::GameScene& g) { return g.level.panels.touchFeedback->Flashes[2]; },
+       "TouchFlash2"},
+      {"freelook.Camera", [](const content::GameScene& g) { return objectOf(g.level.panels.freeLook->Camera); },
+       "RCCCam"},
       {"guideLines.Car", [](const content::GameScene& g) { return objectOf(g.level.aids.guideLines->Car); }, "Player"},
       {"guideLines.gear", [](const content::GameScene& g) { return objectOf(g.level.aids.guideLines->gear); },
        "GearShift"},

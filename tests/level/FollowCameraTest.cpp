@@ -19,7 +19,9 @@
 #include "engine/render/Mesh.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/adsdk/AdSdk.h"
 #include "level/FollowCamera.h"
+#include "level/FreeLook.h"
 #include "tests/support/TempDir.h"
 
 namespace leveltest {
@@ -95,10 +97,11 @@ void expectFramed(CameraLevel& l) {
   std::vector<Vec3> points;
   ASSERT_TRUE(l.rig().framedPoints(points));
   std::vector<level::ScreenRect> hud;
-  level::hudRects(*l.s.side.panels.panelGamePlay, hud);
+  std::vector<engine::adsdk::BannerRect> banners;
+  const engine::Vec2 screen = l.s.engine.screenSize();
+  level::coveredRects(l.s.engine, l.s.side.panels.panelGamePlay, screen, hud, banners);
   ASSERT_FALSE(hud.empty());
   const auto& cam = *l.s.side.world.camera->get<engine::Camera>();
-  const engine::Vec2 screen = l.s.engine.screenSize();
   for (const Vec3& p : points) {
     Vec3 at = cam.worldToScreenPoint(p);
     EXPECT_GT(at.z, 0);
@@ -208,7 +211,8 @@ TEST(FollowCameraViews, TheCameraButtonCyclesTheViewsAndTheChoiceOutlivesTheEngi
       if (o == &button) continue;
       for (auto& c : o->children()) todo.push_back(c.get());
       auto* rt = o->get<engine::RectTransform>();
-      if (!rt || o == l.s.side.panels.panelGamePlay) continue;
+      // The free look's surface is the panel's empty backdrop, under every control.
+      if (!rt || o == l.s.side.panels.panelGamePlay || o == &l.s.side.panels.freeLook->gameObject()) continue;
       auto other = rt->getWorldCorners();
       bool apart = other[2].x <= box[0].x || box[2].x <= other[0].x || other[2].y <= box[0].y || box[2].y <= other[0].y;
       EXPECT_TRUE(apart) << o->name();
@@ -505,6 +509,54 @@ TEST(FollowCameraViews, TheTopViewTurnsLotUpOnTheButtonAndRemembersIt) {
   again.s.side.world.camera->setActive(false);
   again.s.side.world.camera->setActive(true);
   EXPECT_FALSE(again.rig().lotUp());
+}
+
+// An advert banner covers the lot as a widget does: the top view frames the car and the bay clear
+// of it. A wide banner (728 x 90) placed where the framing would otherwise put a corner of them.
+TEST(FollowCameraViews, TheTopViewFramesClearOfTheBannersOnScreen) {
+  using engine::adsdk::AdPosition;
+  CameraLevel l(FollowCamera::Top);
+  l.hold(2, 0);
+  const auto& cam = *l.s.side.world.camera->get<engine::Camera>();
+  const engine::Vec2 screen = l.s.engine.screenSize();
+  auto under = [&](const engine::adsdk::BannerRect& b) {
+    std::vector<Vec3> points;
+    EXPECT_TRUE(l.rig().framedPoints(points));
+    int n = 0;
+    for (const Vec3& p : points) {
+      const Vec3 at = cam.worldToScreenPoint(p);
+      n += at.x >= b.x0 && at.x <= b.x1 && at.y >= b.y0 && at.y <= b.y1 ? 1 : 0;
+    }
+    return n;
+  };
+  AdPosition where = AdPosition::Center;
+  bool found = false;
+  for (AdPosition p : {AdPosition::Center, AdPosition::Bottom, AdPosition::Top, AdPosition::CenterLeft,
+                       AdPosition::CenterRight, AdPosition::BottomLeft, AdPosition::BottomRight}) {
+    if (under(engine::adsdk::bannerRectOn(p, 728, 90, screen.x, screen.y)) > 0) {
+      where = p;
+      found = true;
+      break;
+    }
+  }
+  ASSERT_TRUE(found) << "some banner place would cover a corner of the car or the bay";
+  const engine::adsdk::BannerRect place = engine::adsdk::bannerRectOn(where, 728, 90, screen.x, screen.y);
+
+  auto banner = l.s.ads->first().createBannerView("test-banner", {engine::adsdk::AdSize::Kind::Standard, 728, 90}, where);
+  banner->loadAd({});
+  l.hold(3, 0);
+  std::vector<engine::adsdk::BannerRect> on;
+  l.s.ads->bannerRects(screen.x, screen.y, on);
+  ASSERT_EQ(on.size(), 1u) << "the banner is on screen";
+  EXPECT_EQ(on[0].x0, place.x0);
+  EXPECT_EQ(on[0].y1, place.y1);
+  EXPECT_EQ(under(on[0]), 0);
+  expectFramed(l);
+
+  // Gone again: the framing may use that part of the screen again.
+  banner->destroy();
+  l.hold(3, 0);
+  EXPECT_GT(under(place), 0);
 }
 
 }  // namespace

@@ -183,3 +183,28 @@ expect active BayCorner_1
 expect active BayCorner_2
 expect inactive BayCorner_3
 expect inactive BayCorner_4"
+# A touch: the lane change into the parked car beside the bay; the flash at the contact and the
+# lost chance rising from it, a moment after the touch.
+shot touch-feedback "$(level 1 day 1 0)
+press RaceButton
+run 1.0
+press SteerWheel
+turn SteerWheel 45 0.1
+run 1.4
+turn SteerWheel -90 0.1
+run 1.4
+turn SteerWheel 45 0.1
+release SteerWheel
+release RaceButton
+press BreakButton
+run 0.38
+expect touches = 1
+expect active TouchFeedback/ChanceLost0"
+# The free look: a finger dragged across the empty middle of the screen and held there; the chase
+# camera has gone round to the car's side.
+shot free-look "$(level 1 day 1 0)
+pointer down 640 470
+pointer move 760 470
+pointer move 880 460
+pointer move 1000 450
+run 0.4"

@@ -3,10 +3,15 @@
 // not do what the line says.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/script/ScriptDriver.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "level/FollowCamera.h"
+#include "tests/level/LevelScene.h"
 #include "tests/support/WasmSkips.h"
 #include "tests/vehicle/ControlsKit.h"
 
@@ -155,4 +160,84 @@ TEST(PointerCommands, LinesAFingerCouldNotDoFailClearly) {
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("covers it"), std::string::npos) << r.err;
   EXPECT_EQ(rig.gear().value(), 0.0f);
+}
+
+// The free look through the script driver's raw pointer, on the level side of the game scene: a
+// drag on the empty screen turns the chase camera round the car while another finger holds the
+// accelerator; released, the camera springs back smoothly, without swinging past its place.
+// Day level 1 in play on the level side of the game scene, and one driver over it.
+struct LevelInPlay {
+  LevelInPlay() {
+    s.load();
+    s.startLevel(1, 0);
+  }
+  leveltest::LevelScene s;
+  ScriptDriver d{s.engine, [] {}};
+  level::FollowCamera& rig() { return *s.side.world.followCamera; }
+};
+
+TEST(PointerCommands, ADragOnTheEmptyScreenOrbitsTheCameraWhileAFingerHoldsThePedal) {
+  LevelInPlay game;
+  leveltest::LevelScene& s = game.s;
+  ScriptDriver& d = game.d;
+  level::FollowCamera& rig = game.rig();
+  auto flatArm = [&] {
+    engine::Vec3 a = rig.transform().position() - s.player().transform().position();
+    a.y = 0;
+    return a.normalized();
+  };
+  const engine::Vec3 behind = flatArm();
+  testing::internal::CaptureStderr();
+  int code = d.runText(
+      "press RaceButton\n"
+      "run 0.3\n"
+      "pointer down 640 480\n"
+      "pointer move 700 480\n"
+      "pointer move 780 470\n"
+      "pointer move 860 470\n"
+      "run 0.5\n"
+      "expect speed > 5\n");
+  std::string err = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(code, 0) << err;
+  EXPECT_TRUE(rig.looking());
+  EXPECT_GT(rig.lookOffset().x, 20.0f);
+  const float turned = std::acos(std::clamp(engine::Vec3::dot(flatArm(), behind), -1.0f, 1.0f)) * engine::kRad2Deg;
+  EXPECT_GT(turned, 20.0f) << "the camera went round the car";
+  EXPECT_EQ(s.side.world.car.controller->RaceInput, 1.0f) << "the pedal is still held";
+
+  testing::internal::CaptureStderr();
+  code = d.runText("pointer up 860 470\n");
+  err = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(code, 0) << err;
+  EXPECT_FALSE(rig.looking());
+  float last = rig.lookOffset().x;
+  for (int f = 0; f < 90; ++f) {
+    s.frames(1);
+    const float now = rig.lookOffset().x;
+    EXPECT_GE(now, 0.0f) << "no swing past the place, frame " << f;
+    EXPECT_LE(now, last) << "always on its way back, frame " << f;
+    last = now;
+  }
+  EXPECT_EQ(rig.lookOffset(), (engine::Vec2{})) << "back within 1.5 s";
+  testing::internal::CaptureStderr();
+  code = d.runText("release RaceButton\n");
+  testing::internal::GetCapturedStderr();
+  ASSERT_EQ(code, 0);
+}
+
+// Fingers on the controls never look: the wheel turned, a pedal pressed, the view button tapped.
+TEST(PointerCommands, FingersOnTheControlsDoNotTurnTheCamera) {
+  LevelInPlay game;
+  level::FollowCamera& rig = game.rig();
+  testing::internal::CaptureStderr();
+  const int code = game.d.runText(
+      "press SteerWheel\n"
+      "turn SteerWheel 90 0.3\n"
+      "drag RaceButton 200 150 0.3\n"
+      "drag GearShift 0 -200 0.3\n"
+      "run 0.2\n");
+  const std::string err = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(code, 0) << err;
+  EXPECT_FALSE(rig.looking());
+  EXPECT_EQ(rig.lookOffset(), (engine::Vec2{}));
 }
