@@ -147,13 +147,16 @@ class LotSky : public ::testing::Test {
     if (!c.error.empty()) GTEST_SKIP() << c.error;
     ASSERT_TRUE(c.makeCurrent()) << SDL_GetError();
     ASSERT_TRUE(target_.make(kW, kH));
+    drawing_ = true;
   }
   void TearDown() override {
     engine_.reset();
     ads::AdsManager::resetStaticsForTests();
     ads::AppopenManager::resetForTests();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // A skipped test never had a context to unbind from (in the wasm build there is no GL at all).
+    if (drawing_) glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
+  bool drawing_ = false;
 
   // The game scene in the first level of a mode, the in-level camera held still by the test.
   void enter(int type) {
