@@ -105,14 +105,6 @@ uint64_t poseKey(const engine::Transform& t) {
   return k;
 }
 
-// Distance from p to segment a..b.
-float distanceToSegment(Vec3 p, Vec3 a, Vec3 b) {
-  const Vec3 ab = b - a;
-  const float len2 = ab.sqrMagnitude();
-  const float t = len2 > 1e-12f ? engine::clamp01(Vec3::dot(p - a, ab) / len2) : 0.0f;
-  return (a + ab * t - p).magnitude();
-}
-
 }  // namespace
 
 std::array<Vec3, 5> Occluders::sightPoints(const engine::Transform& car) {
@@ -182,7 +174,7 @@ void Occluders::refresh(engine::Engine& e, const engine::GameObject* car, const 
 }
 
 bool Occluders::segmentHits(const Box& box, Vec3 a, Vec3 b, float grow, float& tIn, float& tOut) {
-  if (distanceToSegment(box.centre, a, b) > box.radius + grow) return false;
+  if (engine::distanceToSegment(box.centre, a, b) > box.radius + grow) return false;
   // In the object's own frame its box is the mesh's bounds; the growth is in metres, so it is
   // divided by the object's scale on each axis.
   const Vec3 ra = box.toLocal * (a - box.position), rb = box.toLocal * (b - box.position);

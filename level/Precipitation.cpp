@@ -21,13 +21,6 @@ float wrapCentred(double a, float length) {
   return static_cast<float>(a - l * std::floor(a / l + 0.5));
 }
 
-float distanceToSegment(Vec3 p, Vec3 a, Vec3 b) {
-  const Vec3 ab = b - a;
-  const float len2 = ab.sqrMagnitude();
-  const float t = len2 > 1e-12f ? engine::clamp01(Vec3::dot(p - a, ab) / len2) : 0.0f;
-  return (a + ab * t - p).magnitude();
-}
-
 }  // namespace
 
 Vec3 Precipitation::dropAt(int i, Vec3 centre, double t) const {
@@ -60,7 +53,7 @@ void Precipitation::pose(Vec3 eye, Vec3 target, bool hasTarget, double t) {
       const Vec3 p = dropAt(i, centre, t);
       if (p.y < 0) continue;  // under the ground
       if ((p - eye).sqrMagnitude() < clearRadius * clearRadius) continue;
-      if (hasTarget && distanceToSegment(p, eye, target) < clearOfCar) continue;
+      if (hasTarget && engine::distanceToSegment(p, eye, target) < clearOfCar) continue;
       engine::Particle& d = slots[n++];
       d.position = p;
       d.velocity = velocity;

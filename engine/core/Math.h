@@ -100,6 +100,14 @@ struct Vec3 {
 };
 inline Vec3 operator*(float s, Vec3 v) { return v * s; }
 
+// Distance from p to the nearest point of the segment a..b (to a when the segment is a point).
+inline float distanceToSegment(Vec3 p, Vec3 a, Vec3 b) {
+  const Vec3 ab = b - a;
+  const float len2 = ab.sqrMagnitude();
+  const float t = len2 > 1e-12f ? clamp01(Vec3::dot(p - a, ab) / len2) : 0.0f;
+  return (a + ab * t - p).magnitude();
+}
+
 // Colour as floats 0..1.
 struct Color {
   float r = 1, g = 1, b = 1, a = 1;

@@ -16,12 +16,6 @@ using engine::Vec3;
 
 constexpr int64_t kFrame = 16'666'667;
 
-float distanceToSegment(Vec3 p, Vec3 a, Vec3 b) {
-  const Vec3 ab = b - a;
-  const float t = engine::clamp01(Vec3::dot(p - a, ab) / ab.sqrMagnitude());
-  return (a + ab * t - p).magnitude();
-}
-
 struct Weather {
   engine::Engine engine;
   engine::GameObject* cam = nullptr;
@@ -80,7 +74,7 @@ TEST(Precipitation, KeepsTheAirRoundTheCameraFullButClearOfTheLensAndTheCar) {
       ASSERT_LE(std::fabs(p.position.y - centre.y), s.w->box.y / 2 + 1e-3f);
       ASSERT_GE(p.position.y, 0.0f);
       ASSERT_GE((p.position - c.eye).magnitude(), s.w->clearRadius);
-      ASSERT_GE(distanceToSegment(p.position, c.eye, c.car), s.w->clearOfCar);
+      ASSERT_GE(engine::distanceToSegment(p.position, c.eye, c.car), s.w->clearOfCar);
     }
   }
 }
