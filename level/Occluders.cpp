@@ -249,29 +249,31 @@ Vec3 Occluders::keepOutside(Vec3 from, Vec3 eye) const {
 }
 
 void Occluders::update(Vec3 eye, const std::array<Vec3, 5>& points, float dt) {
-  for (Faded& f : faded_) f.inWay = false;
+  for (Faded& f : faded_) f.inWay = f.holdsEye = false;
   const Reach reach(eye, points);
   for (const Box* box : candidates_) {
     const Box& b = *box;
     engine::MeshRenderer* r = b.renderer;
     if (!reach.touches(b)) continue;
     bool inWay = false;
-    float t0, t1;
+    float t0 = 1, t1;
     for (const Vec3& p : points)
       if (segmentHits(b, eye, p, 0, t0, t1)) {
         inWay = true;
         break;
       }
     if (!inWay) continue;
+    const bool holdsEye = t0 <= 0;  // the line of sight starts inside the box
     auto it = std::find_if(faded_.begin(), faded_.end(), [r](const Faded& f) { return f.renderer == r; });
     if (it != faded_.end()) {
       // Back in the way while it was easing back: see-through again at once.
       it->inWay = true;
+      it->holdsEye = holdsEye;
       engine::Color& c = look(*it).color;
       c.a = std::min(c.a, std::min(it->alpha, kFirstAlpha));
       continue;
     }
-    Faded f{r, nullptr, nullptr, {}, 1, true};
+    Faded f{r, nullptr, nullptr, {}, 1, true, holdsEye};
     if (r->hasOwnMaterial()) {
       f.shader = r->material()->shader;
       f.alpha = r->material()->color.a;
@@ -301,7 +303,7 @@ void Occluders::update(Vec3 eye, const std::array<Vec3, 5>& points, float dt) {
     if (!f.renderer->gameObject().activeInHierarchy()) {
       restore(f);
     } else if (f.inWay) {
-      m.color.a += (std::min(f.alpha, kFadedAlpha) - m.color.a) * step;
+      m.color.a += (std::min(f.alpha, f.holdsEye ? kHoldingAlpha : kFadedAlpha) - m.color.a) * step;
       ++i;
       continue;
     } else {

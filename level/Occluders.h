@@ -33,6 +33,7 @@ class Occluders {
   // Alpha of an object in the way: at once when it comes into the way, then eased further down.
   static constexpr float kFirstAlpha = 0.55f;
   static constexpr float kFadedAlpha = 0.25f;
+  static constexpr float kHoldingAlpha = 0.0f;  // an object round the camera fades out entirely
   static constexpr float kFadeRate = 6.0f;  // per second, toward the faded or the own alpha
   // Objects lower than this are not in the way of a camera that looks from above (markings,
   // kerbs, puddles, the ground).
@@ -93,6 +94,7 @@ class Occluders {
     std::string shader;                        // its own shader and alpha, when it had its own
     float alpha;
     bool inWay;
+    bool holdsEye = false;  // the camera stands inside it: see-through would veil the whole view
   };
   // A drawn object of the walked list and its box as last worked out.
   struct Tracked {

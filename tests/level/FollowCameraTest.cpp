@@ -296,6 +296,20 @@ TEST(FollowCameraSight, AnObjectBetweenTheCameraAndTheCarIsSeenThroughWhileItIsI
   EXPECT_EQ(r->material(), shared);
 }
 
+// A canopy with no collider may hold the camera; see-through it would veil the whole picture in
+// its colour, so it fades out entirely, while one merely between camera and car stays a ghost.
+TEST(FollowCameraSight, AnObjectRoundTheCameraFadesOutEntirely) {
+  CameraLevel l(FollowCamera::Chase);
+  l.hold(1, 0);
+  engine::GameObject& canopy = standingBox(l.s, "Canopy", {0, 0, -7}, {3, 6, 3}, false);
+  engine::GameObject& between = standingBox(l.s, "Between", {0, 0, -3.5f}, {1.5f, 4, 1.5f}, false);
+  l.hold(1.5, 0);
+  EXPECT_NEAR(l.offset().z, -7.0f, 0.05f) << "nothing solid: the camera stays on its arm, inside";
+  EXPECT_LT(canopy.get<engine::MeshRenderer>()->material()->color.a, 0.02f);
+  EXPECT_NEAR(between.get<engine::MeshRenderer>()->material()->color.a, level::Occluders::kFadedAlpha, 0.02f);
+  EXPECT_TRUE(seesCar(l));
+}
+
 TEST(FollowCameraSight, TheCameraIsPulledInRatherThanStandInsideAWall) {
   CameraLevel l(FollowCamera::Chase);
   l.hold(1, 0);
