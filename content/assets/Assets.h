@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "content/assets/Model.h"
+#include "engine/core/Math.h"
 #include "engine/core/System.h"
 
 namespace engine {
@@ -98,6 +99,10 @@ inline constexpr const char* kIcons[] = {"IconLock",   "IconCoin", "IconStar", "
 void addIconRecipes(Assets& assets);
 // The lot's surroundings: surfaces, hedges, facades, each mode's sky, the horizon, light decals.
 void addLotRecipes(Assets& assets);
+// Each mode's air (day, night, snow, rain): the fog colour the game scene sets for the mode and
+// the colour its sky fades to at the horizon, so that the two always meet.
+inline constexpr engine::Color kModeAir[4] = {
+    {0.74f, 0.84f, 0.95f, 1}, {0.02f, 0.03f, 0.07f, 1}, {0.8f, 0.82f, 0.86f, 1}, {0.36f, 0.38f, 0.42f, 1}};
 // The sky round the lot comes in this many wedges, "sky_sector0" on, and "sky_cap" overhead.
 inline constexpr int kSkySectors = 8;
 

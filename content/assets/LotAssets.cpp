@@ -432,22 +432,22 @@ void addLotRecipes(Assets& a) {
   // Horizons in the colours of each mode's air (the fog the game scene sets for it), the tree
   // line and hills hazed toward it as their distance would.
   a.textures.recipe("SkyDay", [] {
-    const Color air{0.74f, 0.84f, 0.95f, 1};
+    const Color air = kModeAir[0];
     return skyTexture("SkyDay", air, {0.22f, 0.45f, 0.85f, 1}, air, false, mix({0.16f, 0.3f, 0.14f, 1}, air, 0.35f),
                       mix({0.47f, 0.6f, 0.62f, 1}, air, 0.5f));
   });
   a.textures.recipe("SkyNight", [] {
-    const Color air{0.02f, 0.03f, 0.07f, 1};
+    const Color air = kModeAir[1];
     return skyTexture("SkyNight", {0.08f, 0.1f, 0.2f, 1}, {0.01f, 0.015f, 0.06f, 1}, air, true,
                       {0.012f, 0.02f, 0.03f, 1}, {0.03f, 0.045f, 0.09f, 1});
   });
   a.textures.recipe("SkySnow", [] {
-    const Color air{0.8f, 0.82f, 0.86f, 1};
+    const Color air = kModeAir[2];
     return skyTexture("SkySnow", air, {0.64f, 0.67f, 0.72f, 1}, air, false, mix({0.4f, 0.46f, 0.45f, 1}, air, 0.45f),
                       mix({0.7f, 0.73f, 0.78f, 1}, air, 0.6f));
   });
   a.textures.recipe("SkyRain", [] {
-    const Color air{0.36f, 0.38f, 0.42f, 1};
+    const Color air = kModeAir[3];
     return skyTexture("SkyRain", air, {0.19f, 0.2f, 0.23f, 1}, air, false, mix({0.12f, 0.16f, 0.13f, 1}, air, 0.4f),
                       mix({0.28f, 0.31f, 0.34f, 1}, air, 0.5f));
   });

@@ -158,25 +158,25 @@ std::array<GameObject*, 4> buildLighting(engine::Scene& scene, Assets& assets) {
   skyDisc(*l[0], assets, "SunDisc", sun, {1.0f, 0.97f, 0.85f, 1}, 46);
   // A light haze; the full ambient of day, darker under things, and an exposure that keeps the
   // sunlit ground from washing out.
-  atmosphere(*l[0], {0.74f, 0.84f, 0.95f, 1}, 0.0035f, {1.0f, 1.0f, 1.04f, 1}, {0.58f, 0.56f, 0.54f, 1}, 0.9f);
+  atmosphere(*l[0], kModeAir[0], 0.0035f, {1.0f, 1.0f, 1.04f, 1}, {0.58f, 0.56f, 0.54f, 1}, 0.9f);
   // Snow: a low, cold sun through a grey-white sky over snow-covered ground.
   sunLight(*l[2], "Sun", {0.86f, 0.92f, 1.0f, 1}, 0.8f, {35, -30, 0});
   skyDome(*l[2], assets, "Sky", "SkySnow");
   groundCover(*l[2], assets, "SnowCover", "Snow", 0.2f);
   // Thick grey-white air; snow throws light back up under things.
-  atmosphere(*l[2], {0.8f, 0.82f, 0.86f, 1}, 0.011f, {0.98f, 1.0f, 1.04f, 1}, {0.8f, 0.82f, 0.86f, 1}, 0.8f);
+  atmosphere(*l[2], kModeAir[2], 0.011f, {0.98f, 1.0f, 1.04f, 1}, {0.8f, 0.82f, 0.86f, 1}, 0.8f);
   // Night: a faint moon in a dark blue sky full of stars.
   const GameObject& moon = sunLight(*l[1], "Moon", {0.6f, 0.7f, 1.0f, 1}, 0.25f, {40, 60, 0});
   skyDome(*l[1], assets, "Darkness", "SkyNight");
   skyDisc(*l[1], assets, "MoonDisc", moon, {0.85f, 0.9f, 1.0f, 0.9f}, 22);
   // The dark closes in; a cold ambient from above, little from the ground.
-  atmosphere(*l[1], {0.02f, 0.03f, 0.07f, 1}, 0.012f, {0.62f, 0.7f, 0.9f, 1}, {0.3f, 0.3f, 0.34f, 1}, 0.85f);
+  atmosphere(*l[1], kModeAir[1], 0.012f, {0.62f, 0.7f, 0.9f, 1}, {0.3f, 0.3f, 0.34f, 1}, 0.85f);
   // Rain: a dark overcast sky over soaked ground (each lot's own surface is wet and glossy).
   sunLight(*l[3], "Overcast", {0.7f, 0.74f, 0.82f, 1}, 0.5f, {60, 10, 0});
   skyDome(*l[3], assets, "Clouds", "SkyRain");
   groundCover(*l[3], assets, "WetGround", "WetGrass", 0.6f);
   // Grey, wet air.
-  atmosphere(*l[3], {0.36f, 0.38f, 0.42f, 1}, 0.009f, {0.92f, 0.95f, 1.02f, 1}, {0.5f, 0.5f, 0.54f, 1}, 1.0f);
+  atmosphere(*l[3], kModeAir[3], 0.009f, {0.92f, 0.95f, 1.02f, 1}, {0.5f, 0.5f, 0.54f, 1}, 1.0f);
   return l;
 }
 
