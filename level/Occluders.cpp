@@ -256,14 +256,15 @@ void Occluders::update(Vec3 eye, const std::array<Vec3, 5>& points, float dt) {
     engine::MeshRenderer* r = b.renderer;
     if (!reach.touches(b)) continue;
     bool inWay = false;
-    float t0 = 1, t1;
+    float t0 = 1, t1, along = 0;
     for (const Vec3& p : points)
       if (segmentHits(b, eye, p, 0, t0, t1)) {
         inWay = true;
+        along = t0 * (p - eye).magnitude();
         break;
       }
     if (!inWay) continue;
-    const bool holdsEye = t0 <= 0;  // the line of sight starts inside the box
+    const bool holdsEye = along < kNearEye;  // round the lens or just in front of it
     auto it = std::find_if(faded_.begin(), faded_.end(), [r](const Faded& f) { return f.renderer == r; });
     if (it != faded_.end()) {
       // Back in the way while it was easing back: see-through again at once.

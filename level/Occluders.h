@@ -34,6 +34,7 @@ class Occluders {
   static constexpr float kFirstAlpha = 0.55f;
   static constexpr float kFadedAlpha = 0.25f;
   static constexpr float kHoldingAlpha = 0.0f;  // an object round the camera fades out entirely
+  static constexpr float kNearEye = 2.5f;       // metres from the lens that count as round it
   static constexpr float kFadeRate = 6.0f;  // per second, toward the faded or the own alpha
   // Objects lower than this are not in the way of a camera that looks from above (markings,
   // kerbs, puddles, the ground).
@@ -94,7 +95,7 @@ class Occluders {
     std::string shader;                        // its own shader and alpha, when it had its own
     float alpha;
     bool inWay;
-    bool holdsEye = false;  // the camera stands inside it: see-through would veil the whole view
+    bool holdsEye = false;  // it stands round or right in front of the camera: a ghost there veils the view
   };
   // A drawn object of the walked list and its box as last worked out.
   struct Tracked {
