@@ -78,8 +78,17 @@ void freeRects(Vec2 screen, const std::vector<ScreenRect>& hud, std::vector<Scre
   byY.assign(hud.begin(), hud.end());
   std::sort(byY.begin(), byY.end(),
             [](const ScreenRect& a, const ScreenRect& b) { return a.y0 < b.y0 || (a.y0 == b.y0 && a.y1 < b.y1); });
-  std::vector<ScreenRect>& found = scratch.found;
-  found.clear();
+  // A free rectangle of a column is the largest it can be when it cannot be widened: the
+  // column one edge wider on either side (more widgets across it, so only smaller gaps) leaves
+  // no gap round it. Columns wider still meet more widgets again, so those two decide.
+  auto widens = [&](float xl, float xr, float y0, float y1) {
+    for (const ScreenRect& r : byY) {
+      if (r.y0 >= y1) break;  // this one and every later one lie above
+      if (r.x0 < xr && xl < r.x1 && r.y1 > y0) return false;
+    }
+    return true;
+  };
+  out.clear();
   for (size_t i = 0; i < xs.size(); ++i)
     for (size_t j = i + 1; j < xs.size(); ++j) {
       const float xl = xs[i], xr = xs[j];
@@ -87,7 +96,10 @@ void freeRects(Vec2 screen, const std::vector<ScreenRect>& hud, std::vector<Scre
       // The widgets across this column; the gaps between them are free from top to bottom.
       float y = 0;
       auto gap = [&](float top) {
-        if (top - y >= kMinSide) found.push_back({xl, y, xr, top});
+        if (top - y < kMinSide) return;
+        if (i > 0 && widens(xs[i - 1], xr, y, top)) return;
+        if (j + 1 < xs.size() && widens(xl, xs[j + 1], y, top)) return;
+        out.push_back({xl, y, xr, top});
       };
       for (const ScreenRect& r : byY) {
         if (!(r.x0 < xr && xl < r.x1)) continue;
@@ -96,16 +108,6 @@ void freeRects(Vec2 screen, const std::vector<ScreenRect>& hud, std::vector<Scre
       }
       gap(screen.y);
     }
-  out.clear();
-  for (size_t i = 0; i < found.size(); ++i) {
-    const ScreenRect& a = found[i];
-    bool inside = false;
-    for (size_t j = 0; j < found.size() && !inside; ++j) {
-      const ScreenRect& b = found[j];
-      inside = j != i && b.x0 <= a.x0 && b.y0 <= a.y0 && b.x1 >= a.x1 && b.y1 >= a.y1 && !(a == b && j > i);
-    }
-    if (!inside) out.push_back(a);
-  }
 }
 
 std::vector<ScreenRect> freeRects(Vec2 screen, const std::vector<ScreenRect>& hud) {

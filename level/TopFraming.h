@@ -40,7 +40,7 @@ std::vector<ScreenRect> freeRects(engine::Vec2 screen, const std::vector<ScreenR
 // The same into out, with room kept by the caller: nothing is allocated once the vectors have room.
 struct FreeRectScratch {
   std::vector<float> xs;
-  std::vector<ScreenRect> byY, found;
+  std::vector<ScreenRect> byY;
 };
 void freeRects(engine::Vec2 screen, const std::vector<ScreenRect>& hud, std::vector<ScreenRect>& out,
                FreeRectScratch& scratch);
