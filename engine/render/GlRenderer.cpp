@@ -446,11 +446,15 @@ GLuint GlRenderer::Impl::textureFor(const Texture* t, const std::shared_ptr<Text
   if (!g.texture) g.texture = gl::Texture::make();
   glBindTexture(GL_TEXTURE_2D, g.texture.id());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  const uint8_t* px = t->rgba().data();  // a texture painted on need is painted here
   if (sameShape)
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width, t->height, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width, t->height, GL_RGBA, GL_UNSIGNED_BYTE, px);
   else
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
   glGenerateMipmap(GL_TEXTURE_2D);
+  // The driver has its copy: a texture that can paint itself again lets its pixels go. Only
+  // while its entry lives with it, so that a frame does not paint it again.
+  if (g.owned) t->releasePixels();
   g.width = t->width;
   g.height = t->height;
   g.version = t->version();

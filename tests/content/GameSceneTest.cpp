@@ -10,6 +10,7 @@
 #include "ads/AppopenManager.h"
 #include "content/Game.h"
 #include "content/LevelLoader.h"
+#include "content/assets/Assets.h"
 #include "engine/adsdk/AdSdk.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
@@ -18,6 +19,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Scrollbar.h"
@@ -282,6 +284,18 @@ TEST_F(GameScene, GroundSurfacesReceiveShadowsButDoNotCastThem) {
     ASSERT_NE(r, nullptr) << path;
     EXPECT_FALSE(r->castShadows) << path;
     EXPECT_TRUE(r->receiveShadows) << path;
+  }
+}
+
+// The lot's surfaces and skies of every mode are in the scene from the start, but each is painted
+// only when it is first drawn: building the scene (no renderer here) paints none of them.
+TEST_F(GameScene, BuildingTheSceneLeavesEveryModesLotPicturesUnpainted) {
+  content::Assets& assets = content::Assets::of(e);
+  for (const char* name : {"LotAsphalt", "LotWet", "LotSnow", "SkyDay", "SkyNight", "SkySnow", "SkyRain"}) {
+    ASSERT_TRUE(assets.textures.made(name)) << name << " is asked for by the scene";
+    const engine::Texture& t = *assets.texture(name);
+    EXPECT_TRUE(t.hasPixels()) << name;
+    EXPECT_FALSE(t.holdsPixels()) << name << " painted before anything drew it";
   }
 }
 

@@ -909,6 +909,30 @@ TEST_F(RenderTest, EditedMeshesAndTexturesUploadAgainAndFreedOnesLeaveTheGpu) {
   EXPECT_EQ(s.texturesResident, 0);
 }
 
+TEST_F(RenderTest, ATexturePaintedOnNeedIsPaintedAtItsFirstUploadAndLetGoAfter) {
+  camera();
+  int paints = 0;
+  auto tex = engine::Texture::paintedOnNeed("halves", 8, 1, [&paints](engine::Texture& t) {
+    ++paints;
+    engine::Texture eager("halves", 8, 1);
+    for (int x = 0; x < 8; ++x) eager.setPixel(x, 0, x < 4 ? Color::red() : Color::green());
+    t.pixels = eager.pixels;
+  });
+  auto mat = engine::Material::create("unlit", Color::white());
+  mat->mainTexture = tex;
+  meshObject("Card", Mesh::quad(4, 4), {0, 0, 4}, mat);
+  EXPECT_EQ(paints, 0) << "nothing painted before it is drawn";
+  auto px = frame();
+  EXPECT_EQ(paints, 1);
+  expectNear(at(px, kW / 2 - 8, kH / 2), {255, 0, 0, 255}, 2, "left texel");
+  expectNear(at(px, kW / 2 + 8, kH / 2), {0, 255, 0, 255}, 2, "right texel");
+  EXPECT_FALSE(tex->holdsPixels()) << "the driver's copy is the only one";
+  for (int i = 0; i < 3; ++i) px = frame();
+  EXPECT_EQ(paints, 1) << "later frames draw the uploaded copy";
+  EXPECT_EQ(renderer_->lastFrameStats().textureUploads, 0);
+  expectNear(at(px, kW / 2 - 8, kH / 2), {255, 0, 0, 255}, 2, "left texel, later");
+}
+
 // The renderer's shaders stay inside OpenGL ES 3.0 (WebGL 2 in a browser, where a shader that
 // does not compile only shows at run time): every program and every lit variant compiles and
 // links in an ES 3.0 context of the local driver, as it does in the desktop core context.
