@@ -245,6 +245,10 @@ TEST_F(RenderTest, SunShadowFallsWhereTheGeometrySaysUnlessAFlagTurnsItOff) {
          caster.transform().setPosition({0, 21, -20});
        },
        true, 2},
+      // Out of the view, its shadow falling away from it (beside the view, beyond its far edge
+      // along the light): not drawn into the map.
+      {"box beside the view", [&] { caster.transform().setPosition({15, 1, 0}); }, false, 1},
+      {"box beyond the view along the light", [&] { caster.transform().setPosition({0, 1, 14}); }, false, 1},
       {"box does not cast", [&] { caster.get<engine::MeshRenderer>()->castShadows = false; }, false, 1},
       {"ground does not receive", [&] { ground.get<engine::MeshRenderer>()->receiveShadows = false; }, false, 2},
       {"light without shadows", [&] { light.shadows = false; }, false, 0},
@@ -681,6 +685,27 @@ TEST_F(RenderTest, TransparentSurfacesBlendOverWhatIsBehindThem) {
   px = frame();
   const float r = 0.5f * (0.5f * lit + 0.5f), g = 0.5f * lit + 0.5f * (0.5f * lit), b = 0.5f * (0.5f * lit);
   expectNear(at(px, kW / 2, kH / 2), {grey(r), grey(g), grey(b), 255}, 3, "two panes back to front");
+}
+
+// A blended surface faded to no opacity (the chase camera's occluder fade at its end) is not
+// drawn at all: the picture is the same, and the draw and its pixels are saved.
+TEST_F(RenderTest, BlendedSurfacesAtNoOpacityAreNotDrawn) {
+  camera();
+  box("Behind", {0, 0, 8}, Color::red());
+  const auto alone = frame();
+  const int draws = renderer_->lastFrameStats().drawCalls;
+  for (const char* shader : {"transparent", "particle"}) {
+    auto faded = engine::Material::create(shader, {0, 1, 0, 0});
+    GameObject& pane = meshObject("Pane", Mesh::quad(6, 6), {0, 0, 3}, faded);
+    auto px = frame();
+    EXPECT_EQ(renderer_->lastFrameStats().drawCalls, draws) << shader;
+    expectNear(at(px, kW / 2, kH / 2), at(alone, kW / 2, kH / 2), 0, shader);
+    faded->color.a = 0.5f;  // a little opacity and it draws again
+    px = frame();
+    EXPECT_EQ(renderer_->lastFrameStats().drawCalls, draws + 1) << shader;
+    EXPECT_LT(at(px, kW / 2, kH / 2).r, 200) << shader;  // half the red box shows through
+    pane.setActive(false);
+  }
 }
 
 TEST_F(RenderTest, CamerasDrawInDepthOrderAndDepthOnlyDrawsOver) {
