@@ -112,6 +112,7 @@ struct SpriteVertex {
 struct SortEntry {
   float depth;
   int index;  // into items, or -1 - i for particle system i
+  bool under = false;  // a large plane the rest stands on: drawn after them
 };
 
 // One variant of the mesh programs (unlit, or lit with its light counts and with or without the
@@ -994,7 +995,7 @@ void GlRenderer::Impl::drawCamera(Engine& engine, const Camera& cam) {
     const DrawItem& it = items[i];
     if (!(cam.cullingMask & (1 << (it.layer & 31))) || !visible(it)) continue;
     const float depth = Vec3::dot(it.center - camPos, fwd);
-    (blended(it.look) ? transparent : opaque).push_back({depth, static_cast<int>(i)});
+    (blended(it.look) ? transparent : opaque).push_back({depth, static_cast<int>(i), it.flat});
   }
   for (size_t i = 0; i < particles.size(); ++i) {
     const ParticleSystem& ps = *particles[i];
@@ -1002,7 +1003,11 @@ void GlRenderer::Impl::drawCamera(Engine& engine, const Camera& cam) {
     transparent.push_back({Vec3::dot(ps.transform().position() - camPos, fwd), -1 - static_cast<int>(i)});
   }
   // Opaques front to back (hidden pixels fail the depth test early), blended ones back to front.
+  // The large planes (the ground and the lot's surface, most of the picture's pixels and its
+  // dearest ones) go after everything standing on them, whatever their middle's depth: the
+  // pixels the cars, hedges and houses hide are then never shaded.
   std::sort(opaque.begin(), opaque.end(), [](const SortEntry& a, const SortEntry& b) {
+    if (a.under != b.under) return b.under;
     return a.depth != b.depth ? a.depth < b.depth : a.index < b.index;
   });
   std::sort(transparent.begin(), transparent.end(), [](const SortEntry& a, const SortEntry& b) {

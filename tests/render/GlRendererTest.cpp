@@ -708,6 +708,25 @@ TEST_F(RenderTest, BlendedSurfacesAtNoOpacityAreNotDrawn) {
   }
 }
 
+// The ground goes after what stands on it: a wall far down a plane whose middle is nearer the
+// camera hides part of the plane, and those pixels of the plane are never drawn (every pixel
+// passes the depth test once at most).
+TEST_F(RenderTest, LargePlanesDrawAfterWhatStandsOnThem) {
+  camera("Camera", {0, 2, 0}, Quat::euler(10, 0, 0));
+  meshObject("Ground", Mesh::plane(40, 40), {0, 0, 6}, engine::Material::create("standard", Color::white()));
+  box("Wall", {0, 10, 14}, Color::red(), "standard", {30, 20, 1});  // all the picture above the plane
+  GLuint query = 0;
+  glGenQueries(1, &query);
+  glBeginQuery(GL_SAMPLES_PASSED, query);
+  auto px = frame();
+  glEndQuery(GL_SAMPLES_PASSED);
+  GLuint samples = 0;
+  glGetQueryObjectuiv(query, GL_QUERY_RESULT, &samples);
+  glDeleteQueries(1, &query);
+  EXPECT_LE(samples, static_cast<GLuint>(kW * kH));
+  EXPECT_GT(at(px, kW / 2, kH / 2).r, 0) << "the wall is in the middle of the picture";
+}
+
 TEST_F(RenderTest, CamerasDrawInDepthOrderAndDepthOnlyDrawsOver) {
   // The overlay camera comes first in the scene but has the higher depth.
   auto& over = camera("Over");
