@@ -754,6 +754,15 @@ void GlRenderer::Impl::drawParticles(const ParticleSystem& ps, const Camera& cam
     // A fast particle stretches along its motion as seen on screen.
     const Vec3 v = p.velocity - fwd * Vec3::dot(p.velocity, fwd);
     const float speed = v.magnitude();
+    // Only those the camera sees: weather fills a box round the camera, most of it out of view.
+    const float reach = h + speed * kStreakSeconds;
+    bool seen = true;
+    for (const auto& f : frustum)
+      if (f[0] * p.position.x + f[1] * p.position.y + f[2] * p.position.z + f[3] < -reach) {
+        seen = false;
+        break;
+      }
+    if (!seen) continue;
     if (speed * kStreakSeconds > p.size * 0.5f) {
       const Vec3 dir = v / speed;
       along = dir * (h + speed * kStreakSeconds * 0.5f);

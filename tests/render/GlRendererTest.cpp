@@ -817,6 +817,24 @@ TEST_F(RenderTest, ParticlesDrawAsBlendedBillboardsFacingTheCamera) {
   px = frame();
   EXPECT_GT(at(px, kW / 2, kH / 2 + 3).r, 60) << "0.4 m along the streak";
   EXPECT_LT(at(px, kW / 2 + 3, kH / 2).r, 5) << "0.4 m across it";
+
+  // Only the particles in view are drawn (two triangles each); none in view, no draw at all.
+  ps.Clear();
+  ps.startSpeed = 0;
+  ps.Emit(1);  // ahead of the camera
+  frame();
+  const int withOne = renderer_->lastFrameStats().triangles;
+  const int draws = renderer_->lastFrameStats().drawCalls;
+  o.transform().setPosition({0, 0, -5});  // behind it
+  ps.Emit(1);
+  o.transform().setPosition({30, 0, 5});  // far to its right
+  ps.Emit(1);
+  frame();
+  EXPECT_EQ(renderer_->lastFrameStats().triangles, withOne) << "one of three in view";
+  ps.Clear();
+  ps.Emit(2);
+  frame();
+  EXPECT_EQ(renderer_->lastFrameStats().drawCalls, draws - 1) << "none in view";
 }
 
 TEST_F(RenderTest, ScreenQuadsLandOnTheirPixelsFromTheBottomLeft) {
