@@ -50,6 +50,17 @@ engine::Image& decoration(GameObject& parent, const std::string& name, engine::C
   return img;
 }
 
+GameObject& frame(GameObject& parent, const std::string& name, engine::Color c, engine::Vec2 anchor, engine::Vec2 pos,
+                  engine::Vec2 size, float thickness) {
+  GameObject& o = rect(parent, name, anchor, pos, size);
+  const float t = thickness;
+  decoration(o, "Top", c, {0.5f, 1}, {0, -t * 0.5f}, {size.x, t});
+  decoration(o, "Bottom", c, {0.5f, 0}, {0, t * 0.5f}, {size.x, t});
+  decoration(o, "Left", c, {0, 0.5f}, {t * 0.5f, 0}, {t, size.y - 2 * t});
+  decoration(o, "Right", c, {1, 0.5f}, {-t * 0.5f, 0}, {t, size.y - 2 * t});
+  return o;
+}
+
 engine::Image& icon(GameObject& parent, const std::string& name, std::shared_ptr<engine::Texture> texture,
                     engine::Vec2 anchor, engine::Vec2 pos, float size, engine::Color c) {
   engine::Image& img = decoration(parent, name, c, anchor, pos, {size, size});
