@@ -61,6 +61,14 @@ GameObject& frame(GameObject& parent, const std::string& name, engine::Color c, 
   return o;
 }
 
+GameObject& loadingScreen(GameObject& parent, const std::string& name) {
+  GameObject& p = panel(parent, name, {0.06f, 0.08f, 0.14f, 1}, false);
+  label(p, "Title", "CAR PARKING", {0.5f, 0.5f}, {0, 80}, {900, 90}, 64);
+  decoration(p, "Rule", kEdge, {0.5f, 0.5f}, {0, 25}, {320, 4});
+  label(p, "Text", "Loading...", {0.5f, 0.5f}, {0, -30}, {600, 60}, 32).color = {0.72f, 0.76f, 0.84f, 1};
+  return p;
+}
+
 engine::Image& icon(GameObject& parent, const std::string& name, std::shared_ptr<engine::Texture> texture,
                     engine::Vec2 anchor, engine::Vec2 pos, float size, engine::Color c) {
   engine::Image& img = decoration(parent, name, c, anchor, pos, {size, size});

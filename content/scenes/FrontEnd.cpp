@@ -387,8 +387,7 @@ FrontEnd buildFrontEnd(engine::Scene& scene, GameObject& canvas, GameObject& pla
 
   menu.Tutorial = &buildLesson(playPanel);
 
-  GameObject& loading = panel(canvas, "LoadingPanel", {0.06f, 0.08f, 0.14f, 1}, false);
-  label(loading, "Text", "Loading...", {0.5f, 0.5f}, {0, 0}, {600, 80}, 40);
+  GameObject& loading = loadingScreen(canvas, "LoadingPanel");
   rect(loading, "LoadingBannerSpace", {0.5f, 0}, {0, 150}, {300, 250}).add<frontend::CheckInternt>();
   menu.LoadingPanel = &loading;
 

@@ -258,8 +258,7 @@ LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level
   // Overlays last, so they cover the panels beneath them.
   p.PleaseWaitpanel = &shadedPanel(canvas, "PleaseWaitpanel");
   label(*p.PleaseWaitpanel, "Text", "Please wait...", centre, {0, 0}, {500, 80}, 44);
-  p.loadongPanel = &shadedPanel(canvas, "loadongPanel", {0.05f, 0.06f, 0.1f, 1});
-  label(*p.loadongPanel, "Text", "Loading...", centre, {0, 0}, {500, 80}, 48);
+  p.loadongPanel = &loadingScreen(canvas, "loadongPanel");
 
   // The camera button, under pause in the top-right corner, clear of the HUD texts and of the
   // driving controls along the bottom; it cycles the rig's views.
