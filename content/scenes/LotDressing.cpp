@@ -274,15 +274,18 @@ engine::GameObject& dressLot(engine::GameObject& layoutObject, const LevelLayout
       addRenderer(root, names[side], std::move(g), assets.material("lot_facade"), true);
     }
   }
-  // Snow on the parked cars' roofs and on the walls and barriers: a flat layer per kind (each
-  // mesh flat, so the camera's sight checks never take the lot-wide mesh for something in the way).
+  // Snow on the walls and barriers, and on the parked cars' roofs where their models have no snow
+  // of their own: a flat layer per kind (each mesh flat, so the camera's sight checks never take
+  // the lot-wide mesh for something in the way).
   if (snow) {
+    const bool carsSnowed = assets.models.has("car_hatchback_snow");
     const char* sideNames[4] = {"SnowCapsSouth", "SnowCapsEast", "SnowCapsNorth", "SnowCapsWest"};
     for (int side = 0; side < 4; ++side)
       addRenderer(root, sideNames[side], std::move(sideCaps[side]), assets.material("lot_snowcap"), false);
     Geometry onCars, onWalls, onBarriers;
     for (const Obstacle& o : l.obstacles) {
       if (o.kind != ObstacleKind::ParkedCar && o.kind != ObstacleKind::Wall && o.kind != ObstacleKind::Barrier) continue;
+      if (o.kind == ObstacleKind::ParkedCar && carsSnowed) continue;
       Geometry& caps = o.kind == ObstacleKind::ParkedCar ? onCars : o.kind == ObstacleKind::Wall ? onWalls : onBarriers;
       const float top = obstacleHeight(o.kind);
       const bool car = o.kind == ObstacleKind::ParkedCar;
