@@ -44,4 +44,5 @@ echo "== web build (wasm), its tests under node, the site in a phone-emulated br
 # context or child processes say so and skip there. The 220-level playthrough runs here too.
 ctest --test-dir build/wasm --output-on-failure -j "$jobs"
 scripts/web-test-deps.sh
-node tests/web/browser_test.mjs build/web
+# Its last picture is the look book's web-phone (tools/lookbook/update-docs.sh copies it).
+node tests/web/browser_test.mjs build/web --screenshot build/web-phone.png
