@@ -5,8 +5,9 @@
 // components came, went or were switched on or off; each frame it takes from that list the objects
 // that stand up from the ground (their boxes refreshed only when they moved or their mesh changed),
 // and tests the lines from the camera to a few points on the car against each object's box (the
-// mesh's bounds in its own frame). Objects on a line are
-// drawn see-through for as long as they are in the way and ease back afterwards; the rig also
+// mesh's bounds in its own frame). Objects on a line, and tall ones close beside the lens that
+// cross the picture, are drawn see-through (with the other parts of their model) for as long as
+// they are in the way and ease back afterwards; the rig also
 // pulls the camera in along its arm so it never stands inside a solid one (one with a collider:
 // walls, barriers, parked cars). Trees, bushes and lamps only fade: a camera inside a tree's
 // crown sees none of it, its faces all point away.
