@@ -30,7 +30,12 @@ cmake --build build/asan -j "$jobs"
 # Every test runs once: a process that dies fails the run. The tests that open a GL context keep the
 # software driver on the calling thread themselves (tests/support/SystemLibraryLeaks.h), which the
 # leak checker needs, and tell it about the system libraries' own allocations.
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+# intercept_tls_get_addr=0: this compiler's sanitizer runtime takes a dynamic TLS block that
+# happens to start 16 bytes past a page boundary for an old glibc header and reads the two words
+# before it as the block's bounds; the leak checker's tracer then dies at exit ("Tracer caught
+# signal 11") now and then in a test that has passed. The GL driver, loaded with dlopen, keeps its
+# state in dynamic TLS. Its allocations are not ours to check (see SystemLibraryLeaks.h).
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_ctest build/asan
 
 echo "== web build (wasm), its tests under node, the site in a phone-emulated browser"
@@ -39,4 +44,5 @@ echo "== web build (wasm), its tests under node, the site in a phone-emulated br
 # context or child processes say so and skip there. The 220-level playthrough runs here too.
 ctest --test-dir build/wasm --output-on-failure -j "$jobs"
 scripts/web-test-deps.sh
-node tests/web/browser_test.mjs build/web
+# Its last picture is the look book's web-phone (tools/lookbook/update-docs.sh copies it).
+node tests/web/browser_test.mjs build/web --screenshot build/web-phone.png

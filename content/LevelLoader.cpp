@@ -29,8 +29,14 @@ const std::vector<Model::Part> kNoParts;
 
 // What every layout shares, from the engine's assets room. Obstacles and markings each get their
 // own material, because the game recolours them one object at a time.
+// A model by file name; on a snow level its snow variant ("tree_snow"), where the room has one.
+std::shared_ptr<const Model> modelFor(Assets& a, const std::string& name, bool snow) {
+  if (snow && a.models.has(name + "_snow")) return a.model(name + "_snow");
+  return a.models.has(name) ? a.model(name) : nullptr;
+}
+
 struct Shared {
-  Shared(Assets& a, bool night)
+  Shared(Assets& a, bool snow, bool night)
       : box(a.mesh("layout_box")),
         cone(a.mesh("layout_cone")),
         line(a.mesh("layout_line")),
@@ -45,13 +51,12 @@ struct Shared {
         carRubberMat(a.material("parked_car_rubber")),
         decorMat{a.material("decor_lamp"), a.material("decor_tree"),     a.material("decor_bush"),
                  a.material("decor_line"), a.material("decor_snowbank"), a.material("decor_puddle")} {
-    // The decor drawn from model files, where the room has them.
+    // The decor drawn from model files, where the room has them (under snow on a snow level).
     const char* modelNames[kDecorKinds] = {"lamp", "tree", "bush", nullptr, nullptr, nullptr};
     for (int k = 0; k < kDecorKinds; ++k)
-      if (modelNames[k] && a.models.has(modelNames[k])) decorModel[static_cast<size_t>(k)] = a.model(modelNames[k]);
+      if (modelNames[k]) decorModel[static_cast<size_t>(k)] = modelFor(a, modelNames[k], snow);
     // The obstacles drawn from model files: the parked cars' four bodies, cones and barriers.
-    for (size_t t = 0; t < kParkedBodies.size(); ++t)
-      if (a.models.has(kParkedBodies[t])) parkedModel[t] = a.model(kParkedBodies[t]);
+    for (size_t t = 0; t < kParkedBodies.size(); ++t) parkedModel[t] = modelFor(a, kParkedBodies[t], snow);
     if (a.models.has("cone")) obstacleModel[static_cast<size_t>(ObstacleKind::Cone)] = a.model("cone");
     if (a.models.has("barrier")) obstacleModel[static_cast<size_t>(ObstacleKind::Barrier)] = a.model("barrier");
     for (size_t k = 0; k < obstacleModel.size(); ++k)
@@ -173,9 +178,10 @@ void showObstacleModel(const Shared& sh, engine::GameObject& o, const Model& mod
     if (i == first) continue;
     auto& r = o.createChild("Part" + std::to_string(++child))
                   .add<engine::MeshRenderer>(model.parts[i].mesh, sh.partMaterial(model.parts[i]));
-    // Lamps and rims lie inside the body's and the tyres' outline: their shadow adds nothing.
+    // Lamps and rims lie inside the body's and the tyres' outline, snow on its top: their shadow
+    // adds nothing.
     const std::string& slot = model.parts[i].material->name;
-    r.castShadows = slot != "Chrome" && slot != "TailLens" && slot != "HeadLens";
+    r.castShadows = slot != "Chrome" && slot != "TailLens" && slot != "HeadLens" && slot != "Snow";
   }
 }
 
@@ -271,7 +277,7 @@ engine::GameObject& buildLevelLayout(engine::GameObject& parent, const LevelLayo
   layout.setActive(false);
   engine::GameObject& start = layout.createChild("Player_Position");
   place(start, l.start, kStartHeight);
-  const Shared sh(Assets::of(parent.engine()), layoutMode(l.index) == 1);
+  const Shared sh(Assets::of(parent.engine()), layoutMode(l.index) == 2, layoutMode(l.index) == 1);
   buildBay(sh, layout, l.bay);
   for (size_t i = 0; i < l.obstacles.size(); ++i) buildObstacle(sh, layout, l.obstacles[i], static_cast<int>(i));
   for (size_t i = 0; i < l.decor.size(); ++i) buildDecor(sh, layout, l.decor[i], static_cast<int>(i));

@@ -1,6 +1,8 @@
 // lookbook DIR [--docs OUTDIR]
 // Checks the look book's pictures in DIR (one NAME.png for every DIR/scripts/NAME.cps, written by
 // tools/lookbook/lookbook.sh) and prints each picture's colour figures:
+//   - a shot's script must name the widgets its screen shows (an `expect` of an object, a text,
+//     the camera or an advert: the player sees the screen the script checked, not whatever came up);
 //   - a picture must exist and must not be blank (one flat colour, or next to it);
 //   - each weather or time of day must read as itself beside the day picture of the same camera
 //     view: night clearly darker, rain darker, snow whiter, and every mode's colour
@@ -16,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
@@ -144,6 +147,25 @@ Picture shrink(const Picture& p, int width) {
   return out;
 }
 
+// Whether a shot's script checks what its screen shows: at least one line that expects an object
+// (active, inactive, interactable), a label's text, the camera's view or a full-screen advert.
+bool expectsWidgets(const fs::path& script) {
+  std::ifstream in(script);
+  std::string line;
+  static const char* const kinds[] = {"active ",       "inactive ",  "interactable ", "notinteractable ", "text ",
+                                      "textcontains ", "failreason ", "camera ",      "fullscreen "};
+  while (std::getline(in, line)) {
+    const size_t at = line.find_first_not_of(" \t");
+    if (at == std::string::npos || line.compare(at, 7, "expect ") != 0) continue;
+    const size_t word = line.find_first_not_of(' ', at + 7);
+    if (word == std::string::npos) continue;
+    const std::string rest = line.substr(word);
+    for (const char* kind : kinds)
+      if (rest.rfind(kind, 0) == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -168,6 +190,10 @@ int main(int argc, char** argv) {
   std::printf("%-22s %6s %6s %6s %6s %6s %6s %6s %6s\n", "picture", "lum", "spread", "r", "g", "b", "sat", "white",
               "colours");
   for (const std::string& name : names) {
+    if (!expectsWidgets(dir / "scripts" / (name + ".cps"))) {
+      std::printf("FAULT %s: no expected widgets in its script\n", name.c_str());
+      ++faults;
+    }
     std::optional<Picture> p = load(dir / (name + ".png"));
     if (!p) {
       std::printf("FAULT %s: no picture\n", name.c_str());
@@ -191,7 +217,8 @@ int main(int argc, char** argv) {
     const size_t dash = name.find('-', 6);
     if (dash == std::string::npos) continue;
     const std::string mode = name.substr(6, dash - 6), view = name.substr(dash + 1);
-    if (mode == "day") continue;
+    // Only a mode's pictures stand beside day's ("level-select-stars" is the level selection).
+    if (mode != "night" && mode != "snow" && mode != "rain") continue;
     auto day = figures.find("level-day-" + view);
     if (day == figures.end()) {
       std::printf("FAULT %s: no day picture of the %s view to compare with\n", name.c_str(), view.c_str());

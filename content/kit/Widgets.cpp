@@ -50,6 +50,25 @@ engine::Image& decoration(GameObject& parent, const std::string& name, engine::C
   return img;
 }
 
+GameObject& frame(GameObject& parent, const std::string& name, engine::Color c, engine::Vec2 anchor, engine::Vec2 pos,
+                  engine::Vec2 size, float thickness) {
+  GameObject& o = rect(parent, name, anchor, pos, size);
+  const float t = thickness;
+  decoration(o, "Top", c, {0.5f, 1}, {0, -t * 0.5f}, {size.x, t});
+  decoration(o, "Bottom", c, {0.5f, 0}, {0, t * 0.5f}, {size.x, t});
+  decoration(o, "Left", c, {0, 0.5f}, {t * 0.5f, 0}, {t, size.y - 2 * t});
+  decoration(o, "Right", c, {1, 0.5f}, {-t * 0.5f, 0}, {t, size.y - 2 * t});
+  return o;
+}
+
+GameObject& loadingScreen(GameObject& parent, const std::string& name) {
+  GameObject& p = panel(parent, name, {0.06f, 0.08f, 0.14f, 1}, false);
+  label(p, "Title", "CAR PARKING", {0.5f, 0.5f}, {0, 80}, {900, 90}, 64);
+  decoration(p, "Rule", kEdge, {0.5f, 0.5f}, {0, 25}, {320, 4});
+  label(p, "Text", "Loading...", {0.5f, 0.5f}, {0, -30}, {600, 60}, 32).color = {0.72f, 0.76f, 0.84f, 1};
+  return p;
+}
+
 engine::Image& icon(GameObject& parent, const std::string& name, std::shared_ptr<engine::Texture> texture,
                     engine::Vec2 anchor, engine::Vec2 pos, float size, engine::Color c) {
   engine::Image& img = decoration(parent, name, c, anchor, pos, {size, size});

@@ -42,6 +42,13 @@ engine::Text& label(engine::GameObject& parent, const std::string& name, const s
 // An image that does not catch the pointer (a highlight, a badge).
 engine::Image& decoration(engine::GameObject& parent, const std::string& name, engine::Color c, engine::Vec2 anchor,
                           engine::Vec2 pos, engine::Vec2 size);
+// An outline of the given thickness round a rectangle, inside it, drawing nothing in the middle
+// (a selection ring that leaves what it marks in its own colours); catches no pointer.
+engine::GameObject& frame(engine::GameObject& parent, const std::string& name, engine::Color c, engine::Vec2 anchor,
+                          engine::Vec2 pos, engine::Vec2 size, float thickness);
+// A loading screen: opaque, the game's name over a rule and "Loading..." (the label "Text");
+// starts inactive.
+engine::GameObject& loadingScreen(engine::GameObject& parent, const std::string& name);
 // An icon texture shown in a square that does not catch the pointer, tinted by c.
 engine::Image& icon(engine::GameObject& parent, const std::string& name, std::shared_ptr<engine::Texture> texture,
                     engine::Vec2 anchor, engine::Vec2 pos, float size, engine::Color c = engine::Color::white());

@@ -45,7 +45,7 @@ void buildMainMenu(GameObject& canvas, Assets& assets, frontend::Menu& menu, fro
   GameObject& p = panel(canvas, "Menupanel", {0, 0, 0, 0}, true);
   menu.Menupanel = &p;
   fe.menupanel = &p;
-  label(p, "Title", "CAR PARKING", {0.5f, 1}, {0, -kBannerBand - 60}, {900, 80}, 60);
+  label(p, "Title", "CAR PARKING", {0.5f, 1}, {0, -kBannerBand - 60}, {600, 80}, 60);
   fe.cashLabels.push_back(&cashBadge(p, "Cash", assets.texture("IconCoin"), {1, 1}, {-140, -kBannerBand - 35}));
 
   const char* modes[] = {"Day", "Night", "Snow", "Rain"};
@@ -57,10 +57,10 @@ void buildMainMenu(GameObject& canvas, Assets& assets, frontend::Menu& menu, fro
     Vec2 at{-450.0f + 300.0f * static_cast<float>(m), 20};
     auto& b = button(p, "Play" + std::to_string(m + 1), modes[m], {0.5f, 0.5f}, at, {260, 180}, kBlue, &menu, "Play",
                      m + 1, 34);
-    // The highlight of the mode, over the button but never catching the pointer.
-    engine::Image& glow = decoration(b.gameObject(), "Effectui" + std::to_string(m), {1, 0.85f, 0.2f, 0.35f},
-                                     {0.5f, 0.5f}, {0, 0}, {280, 200});
-    menu.Effectui.push_back(&glow.gameObject());
+    // The highlight of the mode: a gold ring round the button, never catching the pointer (a wash
+    // over the whole button turned its blue to a grey that read as an empty box).
+    menu.Effectui.push_back(&frame(b.gameObject(), "Effectui" + std::to_string(m), kGold, {0.5f, 0.5f}, {0, 0},
+                                   {284, 204}, 8));
     if (m == 0) continue;
     // The lock cover sits over the mode button and takes its presses; it is opaque, so the mode's
     // own caption never shows through, and says itself which mode it locks. Its buy button, with
@@ -94,7 +94,8 @@ void buildMainMenu(GameObject& canvas, Assets& assets, frontend::Menu& menu, fro
   }
   // The maker's other games, each once in a row under its own title: the first from the menu,
   // the others from Links. The menu's own link to the second game is the featured game, apart.
-  label(p, "OtherGames", "Our other games", {0.5f, 0}, {0, 100}, {400, 30}, 20);
+  // In the gap between the two rows of buttons, touching neither.
+  label(p, "OtherGames", "Our other games", {0.5f, 0}, {0, 105}, {400, 26}, 19);
   button(p, "GameLinkB", std::string("New: ") + kOtherGameTitles[1], {0, 0}, {125, 60}, {220, 60}, kGold, &menu,
          "GameLinkB", -1, 20);
   button(p, "GameLinkA", kOtherGameTitles[0], {0.5f, 0}, {-300, 60}, {185, 60}, kGreen, &menu, "GameLinkA", -1, 22);
@@ -173,35 +174,41 @@ void buildSettings(GameObject& canvas, Assets& assets, frontend::SettingsMenu& s
   settings.SettingsPanel = &p;
   fe.settingsPanel = &p;
   const auto& rows = frontend::settingRows();
-  const float rowHeight = 44;
-  const float height = 140 + rowHeight * static_cast<float>(rows.size() + 1);
-  GameObject& c = card(p, {820, height});
-  c.get<engine::RectTransform>()->anchoredPosition.y = -40;  // clear of the banner
-  label(c, "Title", "SETTINGS", {0.5f, 1}, {0, -40}, {600, 60}, 40);
-  icon(c, "TitleIcon", assets.texture("IconGear"), {0.5f, 1}, {-140, -40}, 40, kEdge);
+  // The card fits between the adaptive banner (90 px at the top of the screen at any size) and the
+  // bottom edge, also on a wide phone where the canvas has only some 600 units of height, and keeps
+  // right of the rectangle banner (300 px at the bottom left) when it opens over a level's pause:
+  // rows of 38 units, 680 wide, a little below the middle.
+  const float rowHeight = 38, rowWidth = 640, control = rowHeight - 6;
+  const float height = 126 + rowHeight * static_cast<float>(rows.size() + 1);
+  GameObject& c = card(p, {rowWidth + 40, height});
+  c.get<engine::RectTransform>()->anchoredPosition.y = -20;
+  label(c, "Title", "SETTINGS", {0.5f, 1}, {0, -35}, {600, 56}, 38);
+  icon(c, "TitleIcon", assets.texture("IconGear"), {0.5f, 1}, {-140, -35}, 38, kEdge);
+  // A row: its name at the left, its value and controls at the right.
+  auto row = [&](const char* key, const char* name, float y) -> GameObject& {
+    GameObject& r = rect(c, key, {0.5f, 1}, {0, y}, {rowWidth, control});
+    label(r, "Name", name, {0, 0.5f}, {140, 0}, {270, control}, 24, engine::TextAnchor::MiddleLeft);
+    return r;
+  };
   for (size_t i = 0; i < rows.size(); ++i) {
     const int n = static_cast<int>(i);
-    const float y = -100 - rowHeight * static_cast<float>(i);
-    GameObject& row = rect(c, rows[i].key, {0.5f, 1}, {0, y + 10}, {760, rowHeight - 6});
-    label(row, "Name", rows[i].label, {0, 0.5f}, {170, 0}, {330, 38}, 24, engine::TextAnchor::MiddleLeft);
+    GameObject& r = row(rows[i].key, rows[i].label, -85 - rowHeight * static_cast<float>(i));
     // The volumes carry the sound icon, in the card's margin left of the row.
     if (std::string_view(rows[i].key).find("Volume") != std::string_view::npos)
-      icon(row, "Icon", assets.texture("IconSound"), {0, 0.5f}, {-14, 0}, 26, kEdge);
-    button(row, "Less", "-", {1, 0.5f}, {-330, 0}, {70, 38}, kGrey, &settings, "Less", n, 28);
-    settings.Values.push_back(&label(row, "Value", "", {1, 0.5f}, {-200, 0}, {180, 38}, 24));
-    button(row, "More", "+", {1, 0.5f}, {-70, 0}, {70, 38}, kGrey, &settings, "More", n, 28);
+      icon(r, "Icon", assets.texture("IconSound"), {0, 0.5f}, {-10, 0}, 20, kEdge);
+    button(r, "Less", "-", {1, 0.5f}, {-300, 0}, {70, control}, kGrey, &settings, "Less", n, 28);
+    settings.Values.push_back(&label(r, "Value", "", {1, 0.5f}, {-175, 0}, {150, control}, 24));
+    button(r, "More", "+", {1, 0.5f}, {-50, 0}, {70, control}, kGrey, &settings, "More", n, 28);
   }
   {
     // Full screen, where there is a window to fill.
-    GameObject& row =
-        rect(c, "fullScreen", {0.5f, 1}, {0, -90 - rowHeight * static_cast<float>(rows.size())}, {760, rowHeight - 6});
-    label(row, "Name", "Full screen", {0, 0.5f}, {170, 0}, {330, 38}, 24, engine::TextAnchor::MiddleLeft);
-    settings.FullscreenValue = &label(row, "Value", "Off", {1, 0.5f}, {-200, 0}, {180, 38}, 24);
-    button(row, "Switch", "Switch", {1, 0.5f}, {-70, 0}, {110, 38}, kGrey, &settings, "ToggleFullscreen", -1, 22);
-    settings.FullscreenRow = &row;
+    GameObject& r = row("fullScreen", "Full screen", -85 - rowHeight * static_cast<float>(rows.size()));
+    settings.FullscreenValue = &label(r, "Value", "Off", {1, 0.5f}, {-175, 0}, {150, control}, 24);
+    button(r, "Switch", "Switch", {1, 0.5f}, {-50, 0}, {100, control}, kGrey, &settings, "ToggleFullscreen", -1, 22);
+    settings.FullscreenRow = &r;
   }
-  button(c, "Close", "Close", {0.5f, 0}, {-140, 35}, {240, 50}, kGreen, &settings, "Close");
-  button(c, "ResetProgress", "Reset progress", {0.5f, 0}, {140, 35}, {240, 50}, Color{0.75f, 0.2f, 0.2f, 1}, &settings,
+  button(c, "Close", "Close", {0.5f, 0}, {-140, 30}, {240, 46}, kGreen, &settings, "Close");
+  button(c, "ResetProgress", "Reset progress", {0.5f, 0}, {140, 30}, {240, 46}, Color{0.75f, 0.2f, 0.2f, 1}, &settings,
          "AskReset", -1, 24);
 
   // The question before the reset, over the rows.
@@ -380,8 +387,7 @@ FrontEnd buildFrontEnd(engine::Scene& scene, GameObject& canvas, GameObject& pla
 
   menu.Tutorial = &buildLesson(playPanel);
 
-  GameObject& loading = panel(canvas, "LoadingPanel", {0.06f, 0.08f, 0.14f, 1}, false);
-  label(loading, "Text", "Loading...", {0.5f, 0.5f}, {0, 0}, {600, 80}, 40);
+  GameObject& loading = loadingScreen(canvas, "LoadingPanel");
   rect(loading, "LoadingBannerSpace", {0.5f, 0}, {0, 150}, {300, 250}).add<frontend::CheckInternt>();
   menu.LoadingPanel = &loading;
 

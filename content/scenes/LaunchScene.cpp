@@ -43,8 +43,8 @@ void buildLaunchScene(engine::Scene& scene) {
   button(text, "yesprivacy", "Privacy policy", {0.5f, 0}, {-190, 70}, {320, 70}, kGrey, &splash, "yesprivacy");
   button(text, "Accept", "Accept", {0.5f, 0}, {190, 70}, {320, 70}, kGreen, &splash, "Accept");
 
-  engine::GameObject& loading = panel(canvasObj, "LoadingPanel", {0.06f, 0.08f, 0.14f, 1}, false);
-  label(loading, "Text", "Loading...", {0.5f, 0.5f}, {0, 0}, {600, 80}, 40);
+  // The game's name stays on the splash while it loads (the panel covers the background's).
+  engine::GameObject& loading = loadingScreen(canvasObj, "LoadingPanel");
 
   engine::Text& status = label(canvasObj, "inAppStatus", "Checking for updates", {0.5f, 0}, {0, 30}, {900, 40}, 20);
 

@@ -144,10 +144,11 @@ LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level
   p.panelGamePaus = &shadedPanel(canvas, "panelGamePaus");
   {
     GameObject& c = card(*p.panelGamePaus, {520, 520});
-    label(c, "Title", "Paused", top, {0, -50}, {400, 60}, 44);
+    // The title's box as narrow as its word, so the settings button beside it covers none of it.
+    label(c, "Title", "Paused", top, {0, -50}, {220, 60}, 44);
     // Bound to the settings screen by the wiring pass (the front end is built after the panels).
     p.OpenSettings =
-        &widgets::button(c, "OpenSettings", "Settings", {1, 1}, {-85, -45}, {140, 50}, kGrey, nullptr, nullptr, -1, 22);
+        &widgets::button(c, "OpenSettings", "Settings", {1, 1}, {-80, -45}, {140, 50}, kGrey, nullptr, nullptr, -1, 22);
     leadIcon(*p.OpenSettings, assets.texture("IconGear"), 24);
     button(c, gm, "clickResume", "Resume", centre, {0, 90}, {300, 70}, kGreen);
     button(c, gm, "clickReset", "Restart", centre, {0, 0}, {300, 70});
@@ -160,26 +161,27 @@ LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level
     GameObject& c = card(*p.panelGameCompleat, {520, 520});
     label(c, "Title", "Level complete!", top, {0, -40}, {460, 60}, 44);
     // What the attempt earned, one labelled row each: the stars, the time (and a new best), the
-    // cash paid with the balance beside it.
+    // cash paid, and the balance on a row of its own (beside the reward it crowded the row).
     const Color caption{0.72f, 0.76f, 0.84f, 1};
     const auto rowLabel = [&](const char* name, const char* text, float y) {
-      label(c, name, text, top, {-135, y}, {190, 40}, 24, engine::TextAnchor::MiddleLeft).color = caption;
+      label(c, name, text, top, {-135, y}, {180, 40}, 24, engine::TextAnchor::MiddleLeft).color = caption;
     };
     rowLabel("StarsLabel", "Stars", -92);
     p.ResultStars = &label(c, "Stars", "", top, {40, -92}, {170, 44}, 38, engine::TextAnchor::MiddleLeft);
     p.ResultStars->color = kGold;
-    rowLabel("TimeLabel", "Time", -135);
-    p.ResultTime = &label(c, "Time", "", top, {40, -135}, {120, 40}, 28, engine::TextAnchor::MiddleLeft);
-    p.NewBest = &label(c, "NewBest", "New best!", top, {170, -135}, {140, 40}, 24).gameObject();
+    rowLabel("TimeLabel", "Time", -134);
+    p.ResultTime = &label(c, "Time", "", top, {40, -134}, {120, 40}, 28, engine::TextAnchor::MiddleLeft);
+    p.NewBest = &label(c, "NewBest", "New best!", top, {170, -134}, {140, 40}, 24).gameObject();
     p.NewBest->get<engine::Text>()->color = kGold;
-    rowLabel("RewardLabel", "Cash earned", -178);
-    label(c, "Reward", "+400", top, {40, -178}, {90, 44}, 30, engine::TextAnchor::MiddleLeft);
-    icon(c, "RewardCoin", assets.texture("IconCoin"), top, {100, -178}, 32);
-    p.Totalcash.push_back(&cashBadge(c, "Totalcash1", assets.texture("IconCoin"), top, {195, -178}, 20));
-    button(c, gm, "clickNext", "Next", centre, {0, -10}, {300, 70}, kGreen);
-    button(c, gm, "clickReset", "Restart", centre, {-78, -100}, {145, 70});
-    widgets::button(c, "Replay", "Replay", centre, {78, -100}, {145, 70}, kGrey, &replay, "Replay", -1, 28);
-    button(c, gm, "clickHome", "Home", centre, {0, -190}, {300, 70}, kGrey);
+    rowLabel("RewardLabel", "Cash earned", -176);
+    label(c, "Reward", "+400", top, {40, -176}, {90, 44}, 30, engine::TextAnchor::MiddleLeft);
+    icon(c, "RewardCoin", assets.texture("IconCoin"), top, {102, -176}, 32);
+    rowLabel("BalanceLabel", "Your cash", -218);
+    p.Totalcash.push_back(&cashBadge(c, "Totalcash1", assets.texture("IconCoin"), top, {46, -218}, 24));
+    button(c, gm, "clickNext", "Next", centre, {0, -40}, {300, 70}, kGreen);
+    button(c, gm, "clickReset", "Restart", centre, {-78, -125}, {145, 70});
+    widgets::button(c, "Replay", "Replay", centre, {78, -125}, {145, 70}, kGrey, &replay, "Replay", -1, 28);
+    button(c, gm, "clickHome", "Home", centre, {0, -210}, {300, 70}, kGrey);
   }
 
   p.panelGamefail = &shadedPanel(canvas, "panelGamefail");
@@ -187,7 +189,7 @@ LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level
     GameObject& c = card(*p.panelGamefail, {520, 520});
     label(c, "Title", "Level failed", top, {0, -50}, {460, 60}, 44);
     // Why: the touches and where the first one was; the collision watcher writes it.
-    p.FailReason = &label(c, "FailReason", "", centre, {0, 150}, {480, 80}, 22);
+    p.FailReason = &label(c, "FailReason", "", centre, {0, 140}, {480, 70}, 22);
     button(c, gm, "clickReset", "Try again", centre, {0, 60}, {300, 70}, kGreen);
     button(c, gm, "skipLevel", "Skip level (video)", centre, {0, -30}, {300, 70}, kGold);
     button(c, gm, "clickHome", "Home", centre, {0, -120}, {300, 70}, kGrey);
@@ -256,8 +258,7 @@ LevelPanels buildLevelPanels(engine::Scene& scene, level::Gamemanager& gm, level
   // Overlays last, so they cover the panels beneath them.
   p.PleaseWaitpanel = &shadedPanel(canvas, "PleaseWaitpanel");
   label(*p.PleaseWaitpanel, "Text", "Please wait...", centre, {0, 0}, {500, 80}, 44);
-  p.loadongPanel = &shadedPanel(canvas, "loadongPanel", {0.05f, 0.06f, 0.1f, 1});
-  label(*p.loadongPanel, "Text", "Loading...", centre, {0, 0}, {500, 80}, 48);
+  p.loadongPanel = &loadingScreen(canvas, "loadongPanel");
 
   // The camera button, under pause in the top-right corner, clear of the HUD texts and of the
   // driving controls along the bottom; it cycles the rig's views.

@@ -246,7 +246,7 @@ engine::GameObject& dressLot(engine::GameObject& layoutObject, const LevelLayout
   const int entrance = static_cast<int>(std::min_element(toSide, toSide + 4) - toSide);
   // Snow on the hedges and roofs, one mesh per side like the hedges and houses it lies on.
   Geometry sideCaps[4];
-  const float capLift = 0.12f;
+  const float capLift = 0.12f, kHedgeSnowDrape = 0.3f;
   {
     const char* names[4] = {"HedgeSouth", "HedgeEast", "HedgeNorth", "HedgeWest"};
     for (int side = 0; side < 4; ++side) {
@@ -267,8 +267,10 @@ engine::GameObject& dressLot(engine::GameObject& layoutObject, const LevelLayout
           lo = {x0, 0, from}, hi = {x1, kHedgeHeight, to};
         }
         g.block(lo, hi, 1.5f, 1.5f);
+        // The snow lies on the hedge's top and hangs down over the top of its sides, so it reads
+        // as snow from the low chase camera too, not only from above.
         if (snow)
-          sideCaps[side].block({lo.x - 0.06f, kHedgeHeight, lo.z - 0.06f},
+          sideCaps[side].block({lo.x - 0.06f, kHedgeHeight - kHedgeSnowDrape, lo.z - 0.06f},
                                {hi.x + 0.06f, kHedgeHeight + capLift, hi.z + 0.06f}, 2, 2);
       };
       gapAt = std::clamp(gapAt, a + gap, b - gap);
@@ -321,15 +323,18 @@ engine::GameObject& dressLot(engine::GameObject& layoutObject, const LevelLayout
       addRenderer(root, windowNames[side], std::move(windows), assets.material("lit_window"), false);
     }
   }
-  // Snow on the parked cars' roofs and on the walls and barriers: a flat layer per kind (each
-  // mesh flat, so the camera's sight checks never take the lot-wide mesh for something in the way).
+  // Snow on the walls and barriers, and on the parked cars' roofs where their models have no snow
+  // of their own: a flat layer per kind (each mesh flat, so the camera's sight checks never take
+  // the lot-wide mesh for something in the way).
   if (snow) {
+    const bool carsSnowed = assets.models.has("car_hatchback_snow");
     const char* sideNames[4] = {"SnowCapsSouth", "SnowCapsEast", "SnowCapsNorth", "SnowCapsWest"};
     for (int side = 0; side < 4; ++side)
       addRenderer(root, sideNames[side], std::move(sideCaps[side]), assets.material("lot_snowcap"), false);
     Geometry onCars, onWalls, onBarriers;
     for (const Obstacle& o : l.obstacles) {
       if (o.kind != ObstacleKind::ParkedCar && o.kind != ObstacleKind::Wall && o.kind != ObstacleKind::Barrier) continue;
+      if (o.kind == ObstacleKind::ParkedCar && carsSnowed) continue;
       Geometry& caps = o.kind == ObstacleKind::ParkedCar ? onCars : o.kind == ObstacleKind::Wall ? onWalls : onBarriers;
       const float top = obstacleHeight(o.kind);
       const bool car = o.kind == ObstacleKind::ParkedCar;

@@ -390,7 +390,9 @@ void Engine::runFrame(int64_t realDeltaNs) {
   time_.scaledNs += time_.frameDeltaNs;
   ++time_.frameCount;
 
-  // 1. Platform events, then pointer routing.
+  // 1. Platform events, then pointer routing. What was shown since the last frame starts first,
+  // so a press in the first frame of a panel meets components that have started.
+  startPending();
   const std::vector<PointerEvent>& events = input_.beginFrame();
   for (auto& s : systems_) s->beginFrame();
   for (const PointerEvent& ev : events)

@@ -61,8 +61,9 @@ struct MeshGpu {
   gl::Buffer vertices;
   gl::Buffer indices;
   GLsizei indexCount = 0;
-  Vec3 center{};  // local bounding sphere
+  Vec3 center{};  // local bounding sphere, about the middle of the local box
   float radius = 0;
+  Vec3 halfSize{};  // the local box's half size
   bool flat = false;  // every normal points the same way: a plane
   bool planar = false;  // flat, and every vertex lies in one plane: through planePoint, facing planeNormal
   Vec3 planePoint{};
@@ -89,8 +90,9 @@ struct DrawItem {
   bool mirrored;
   Look look;
   int layer;
-  Vec3 center;  // world bounding sphere
+  Vec3 center;  // world bounding sphere, about the middle of the world box
   float radius;
+  Vec3 halfSize;  // the world box's half size
   bool casts;     // drawn into the shadow map: opaque with castShadows
   bool receives;  // darkened by it: standard (opaque lit) with receiveShadows
   bool flat;      // a large plane (ground, covers): its directional light is worked out per vertex
@@ -222,6 +224,7 @@ struct SpriteVertex {
 struct SortEntry {
   float depth;
   int index;  // into items, or -1 - i for particle system i
+  bool under = false;  // a large plane the rest stands on: drawn after them
 };
 
 // One variant of the mesh programs (unlit, or lit with its light counts and with or without the
@@ -378,6 +381,9 @@ struct GlRenderer::Impl {
   float fogFactor = 0;  // exp2 of minus this times the squared distance is the colour kept
   const Atmosphere* atmosphere = nullptr;  // the first enabled one gathered
   GLuint boundProgram = 0;
+  // The camera's frustum planes, normalised (xyz inward normal, w offset): a point p is inside
+  // when dot(xyz, p) + w >= 0 for all six. Index 5 is the far plane.
+  std::array<std::array<float, 4>, 6> frustum{};
 
   Impl();
   void gather(Engine& engine);
@@ -507,7 +513,8 @@ MeshGpu* GlRenderer::Impl::meshFor(const std::shared_ptr<Mesh>& m) {
     b.max = {std::max(b.max.x, p.x), std::max(b.max.y, p.y), std::max(b.max.z, p.z)};
   }
   g.center = b.center();
-  g.radius = (b.max - b.center()).magnitude();
+  g.halfSize = b.max - b.center();
+  g.radius = g.halfSize.magnitude();
   g.planar = g.flat;
   g.planePoint = src.positions[0];
   g.planeNormal = firstNormal;
@@ -566,11 +573,15 @@ GLuint GlRenderer::Impl::textureFor(const Texture* t, const std::shared_ptr<Text
   if (!g.texture) g.texture = gl::Texture::make();
   glBindTexture(GL_TEXTURE_2D, g.texture.id());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  const uint8_t* px = t->rgba().data();  // a texture painted on need is painted here
   if (sameShape)
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width, t->height, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width, t->height, GL_RGBA, GL_UNSIGNED_BYTE, px);
   else
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
   glGenerateMipmap(GL_TEXTURE_2D);
+  // The driver has its copy: a texture that can paint itself again lets its pixels go. Only
+  // while its entry lives with it, so that a frame does not paint it again.
+  if (g.owned) t->releasePixels();
   g.width = t->width;
   g.height = t->height;
   g.version = t->version();
@@ -586,6 +597,10 @@ void GlRenderer::Impl::visit(GameObject& o) {
     if (!comp->enabled()) continue;
     if (auto* mr = dynamic_cast<MeshRenderer*>(comp)) {
       if (!mr->mesh() || !mr->material()) continue;
+      // A blended surface at no opacity adds nothing to any pixel (an object the chase camera
+      // faded out entirely, a tree round the lens): it costs its whole screen area for nothing.
+      const Look look = lookOf(mr->material()->shader);
+      if (blended(look) && !(mr->material()->color.a > 0)) continue;
       MeshGpu* g = meshFor(mr->mesh());
       if (!g) continue;
       DrawItem it;
@@ -602,10 +617,14 @@ void GlRenderer::Impl::visit(GameObject& o) {
       const float s = det < 0 ? -1.0f : 1.0f;
       it.normalMatrix = {bc.x * s, bc.y * s, bc.z * s, ca.x * s, ca.y * s, ca.z * s, ab.x * s, ab.y * s, ab.z * s};
       it.mirrored = det < 0;
-      it.look = lookOf(it.material->shader);
+      it.look = look;
       it.layer = o.layer();
       it.center = it.model.transformPoint(g->center);
       it.radius = g->radius * maxScale(it.model);
+      const Vec3 h = g->halfSize;
+      it.halfSize = {std::fabs(m[0]) * h.x + std::fabs(m[4]) * h.y + std::fabs(m[8]) * h.z,
+                     std::fabs(m[1]) * h.x + std::fabs(m[5]) * h.y + std::fabs(m[9]) * h.z,
+                     std::fabs(m[2]) * h.x + std::fabs(m[6]) * h.y + std::fabs(m[10]) * h.z};
       it.casts = mr->castShadows && !blended(it.look);
       it.receives = mr->receiveShadows && it.look == Look::Standard;
       it.flat = g->flat && it.radius >= kFlatLitRadius;
@@ -913,6 +932,15 @@ void GlRenderer::Impl::drawParticles(const ParticleSystem& ps, const Camera& cam
     // A fast particle stretches along its motion as seen on screen.
     const Vec3 v = p.velocity - fwd * Vec3::dot(p.velocity, fwd);
     const float speed = v.magnitude();
+    // Only those the camera sees: weather fills a box round the camera, most of it out of view.
+    const float reach = h + speed * kStreakSeconds;
+    bool seen = true;
+    for (const auto& f : frustum)
+      if (f[0] * p.position.x + f[1] * p.position.y + f[2] * p.position.z + f[3] < -reach) {
+        seen = false;
+        break;
+      }
+    if (!seen) continue;
     if (speed * kStreakSeconds > p.size * 0.5f) {
       const Vec3 dir = v / speed;
       along = dir * (h + speed * kStreakSeconds * 0.5f);
@@ -994,8 +1022,17 @@ void GlRenderer::Impl::drawShadow(const Camera& cam) {
   for (int i = 0; i < lights && light < 0; ++i)
     if (directional[i]->shadows) light = i;
   if (light < 0) return;
+  // The box round every receiver in view: shadows fall nowhere else.
   bool receivers = false;
-  for (const SortEntry& e : opaque) receivers = receivers || items[e.index].receives;
+  Vec3 lo{}, hi{};
+  for (const SortEntry& e : opaque) {
+    const DrawItem& it = items[e.index];
+    if (!it.receives) continue;
+    const Vec3 a = it.center - it.halfSize, b = it.center + it.halfSize;
+    lo = receivers ? Vec3{std::min(lo.x, a.x), std::min(lo.y, a.y), std::min(lo.z, a.z)} : a;
+    hi = receivers ? Vec3{std::max(hi.x, b.x), std::max(hi.y, b.y), std::max(hi.z, b.z)} : b;
+    receivers = true;
+  }
   if (!receivers) return;
   const Vec3 d = directional[light]->direction().normalized();
   if (d.sqrMagnitude() < 0.5f) return;
@@ -1025,8 +1062,21 @@ void GlRenderer::Impl::drawShadow(const Camera& cam) {
   float zNear = cz - radius;
   const float zFar = cz + radius;
 
-  // Casters the camera may show whose bounds reach the fitted box; ones nearer the light than
-  // the box pull its near side out so their shadows still fall in.
+  // Where a shadow can show: inside the camera's frustum with its far plane at the shadow's
+  // distance, and inside the receivers' box (so not under the ground, where the frustum goes on).
+  std::array<std::array<float, 4>, 12> where{};
+  std::copy(frustum.begin(), frustum.end(), where.begin());
+  const Vec3 fwd = cam.transform().forward();
+  where[5] = {-fwd.x, -fwd.y, -fwd.z, Vec3::dot(fwd, cam.transform().position()) + farZ};
+  where[6] = {1, 0, 0, -lo.x}, where[7] = {-1, 0, 0, hi.x};
+  where[8] = {0, 1, 0, -lo.y}, where[9] = {0, -1, 0, hi.y};
+  where[10] = {0, 0, 1, -lo.z}, where[11] = {0, 0, -1, hi.z};
+
+  // Casters the camera may show whose bounds reach the fitted box and whose shadow can show:
+  // some part of the caster's sphere swept along the light to the box's far side lies within
+  // a radius of every plane above at once (a caster beside or behind the view whose shadow
+  // falls away from it is left out). Ones nearer the light than the box pull its near side out
+  // so their shadows still fall in.
   casters.clear();
   for (size_t i = 0; i < items.size(); ++i) {
     const DrawItem& it = items[i];
@@ -1035,6 +1085,20 @@ void GlRenderer::Impl::drawShadow(const Camera& cam) {
     const float z = Vec3::dot(d, it.center);
     const float reach = radius + it.radius;
     if (std::fabs(x) > reach || std::fabs(y) > reach || z - it.radius > zFar) continue;
+    // The stretch [t0, t1] of the sweep (metres along the light) within reach of every plane.
+    float t0 = 0, t1 = std::max(0.0f, zFar - z);
+    for (const auto& p : where) {
+      const float at = p[0] * it.center.x + p[1] * it.center.y + p[2] * it.center.z + p[3] + it.radius;
+      const float slope = p[0] * d.x + p[1] * d.y + p[2] * d.z;
+      if (slope > 1e-6f)
+        t0 = std::max(t0, -at / slope);
+      else if (slope < -1e-6f)
+        t1 = std::min(t1, -at / slope);
+      else if (at < 0)
+        t1 = -1;
+      if (t0 > t1) break;
+    }
+    if (t0 > t1) continue;
     zNear = std::min(zNear, z - it.radius);
     casters.push_back(static_cast<int>(i));
   }
@@ -1094,20 +1158,21 @@ void GlRenderer::Impl::drawCamera(Engine& engine, const Camera& cam) {
   const Scene* scene = engine.activeScene() ? engine.activeScene() : &engine.persistentScene();
   const Color camAmbient = scene->ambientLight;
 
-  // Frustum planes straight from the clip matrix (rows 3 +- 0, 1, 2).
+  // Frustum planes straight from the clip matrix (rows 3 +- 0, 1, 2), normalised once so a
+  // sphere's test is a dot product per plane.
   const float* m = camViewProj.m;
-  std::array<std::array<float, 4>, 6> planes{};
   for (int i = 0; i < 3; ++i)
     for (int s = 0; s < 2; ++s) {
       const float sign = s == 0 ? 1.0f : -1.0f;
-      auto& p = planes[i * 2 + s];
+      auto& p = frustum[i * 2 + s];
       for (int c = 0; c < 4; ++c) p[c] = m[c * 4 + 3] + sign * m[c * 4 + i];
+      const float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+      if (len > 0)
+        for (float& x : p) x /= len;
     }
   auto visible = [&](const DrawItem& it) {
-    for (const auto& p : planes) {
-      const float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
-      if (p[0] * it.center.x + p[1] * it.center.y + p[2] * it.center.z + p[3] < -it.radius * len) return false;
-    }
+    for (const auto& p : frustum)
+      if (p[0] * it.center.x + p[1] * it.center.y + p[2] * it.center.z + p[3] < -it.radius) return false;
     return true;
   };
 
@@ -1117,7 +1182,7 @@ void GlRenderer::Impl::drawCamera(Engine& engine, const Camera& cam) {
     const DrawItem& it = items[i];
     if (!(cam.cullingMask & (1 << (it.layer & 31))) || !visible(it)) continue;
     const float depth = Vec3::dot(it.center - camPos, fwd);
-    (blended(it.look) ? transparent : opaque).push_back({depth, static_cast<int>(i)});
+    (blended(it.look) ? transparent : opaque).push_back({depth, static_cast<int>(i), it.flat});
   }
   for (size_t i = 0; i < particles.size(); ++i) {
     const ParticleSystem& ps = *particles[i];
@@ -1125,7 +1190,11 @@ void GlRenderer::Impl::drawCamera(Engine& engine, const Camera& cam) {
     transparent.push_back({Vec3::dot(ps.transform().position() - camPos, fwd), -1 - static_cast<int>(i)});
   }
   // Opaques front to back (hidden pixels fail the depth test early), blended ones back to front.
+  // The large planes (the ground and the lot's surface, most of the picture's pixels and its
+  // dearest ones) go after everything standing on them, whatever their middle's depth: the
+  // pixels the cars, hedges and houses hide are then never shaded.
   std::sort(opaque.begin(), opaque.end(), [](const SortEntry& a, const SortEntry& b) {
+    if (a.under != b.under) return b.under;
     return a.depth != b.depth ? a.depth < b.depth : a.index < b.index;
   });
   std::sort(transparent.begin(), transparent.end(), [](const SortEntry& a, const SortEntry& b) {

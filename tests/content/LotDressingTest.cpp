@@ -9,6 +9,7 @@
 #include <string>
 
 #include "content/assets/Assets.h"
+#include "content/assets/Model.h"
 #include "content/scenes/LotDressing.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
@@ -197,7 +198,8 @@ TEST_F(LotDressing, EachModeDressesItsLotItsOwnWay) {
     const LevelLayout l = handMade(c.index);
     engine::GameObject& d = dress(l);
     EXPECT_EQ(d.findDescendant("LotSurface")->get<engine::MeshRenderer>()->material()->name, c.surface) << c.index;
-    EXPECT_EQ(d.findDescendant("SnowOnCars") != nullptr, c.snowCaps) << c.index;
+    // The parked cars' snow is their models' own where the game reads models; else a layer on top.
+    EXPECT_EQ(d.findDescendant("SnowOnCars") != nullptr, c.snowCaps && !content::modelsSupported()) << c.index;
     EXPECT_EQ(d.findDescendant("SnowCapsNorth") != nullptr, c.snowCaps) << c.index;
     engine::GameObject* pools = d.findDescendant("LampPools");
     ASSERT_EQ(pools != nullptr, c.lampPools) << c.index;

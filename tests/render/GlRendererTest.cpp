@@ -245,6 +245,10 @@ TEST_F(RenderTest, SunShadowFallsWhereTheGeometrySaysUnlessAFlagTurnsItOff) {
          caster.transform().setPosition({0, 21, -20});
        },
        true, 2},
+      // Out of the view, its shadow falling away from it (beside the view, beyond its far edge
+      // along the light): not drawn into the map.
+      {"box beside the view", [&] { caster.transform().setPosition({15, 1, 0}); }, false, 1},
+      {"box beyond the view along the light", [&] { caster.transform().setPosition({0, 1, 14}); }, false, 1},
       {"box does not cast", [&] { caster.get<engine::MeshRenderer>()->castShadows = false; }, false, 1},
       {"ground does not receive", [&] { ground.get<engine::MeshRenderer>()->receiveShadows = false; }, false, 2},
       {"light without shadows", [&] { light.shadows = false; }, false, 0},
@@ -759,6 +763,46 @@ TEST_F(RenderTest, TransparentSurfacesBlendOverWhatIsBehindThem) {
   expectNear(at(px, kW / 2, kH / 2), {grey(r), grey(g), grey(b), 255}, 3, "two panes back to front");
 }
 
+// A blended surface faded to no opacity (the chase camera's occluder fade at its end) is not
+// drawn at all: the picture is the same, and the draw and its pixels are saved.
+TEST_F(RenderTest, BlendedSurfacesAtNoOpacityAreNotDrawn) {
+  camera();
+  box("Behind", {0, 0, 8}, Color::red());
+  const auto alone = frame();
+  const int draws = renderer_->lastFrameStats().drawCalls;
+  for (const char* shader : {"transparent", "particle"}) {
+    auto faded = engine::Material::create(shader, {0, 1, 0, 0});
+    GameObject& pane = meshObject("Pane", Mesh::quad(6, 6), {0, 0, 3}, faded);
+    auto px = frame();
+    EXPECT_EQ(renderer_->lastFrameStats().drawCalls, draws) << shader;
+    expectNear(at(px, kW / 2, kH / 2), at(alone, kW / 2, kH / 2), 0, shader);
+    faded->color.a = 0.5f;  // a little opacity and it draws again
+    px = frame();
+    EXPECT_EQ(renderer_->lastFrameStats().drawCalls, draws + 1) << shader;
+    EXPECT_LT(at(px, kW / 2, kH / 2).r, 200) << shader;  // half the red box shows through
+    pane.setActive(false);
+  }
+}
+
+// The ground goes after what stands on it: a wall far down a plane whose middle is nearer the
+// camera hides part of the plane, and those pixels of the plane are never drawn (every pixel
+// passes the depth test once at most).
+TEST_F(RenderTest, LargePlanesDrawAfterWhatStandsOnThem) {
+  camera("Camera", {0, 2, 0}, Quat::euler(10, 0, 0));
+  meshObject("Ground", Mesh::plane(40, 40), {0, 0, 6}, engine::Material::create("standard", Color::white()));
+  box("Wall", {0, 10, 14}, Color::red(), "standard", {30, 20, 1});  // all the picture above the plane
+  GLuint query = 0;
+  glGenQueries(1, &query);
+  glBeginQuery(GL_SAMPLES_PASSED, query);
+  auto px = frame();
+  glEndQuery(GL_SAMPLES_PASSED);
+  GLuint samples = 0;
+  glGetQueryObjectuiv(query, GL_QUERY_RESULT, &samples);
+  glDeleteQueries(1, &query);
+  EXPECT_LE(samples, static_cast<GLuint>(kW * kH));
+  EXPECT_GT(at(px, kW / 2, kH / 2).r, 0) << "the wall is in the middle of the picture";
+}
+
 TEST_F(RenderTest, CamerasDrawInDepthOrderAndDepthOnlyDrawsOver) {
   // The overlay camera comes first in the scene but has the higher depth.
   auto& over = camera("Over");
@@ -849,6 +893,24 @@ TEST_F(RenderTest, ParticlesDrawAsBlendedBillboardsFacingTheCamera) {
   px = frame();
   EXPECT_GT(at(px, kW / 2, kH / 2 + 3).r, 60) << "0.4 m along the streak";
   EXPECT_LT(at(px, kW / 2 + 3, kH / 2).r, 5) << "0.4 m across it";
+
+  // Only the particles in view are drawn (two triangles each); none in view, no draw at all.
+  ps.Clear();
+  ps.startSpeed = 0;
+  ps.Emit(1);  // ahead of the camera
+  frame();
+  const int withOne = renderer_->lastFrameStats().triangles;
+  const int draws = renderer_->lastFrameStats().drawCalls;
+  o.transform().setPosition({0, 0, -5});  // behind it
+  ps.Emit(1);
+  o.transform().setPosition({30, 0, 5});  // far to its right
+  ps.Emit(1);
+  frame();
+  EXPECT_EQ(renderer_->lastFrameStats().triangles, withOne) << "one of three in view";
+  ps.Clear();
+  ps.Emit(2);
+  frame();
+  EXPECT_EQ(renderer_->lastFrameStats().drawCalls, draws - 1) << "none in view";
 }
 
 TEST_F(RenderTest, ScreenQuadsLandOnTheirPixelsFromTheBottomLeft) {
@@ -983,6 +1045,30 @@ TEST_F(RenderTest, EditedMeshesAndTexturesUploadAgainAndFreedOnesLeaveTheGpu) {
   frame();
   EXPECT_EQ(s.meshesResident, 0);
   EXPECT_EQ(s.texturesResident, 0);
+}
+
+TEST_F(RenderTest, ATexturePaintedOnNeedIsPaintedAtItsFirstUploadAndLetGoAfter) {
+  camera();
+  int paints = 0;
+  auto tex = engine::Texture::paintedOnNeed("halves", 8, 1, [&paints](engine::Texture& t) {
+    ++paints;
+    engine::Texture eager("halves", 8, 1);
+    for (int x = 0; x < 8; ++x) eager.setPixel(x, 0, x < 4 ? Color::red() : Color::green());
+    t.pixels = eager.pixels;
+  });
+  auto mat = engine::Material::create("unlit", Color::white());
+  mat->mainTexture = tex;
+  meshObject("Card", Mesh::quad(4, 4), {0, 0, 4}, mat);
+  EXPECT_EQ(paints, 0) << "nothing painted before it is drawn";
+  auto px = frame();
+  EXPECT_EQ(paints, 1);
+  expectNear(at(px, kW / 2 - 8, kH / 2), {255, 0, 0, 255}, 2, "left texel");
+  expectNear(at(px, kW / 2 + 8, kH / 2), {0, 255, 0, 255}, 2, "right texel");
+  EXPECT_FALSE(tex->holdsPixels()) << "the driver's copy is the only one";
+  for (int i = 0; i < 3; ++i) px = frame();
+  EXPECT_EQ(paints, 1) << "later frames draw the uploaded copy";
+  EXPECT_EQ(renderer_->lastFrameStats().textureUploads, 0);
+  expectNear(at(px, kW / 2 - 8, kH / 2), {255, 0, 0, 255}, 2, "left texel, later");
 }
 
 // The renderer's shaders stay inside OpenGL ES 3.0 (WebGL 2 in a browser, where a shader that

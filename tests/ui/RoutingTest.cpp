@@ -190,3 +190,35 @@ TEST(UiBindings, NamesAreCheckedWhenBound) {
   });
   EXPECT_THROW(e.loadSceneNow(0), engine::UnknownOperation);
 }
+
+namespace {
+// Notes whether it had started when a finger first reached it.
+class StartProbe : public engine::Component {
+  CARPARK_COMPONENT(StartProbe)
+
+ public:
+  bool started = false;
+  int pressesBeforeStart = 0;
+  int presses = 0;
+  bool acceptsPointer() const override { return true; }
+  void onStart() override { started = true; }
+  void onPointerDown(const engine::PointerEvent&) override {
+    ++presses;
+    if (!started) ++pressesBeforeStart;
+  }
+};
+}  // namespace
+
+// A panel shown in one frame and pressed in the next (the finger was already on its way) must
+// meet components that have started: a press handler may rely on what its start wired up.
+TEST(UiRouting, APressInTheFirstFrameAWidgetIsShownReachesItStarted) {
+  UiFixture f;
+  auto& panel = f.widget(*f.canvas, "Panel", {0, 0}, {100, 50});
+  panel.setActive(false);
+  auto& probe = panel.add<StartProbe>();
+  f.frame();
+  panel.setActive(true);  // e.g. a delayed call shows the panel at the end of a frame
+  f.down({50, 25});
+  EXPECT_EQ(probe.presses, 1);
+  EXPECT_EQ(probe.pressesBeforeStart, 0);
+}

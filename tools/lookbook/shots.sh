@@ -61,6 +61,8 @@ done
 # The paint and tyre tabs pick a priced item so the price line shows.
 printf 'tap BodyColorclick3\nrun 0.5\nexpect active BuyButton\n' >>"$dir/garage-paint.cps"
 printf 'tap TireColorclick3\nrun 0.5\nexpect active BuyButton\n' >>"$dir/garage-tyres.cps"
+# The decal tab puts a decal on the bonnet, where the garage's camera looks down on it.
+printf 'tap BodyDecalbtn2\nrun 0.5\n' >>"$dir/garage-decals.cps"
 
 shot levels "$menu
 tap Play1
@@ -208,3 +210,132 @@ pointer move 760 470
 pointer move 880 460
 pointer move 1000 450
 run 0.4"
+
+# The lane change into the back of the parked car beside day level 1's bay, and the brake.
+into_parked='press RaceButton
+run 1.0
+press SteerWheel
+turn SteerWheel 45 0.1
+run 1.4
+turn SteerWheel -90 0.1
+run 1.4
+turn SteerWheel 45 0.1
+release SteerWheel
+release RaceButton
+press BreakButton
+run 1.5
+release BreakButton'
+# Back off in reverse and drive into it again: one more touch (braked after it).
+back_and_in='gear 1
+press RaceButton
+run 1.0
+release RaceButton
+press BreakButton
+run 0.8
+release BreakButton
+gear 0
+press RaceButton
+run 2
+release RaceButton'
+again="$back_and_in
+press BreakButton
+run 1
+release BreakButton"
+# Four touches: the level fails and the fail panel comes up with its reason.
+failed="$(level 1 day 1 0)
+$into_parked
+$again
+$again
+$back_and_in
+run 5
+expect active panelGamefail"
+
+# The parking sensors: stopped against the parked car, the diagram's front sectors lit.
+shot aid-sensors "$(level 1 day 1 0)
+$into_parked
+expect sensor front < 0.2
+expect sensor rear = 99
+expect active SensorPanel/Diagram"
+# The fail panel says why and where the first touch was.
+shot aid-fail-reason "$failed
+expect failreason \"Four touches: a parked car\"
+expect failreason \"First touch: a parked car\""
+# The replay of that attempt, stopped at the first touch: the marker over it, the timeline's mark.
+shot replay-first-touch "$failed
+tap panelGamefail/Replay
+expect active ReplayPanel
+expect active ReplayMarker
+expect active ReplayTimeline/TouchMark
+replay stop
+replay seek 6.6
+expect replay stopped
+run 0.3"
+# The gear hint: day level 1 driven into its bay, the hint beside P.
+shot hint-gear "$(level 1 day 1 0)
+press RaceButton
+run 1.0
+press SteerWheel
+turn SteerWheel -45 0.1
+run 0.8
+turn SteerWheel 90 0.1
+run 0.8
+turn SteerWheel -45 0.1
+release SteerWheel
+run 0.9
+release RaceButton
+press BreakButton
+run 1.5
+release BreakButton
+expect active Hand
+expect inactive Wrong"
+# The chase camera on rain level 1, a tree between it and the car drawn see-through; then in R,
+# the camera round at the car's front looking back over it.
+shot aid-camera-clear "$(level 4 rain 1 0)
+expect camera chase
+expect camera clear"
+shot aid-camera-rear "$(level 4 rain 1 0)
+gear 1
+run 1.5
+expect camera rear
+expect camera clear"
+# The frame-rate overlay over a level.
+shot aid-fps "pref set showFps 1
+$(level 1 day 1 0)
+expect active FPSCounter
+expect textcontains FPSCounter \"FPS :\""
+# The top view with the lot up (the level shots' top view keeps the car up), framed clear of the
+# controls and the banner.
+shot aid-top-view "pref set topViewUp 1
+$(level 1 day 1 1)
+expect camera top
+expect framed bay"
+# The driving panel at night, the car under way with its headlights on.
+shot hud-night "$(level 2 night 1 0)
+key down Up
+run 1.2
+key up Up
+expect active Speedometer
+expect active SensorPanel
+expect active ClickPause"
+# The level selection with stars earned on the first levels and the mode's total.
+shot level-select-stars "pref set UnlockedLevel 12
+pref set stars0 3
+pref set stars1 3
+pref set stars2 2
+pref set stars3 3
+pref set stars4 1
+pref set stars5 2
+pref set stars6 3
+pref set stars7 2
+pref set stars8 3
+pref set stars9 1
+pref set stars10 2
+$menu
+tap Play1
+run 3.2
+tap CarSelectionPanel/Play2
+run 3.2
+expect active levelBtnPanelday
+expect text levelBtnPanelday/1/Stars \"★★★\"
+expect text levelBtnPanelday/5/Stars \"★☆☆\"
+expect text StarTotal \"★ 25 / 300\""
