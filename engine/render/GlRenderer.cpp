@@ -78,6 +78,7 @@ struct TextureGpu {
   int height = 0;
   std::string name;
   gl::Texture texture;
+  bool mipmapped = false;  // its mip levels are made (it is drawn on a 3D surface)
   int64_t lastUsed = 0;
 };
 
@@ -389,7 +390,10 @@ struct GlRenderer::Impl {
   void gather(Engine& engine);
   void visit(GameObject& o);
   MeshGpu* meshFor(const std::shared_ptr<Mesh>& m);
-  GLuint textureFor(const Texture* t, const std::shared_ptr<Texture>* owner);
+  // The GL texture of t, uploaded when new or changed. Mip levels are made only for a texture
+  // drawn with the mipmapped sampler (3D surfaces): screen quads and particles sample level 0, and
+  // a mip chain costs a third more driver memory and its making at every upload.
+  GLuint textureFor(const Texture* t, const std::shared_ptr<Texture>* owner, bool mipmapped);
   void drawCamera(Engine& engine, const Camera& cam);
   int wantedShadowSize() const { return std::clamp(shadowSettings->mapSize, 16, static_cast<int>(maxTextureSize)); }
   bool prepareShadowMap();
@@ -552,7 +556,7 @@ MeshGpu* GlRenderer::Impl::meshFor(const std::shared_ptr<Mesh>& m) {
   return &g;
 }
 
-GLuint GlRenderer::Impl::textureFor(const Texture* t, const std::shared_ptr<Texture>* owner) {
+GLuint GlRenderer::Impl::textureFor(const Texture* t, const std::shared_ptr<Texture>* owner, bool mipmapped) {
   if (!t || !t->hasPixels() || t->width <= 0 || t->height <= 0) return white.id();
   auto it = textures.find(t);
   if (it != textures.end() && it->second.owned && it->second.owner.expired()) {
@@ -568,7 +572,14 @@ GLuint GlRenderer::Impl::textureFor(const Texture* t, const std::shared_ptr<Text
     g.owned = true;
   }
   const bool sameShape = !fresh && g.width == t->width && g.height == t->height;
-  if (sameShape && g.version == t->version() && g.name == t->name) return g.texture.id();
+  if (sameShape && g.version == t->version() && g.name == t->name) {
+    if (mipmapped && !g.mipmapped) {  // drawn on a 3D surface for the first time
+      glBindTexture(GL_TEXTURE_2D, g.texture.id());
+      glGenerateMipmap(GL_TEXTURE_2D);
+      g.mipmapped = true;
+    }
+    return g.texture.id();
+  }
 
   if (!g.texture) g.texture = gl::Texture::make();
   glBindTexture(GL_TEXTURE_2D, g.texture.id());
@@ -578,7 +589,8 @@ GLuint GlRenderer::Impl::textureFor(const Texture* t, const std::shared_ptr<Text
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width, t->height, GL_RGBA, GL_UNSIGNED_BYTE, px);
   else
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
-  glGenerateMipmap(GL_TEXTURE_2D);
+  g.mipmapped = mipmapped || g.mipmapped;
+  if (g.mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
   // The driver has its copy: a texture that can paint itself again lets its pixels go. Only
   // while its entry lives with it, so that a frame does not paint it again.
   if (g.owned) t->releasePixels();
@@ -887,7 +899,7 @@ void GlRenderer::Impl::submit(const DrawItem& it, const MeshProgram& p) {
   glUniform4f(p.color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
   glUniform3f(p.emission, mat.emission.r, mat.emission.g, mat.emission.b);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, textureFor(mat.mainTexture.get(), it.texture));
+  glBindTexture(GL_TEXTURE_2D, textureFor(mat.mainTexture.get(), it.texture, true));
   glFrontFace(it.mirrored ? GL_CCW : GL_CW);
   glBindVertexArray(it.mesh->vao.id());
   glDrawElements(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
@@ -962,7 +974,7 @@ void GlRenderer::Impl::drawParticles(const ParticleSystem& ps, const Camera& cam
   glUniformMatrix4fv(sprite.matrix, 1, GL_FALSE, cameraViewProj.m);
   glUniform1i(sprite.round, tex && tex->hasPixels() ? 0 : 1);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, textureFor(tex, mat ? &mat->mainTexture : nullptr));
+  glBindTexture(GL_TEXTURE_2D, textureFor(tex, mat ? &mat->mainTexture : nullptr, false));
   glBindSampler(0, clampSampler.id());
   glDisable(GL_CULL_FACE);
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_INT, nullptr);
@@ -1314,7 +1326,7 @@ void GlRenderer::Impl::drawScreen(const DrawList2D& a, const DrawList2D& b, Vec2
   const Texture* runTexture = nullptr;
   auto flush = [&] {
     if (i == first) return;
-    glBindTexture(GL_TEXTURE_2D, textureFor(runTexture, nullptr));
+    glBindTexture(GL_TEXTURE_2D, textureFor(runTexture, nullptr, false));
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((i - first) * 6), GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(first * 6 * sizeof(uint32_t)));
     ++stats->drawCalls;

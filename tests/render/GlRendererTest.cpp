@@ -1007,6 +1007,44 @@ TEST_F(RenderTest, ScreenTexturesDropTheirGpuCopyOnceNoLongerDrawn) {
   EXPECT_EQ(renderer_->lastFrameStats().texturesResident, 0);
 }
 
+// The width of mip level 1 of the GL texture whose level 0 is size x size (there is one such
+// here), or -1 when none is.
+int mipOneWidthOfTheTextureSized(int size) {
+  GLint bound = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  int found = -1;
+  for (GLuint id = 1; id < 4096 && found < 0; ++id) {
+    if (!glIsTexture(id)) continue;
+    glBindTexture(GL_TEXTURE_2D, id);
+    GLint w = 0, h = 0, w1 = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+    if (w != size || h != size) continue;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &w1);
+    found = w1;
+  }
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+  return found;
+}
+
+TEST_F(RenderTest, OnlyATextureDrawnOnASurfaceGetsMipLevels) {
+  // Screen quads sample level 0 only: a mip chain would be driver memory for nothing.
+  camera();
+  auto badge = engine::Texture::solid("badge", Color::red(), 24);
+  renderer_->overlay().rect({0, 0}, {8, 8}, Color::white(), badge.get());
+  auto px = frame();
+  EXPECT_EQ(mipOneWidthOfTheTextureSized(24), 0) << "on screen only: level 0 alone";
+  expectNear(at(px, 4, 4), {255, 0, 0, 255}, 2, "the badge");
+  // The same texture on a surface far enough away to sample its smaller levels.
+  auto mat = engine::Material::create("unlit", Color::white());
+  mat->mainTexture = badge;
+  meshObject("Card", Mesh::quad(4, 4), {0, 0, 4}, mat);
+  renderer_->overlay().rect({0, 0}, {8, 8}, Color::white(), badge.get());
+  px = frame();
+  EXPECT_EQ(mipOneWidthOfTheTextureSized(24), 12) << "drawn on a surface: its mip chain is made";
+  expectNear(at(px, kW / 2, kH / 2), {255, 0, 0, 255}, 2, "the card");
+}
+
 TEST_F(RenderTest, EditedMeshesAndTexturesUploadAgainAndFreedOnesLeaveTheGpu) {
   camera();
   auto tex = engine::Texture::solid("paint", Color::red());
