@@ -9,7 +9,10 @@
 
 namespace frontend {
 
-void garageOrbit::onStart() { tDistance = prefs().getFloat(level::keys::Distance, level::kDistanceDefault); }
+void garageOrbit::onStart() {
+  tDistance = prefs().getFloat(level::keys::Distance, level::kDistanceDefault);
+  Resetposition();
+}
 
 void garageOrbit::lateUpdate() {
   if (!enorbit || !target) return;
@@ -36,8 +39,8 @@ void garageOrbit::OnDrag(const engine::PointerEvent& pointerData) {
 }
 
 void garageOrbit::Resetposition() {
-  rotationXAxis = 0.0f;
-  rotationYAxis = 0.0f;
+  rotationXAxis = restPitch;
+  rotationYAxis = restYaw;
 }
 
 void garageOrbit::mobInput() {

@@ -34,6 +34,9 @@ class garageOrbit : public engine::Component, public level::OrbitReset {
   float distanceMin = 0.5f;
   float distanceMax = 15.0f;
   float smoothTime = 2.0f;
+  // The angles the camera starts at and goes back to on a reset (degrees; 0, 0 is level behind).
+  float restYaw = 0.0f;
+  float restPitch = 0.0f;
 
  private:
   float rotationYAxis = 0.0f;

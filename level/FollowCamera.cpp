@@ -186,7 +186,12 @@ void FollowCamera::place(float dt, bool snap) {
   else
     pull_ += (allowed - pull_) * engine::clamp01(followRate * dt);
   transform().setPosition(from + arm * pull_);
-  occluders_.update(transform().position(), Occluders::sightPoints(*target), snap ? 1.0f : dt);
+  Occluders::Lens lens{transform().forward(), 1.0f};
+  if (const auto* cam = gameObject().get<engine::Camera>()) {
+    const float t = std::tan(cam->fieldOfView * 0.5f * engine::kDeg2Rad);
+    lens.cosHalfDiagonal = 1.0f / std::sqrt(1.0f + t * t * (1.0f + cam->aspect() * cam->aspect()));
+  }
+  occluders_.update(transform().position(), Occluders::sightPoints(*target), snap ? 1.0f : dt, lens);
 }
 
 // Looks at the car from where the rig is. The up hint is the world's up in the chase views and

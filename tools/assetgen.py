@@ -616,12 +616,46 @@ def car(b, detail=True, decal=False):
         else:
             nodes["body"] += [tyre, rim]
     if not detail:
-        # A parked car is off: its lamps are plain glass and chrome, so the parts fold into five
-        # draws: paint, glass, dark trim with the tyres, chrome with the rims and lamps, tail lamps.
+        # A parked car's lamps glow only as the game lights them (faintly, at night), so they keep
+        # slots of their own without an emissive colour; the other parts fold into four draws:
+        # paint, glass, dark trim with the tyres, chrome with the rims.
         for p in nodes["body"]:
-            p.material = {"Tyre": "Trim", "Rim": "Chrome", "Light": "Chrome", "TailLight": "TailLens"}.get(p.material,
-                                                                                                    p.material)
+            p.material = {"Tyre": "Trim", "Rim": "Chrome", "Light": "HeadLens", "TailLight": "TailLens"}.get(
+                p.material, p.material)
     return nodes
+
+
+def snow_over(parts, take, up=0.5, rename=None):
+    """A model under snow: every triangle of a part whose material is in `take` and which faces
+    up (its mean normal's y at least `up`) moves into one "Snow" part; the rest stays as it was,
+    a material in `rename` becoming another (so a variant draws no more often than it must).
+    Positions, normals and occlusion are kept, so the variant has the model's bounds exactly."""
+    snow = Part("Snow")
+    out = []
+    for p in parts:
+        keep = Part(rename.get(p.material, p.material) if rename else p.material)
+        moved = {id(snow): {}, id(keep): {}}  # a source vertex's index in each of the two parts
+        for t in range(0, len(p.indices), 3):
+            tri = p.indices[t:t + 3]
+            ny = sum(p.normals[i][1] for i in tri) / 3
+            into = snow if p.material in take and ny >= up else keep
+            seen = moved[id(into)]
+            for i in tri:
+                if i not in seen:
+                    seen[i] = into.vertex(p.positions[i], p.normals[i], p.uvs[i], p.shade[i])
+            into.triangle(*(seen[i] for i in tri))
+        out.append(keep)
+    return out + [snow]
+
+
+def with_snow(make, take, up=0.5, rename=None):
+    """The snow variant of a model maker: its nodes' parts under snow_over."""
+    def made():
+        model = make()
+        if model and isinstance(model[0], Part):
+            return snow_over(model, take, up, rename)
+        return [(name, snow_over(parts, take, up, rename)) for name, parts in model]
+    return made
 
 
 def unit_box(nodes, size=None):
@@ -698,11 +732,14 @@ MATERIALS = {
     "Decal": {"color": (1.0, 1.0, 1.0), "rough": 0.35},
     "Chrome": {"color": (0.78, 0.8, 0.82), "metal": 0.8, "rough": 0.25},
     "TailLens": {"color": (0.75, 0.08, 0.06), "rough": 0.2},
+    "HeadLens": {"color": (0.78, 0.8, 0.82), "rough": 0.15},
     # Props.
     "cone_orange": {"color": (1.0, 0.42, 0.05), "rough": 0.6},
     "cone_band": {"color": (0.95, 0.95, 0.95), "rough": 0.3},
     "cone_foot": {"color": (0.1, 0.1, 0.11), "rough": 0.8},
     "barrier": {"color": (1.0, 1.0, 1.0), "rough": 0.5},
+    # Snow lying on the upward faces of the snow variants.
+    "Snow": {"color": (0.93, 0.95, 0.99), "rough": 0.85},
 }
 
 
@@ -773,6 +810,11 @@ def parked_car(name):
 
 MODELS = {"tree": tree, "lamp": lamp_post, "bush": bush, "car": player_car, "cone": cone, "barrier": barrier}
 MODELS.update({name: parked_car(name) for name in PARKED})
+# The snow variants the snow levels show: the same shapes and bounds, white where snow would lie.
+# A tree's light upper leaves fold into the dark ones, so it draws as often as the plain tree.
+MODELS["tree_snow"] = with_snow(tree, {"leaves", "leaves_light"}, up=0.3, rename={"leaves_light": "leaves"})
+MODELS["bush_snow"] = with_snow(bush, {"bush"}, up=0.35)
+MODELS.update({name + "_snow": with_snow(parked_car(name), {"Paint"}, up=0.55) for name in PARKED})
 
 
 def main():

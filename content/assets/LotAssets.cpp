@@ -82,10 +82,13 @@ struct Picture {
   }
 };
 
+// The lot surfaces' tiles are this many texels square.
+constexpr int kLotTexels = 512;
+
 // Asphalt of a lot: grain, resurfaced patches with darker seams, oil drips, tyre marks and cracks.
 // One tile covers 16 m; the lot's surface turns it so the repeat never lines up with the bays.
 Picture asphalt(uint32_t seed, Color dark, Color light) {
-  const int n = 512;
+  const int n = kLotTexels;
   Picture p(n);
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x) {
@@ -169,7 +172,7 @@ Picture wetAsphalt() {
 
 // The lot under snow: packed snow, greyer where tyres have pressed it to slush.
 Picture snowyLot() {
-  const int n = 512;
+  const int n = kLotTexels;
   Picture p(n);
   const Color packed{0.8f, 0.83f, 0.88f, 1}, fresh{0.97f, 0.98f, 1.0f, 1}, slush{0.55f, 0.57f, 0.62f, 1};
   for (int y = 0; y < n; ++y)
@@ -244,6 +247,8 @@ Picture facade() {
 // The sky over one mode, with the colours of its horizon: rows 0-7 the tree line's, 8-15 the
 // hills', and from row 16 up the sky from 15 degrees under the horizon to the zenith.
 constexpr int kHorizonRows = 16, kSkyRows = 256;
+// A starry sky needs columns for its stars; the others are the same all round.
+constexpr int skyColumns(bool stars) { return stars ? 1024 : 8; }
 constexpr float kTreesV = 4.0f / (kHorizonRows + kSkyRows), kHillsV = 12.0f / (kHorizonRows + kSkyRows);
 float skyV(float elevationDeg) {
   return (kHorizonRows + kSkyRows * (elevationDeg + 15.0f) / 105.0f) / (kHorizonRows + kSkyRows);
@@ -251,7 +256,7 @@ float skyV(float elevationDeg) {
 
 std::shared_ptr<Texture> skyTexture(std::string name, Color horizon, Color zenith, Color below, bool stars, Color trees,
                                     Color hills) {
-  const int w = stars ? 1024 : 8, h = kHorizonRows + kSkyRows;
+  const int w = skyColumns(stars), h = kHorizonRows + kSkyRows;
   auto t = std::make_shared<Texture>(std::move(name), w, h);
   for (int y = 0; y < kHorizonRows; ++y)
     for (int x = 0; x < w; ++x) t->setPixel(x, y, y < kHorizonRows / 2 ? trees : hills);
@@ -296,8 +301,9 @@ std::shared_ptr<Texture> glowTexture(std::string name, int n, float core, float 
 
 // The headlights' light on the road: a fan widening away from the car (v from the bumper at 0 to
 // the far end at 1), brightest near the car and fading out at the far end and the sides.
+constexpr int kHeadlightTexels = 128;
 std::shared_ptr<Texture> headlightTexture() {
-  const int n = 128;
+  const int n = kHeadlightTexels;
   auto t = std::make_shared<Texture>("HeadlightPool", n, n);
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x) {
@@ -399,9 +405,18 @@ std::shared_ptr<Mesh> skyCap() {
   return std::make_shared<Mesh>(std::move(m));
 }
 
+// A texture of the given size whose pixels make() paints when they are first needed: the lot's
+// surfaces and skies of a mode cost their painting only once that mode is shown.
+template <class Make>
+void onNeed(Assets& a, const char* name, int width, int height, Make make) {
+  a.textures.recipe(name, [name, width, height, make] {
+    return Texture::paintedOnNeed(name, width, height, [make](Texture& t) { t.pixels = std::move(make()->pixels); });
+  });
+}
+
 template <class F>
-void picture(Assets& a, const char* name, F paint) {
-  a.textures.recipe(name, [name, paint] { return paint().texture(name); });
+void picture(Assets& a, const char* name, int size, F paint) {
+  onNeed(a, name, size, size, [name, paint] { return paint().texture(name); });
 }
 
 void material(Assets& a, const char* name, const char* shader, Color c, const char* texture, float smoothness) {
@@ -417,43 +432,43 @@ void material(Assets& a, const char* name, const char* shader, Color c, const ch
 }  // namespace
 
 void addLotRecipes(Assets& a) {
-  picture(a, "LotAsphalt", [] { return asphalt(51, {0.14f, 0.145f, 0.155f, 1}, {0.29f, 0.29f, 0.3f, 1}); });
-  picture(a, "LotWet", wetAsphalt);
-  picture(a, "LotSnow", snowyLot);
-  picture(a, "Grass", [] { return noisePicture(128, 101, {0.15f, 0.28f, 0.1f, 1}, {0.28f, 0.42f, 0.16f, 1}, 4, 0.5f); });
-  picture(a, "WetGrass", [] { return noisePicture(128, 103, {0.1f, 0.2f, 0.08f, 1}, {0.2f, 0.3f, 0.14f, 1}, 4, 0.5f); });
-  picture(a, "Paving", paving);
-  picture(a, "Kerbstone", [] { return noisePicture(64, 105, {0.5f, 0.5f, 0.48f, 1}, {0.62f, 0.62f, 0.6f, 1}, 4, 0.3f); });
-  picture(a, "Hedge", [] { return noisePicture(128, 107, {0.06f, 0.2f, 0.06f, 1}, {0.22f, 0.42f, 0.14f, 1}, 8, 0.9f); });
-  picture(a, "Facade", facade);
-  picture(a, "SnowCap", [] { return noisePicture(64, 109, {0.86f, 0.89f, 0.94f, 1}, {0.99f, 0.99f, 1.0f, 1}, 4, 0.2f); });
+  picture(a, "LotAsphalt", kLotTexels, [] { return asphalt(51, {0.14f, 0.145f, 0.155f, 1}, {0.29f, 0.29f, 0.3f, 1}); });
+  picture(a, "LotWet", kLotTexels, wetAsphalt);
+  picture(a, "LotSnow", kLotTexels, snowyLot);
+  picture(a, "Grass", 128, [] { return noisePicture(128, 101, {0.15f, 0.28f, 0.1f, 1}, {0.28f, 0.42f, 0.16f, 1}, 4, 0.5f); });
+  picture(a, "WetGrass", 128, [] { return noisePicture(128, 103, {0.1f, 0.2f, 0.08f, 1}, {0.2f, 0.3f, 0.14f, 1}, 4, 0.5f); });
+  picture(a, "Paving", 128, paving);
+  picture(a, "Kerbstone", 64, [] { return noisePicture(64, 105, {0.5f, 0.5f, 0.48f, 1}, {0.62f, 0.62f, 0.6f, 1}, 4, 0.3f); });
+  picture(a, "Hedge", 128, [] { return noisePicture(128, 107, {0.06f, 0.2f, 0.06f, 1}, {0.22f, 0.42f, 0.14f, 1}, 8, 0.9f); });
+  picture(a, "Facade", 128, facade);
+  picture(a, "SnowCap", 64, [] { return noisePicture(64, 109, {0.86f, 0.89f, 0.94f, 1}, {0.99f, 0.99f, 1.0f, 1}, 4, 0.2f); });
   // Each mode's sky, with its tree line and hills: green under blue by day, silhouettes under stars
   // at night, frosted under grey-white in snow, dark under the rain's grey.
   // Horizons in the colours of each mode's air (the fog the game scene sets for it), the tree
   // line and hills hazed toward it as their distance would.
-  a.textures.recipe("SkyDay", [] {
+  onNeed(a, "SkyDay", skyColumns(false), kHorizonRows + kSkyRows, [] {
     const Color air = kModeAir[0];
     return skyTexture("SkyDay", air, {0.22f, 0.45f, 0.85f, 1}, air, false, mix({0.16f, 0.3f, 0.14f, 1}, air, 0.35f),
                       mix({0.47f, 0.6f, 0.62f, 1}, air, 0.5f));
   });
-  a.textures.recipe("SkyNight", [] {
+  onNeed(a, "SkyNight", skyColumns(true), kHorizonRows + kSkyRows, [] {
     const Color air = kModeAir[1];
     return skyTexture("SkyNight", {0.08f, 0.1f, 0.2f, 1}, {0.01f, 0.015f, 0.06f, 1}, air, true,
                       {0.012f, 0.02f, 0.03f, 1}, {0.03f, 0.045f, 0.09f, 1});
   });
-  a.textures.recipe("SkySnow", [] {
+  onNeed(a, "SkySnow", skyColumns(false), kHorizonRows + kSkyRows, [] {
     const Color air = kModeAir[2];
     return skyTexture("SkySnow", air, {0.64f, 0.67f, 0.72f, 1}, air, false, mix({0.4f, 0.46f, 0.45f, 1}, air, 0.45f),
                       mix({0.7f, 0.73f, 0.78f, 1}, air, 0.6f));
   });
-  a.textures.recipe("SkyRain", [] {
+  onNeed(a, "SkyRain", skyColumns(false), kHorizonRows + kSkyRows, [] {
     const Color air = kModeAir[3];
     return skyTexture("SkyRain", air, {0.19f, 0.2f, 0.23f, 1}, air, false, mix({0.12f, 0.16f, 0.13f, 1}, air, 0.4f),
                       mix({0.28f, 0.31f, 0.34f, 1}, air, 0.5f));
   });
-  a.textures.recipe("SunGlow", [] { return glowTexture("SunGlow", 128, 0.16f, 3.0f); });
-  a.textures.recipe("LampPool", [] { return glowTexture("LampPool", 128, 0.05f, 1.6f); });
-  a.textures.recipe("HeadlightPool", headlightTexture);
+  onNeed(a, "SunGlow", 128, 128, [] { return glowTexture("SunGlow", 128, 0.16f, 3.0f); });
+  onNeed(a, "LampPool", 128, 128, [] { return glowTexture("LampPool", 128, 0.05f, 1.6f); });
+  onNeed(a, "HeadlightPool", kHeadlightTexels, kHeadlightTexels, headlightTexture);
 
   for (int k = 0; k < kSkySectors; ++k) a.meshes.recipe("sky_sector" + std::to_string(k), [k] { return skySector(k); });
   a.meshes.recipe("sky_cap", skyCap);
@@ -471,6 +486,10 @@ void addLotRecipes(Assets& a) {
   // The lamps' light on the ground, blended over it; and the headlights'.
   material(a, "lamp_pool", "particle", {1.0f, 0.83f, 0.52f, 0.6f}, "LampPool", 0);
   material(a, "headlight_pool", "particle", {1.0f, 0.96f, 0.85f, 0.5f}, "HeadlightPool", 0);
+  // The glow round a lamp's lantern at night (its particles' colour times the soft disc).
+  material(a, "lamp_glow", "particle", Color::white(), "LampPool", 0);
+  // The warm light behind the houses' windows at night, glowing by itself.
+  material(a, "lit_window", "unlit", {1.0f, 0.78f, 0.45f, 1}, nullptr, 0);
 }
 
 }  // namespace content

@@ -25,6 +25,12 @@ namespace {
 constexpr Vec3 kGaragePos{1000.0f, 0.0f, 0.0f};
 // The turntable's deck top, where the display car's wheels stand.
 constexpr float kDeckHeight = 0.12f;
+// The display car stands turned on the turntable, its nose toward the camera's rest place and a
+// little to the side: the player sees the bonnet (where the decal goes), a headlamp and one flank.
+constexpr float kDisplayYaw = 145.0f;
+// The camera rests above the car looking down on it, so the bonnet and roof show, not only the
+// car's side at sill height.
+constexpr float kCameraRestPitch = 16.0f;
 
 engine::MeshRenderer& meshObject(GameObject& parent, const std::string& name, const std::shared_ptr<engine::Mesh>& mesh,
                                  Vec3 pos, std::shared_ptr<engine::Material> mat) {
@@ -108,6 +114,7 @@ void buildRoom(engine::Scene& scene, Assets& assets, Garage& g) {
 void buildDisplayCar(engine::Scene& scene, Assets& assets, Garage& g) {
   GameObject& car = scene.create("Car");
   car.transform().setLocalPosition(kGaragePos + Vec3{0, kDeckHeight, 0});  // on the turntable
+  car.transform().setLocalEulerAngles({0, kDisplayYaw, 0});
   g.displayCar = &car;
   if (assets.models.has("car")) {
     const car_model::Pieces model = car_model::cut(*assets.model("car"));
@@ -141,8 +148,9 @@ void buildOrbit(engine::Scene& scene, Garage& g) {
   GameObject& camObj = pivot.createChild("Camreset");
   auto& cam = camObj.add<engine::Camera>();
   cam.depth = -1;  // the in-level camera, when active, draws over it
-  // A long lens: from the orbit's distance the car fills the middle of the screen.
-  cam.fieldOfView = 33;
+  // A long lens: from the orbit's distance the car fills the middle of the screen, between the
+  // shop's tabs and its buttons.
+  cam.fieldOfView = 25;
   cam.screen = g.garage;  // the front-end screens: the camera shows nothing while a level is played
   auto& pinch = camObj.add<frontend::PinchZoom>();
   pinch.nGuiCam = &cam;
@@ -150,6 +158,7 @@ void buildOrbit(engine::Scene& scene, Garage& g) {
   orbit.nGuiCam = &cam;
   orbit.target = &pivot.transform();
   orbit.touchZoom = &pinch;
+  orbit.restPitch = kCameraRestPitch;
   g.orbit = &orbit;
 }
 

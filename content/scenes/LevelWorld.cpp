@@ -43,18 +43,15 @@ engine::AudioSource& sound(GameObject& o, std::shared_ptr<const engine::AudioCli
   return a;
 }
 
-// One ground for every layout, its top at y = 0: grass, the verges round each layout's lot (the
-// lot's own surface lies over it).
-GameObject& buildGround(engine::Scene& scene, Assets& assets) {
+// One ground for every layout, its top at y = 0. What it looks like is each mode's own surface
+// (buildLighting): grass, the verges round each layout's lot, by day and night, snow or soaked
+// grass in the other modes; only one of them is ever drawn, so no pixel of the ground is drawn
+// twice.
+GameObject& buildGround(engine::Scene& scene) {
   GameObject& ground = scene.create("Ground");
   auto& box = ground.add<engine::BoxCollider>();
   box.size = {600, 1, 600};
   box.center = {0, -0.5f, 0};
-  auto grass = engine::Material::create("standard", engine::Color::white());
-  grass->mainTexture = assets.texture("Grass");
-  grass->smoothness = 0.1f;
-  // It only receives shadows: nothing stands below it to be shadowed.
-  ground.add<engine::MeshRenderer>(assets.mesh("ground"), grass).castShadows = false;
   return ground;
 }
 
@@ -113,12 +110,14 @@ void atmosphere(GameObject& parent, Color fog, float density, Color sky, Color g
   a.exposure = exposure;
 }
 
-// A cover over the whole ground, 3 mm above the grass and under each lot's own surface (7 mm up;
-// far enough apart for the depth test from the top view, high over the lot): the snow of snow
-// mode, the soaked grass of rain.
-void groundCover(GameObject& parent, Assets& assets, const char* name, const char* texture, float smoothness) {
+// The mode's surface over the whole ground, `lift` metres up and under each lot's own surface (7 mm
+// up; 3 mm apart is far enough for the depth test from the top view, high over the lot): the grass
+// of day and night, the snow of snow mode, the soaked grass of rain. It only receives shadows:
+// nothing stands below it to be shadowed.
+void groundCover(GameObject& parent, Assets& assets, const char* name, const char* texture, float smoothness,
+                 float lift = 0.003f) {
   GameObject& o = parent.createChild(name);
-  o.transform().setLocalPosition({0, 0.003f, 0});
+  o.transform().setLocalPosition({0, lift, 0});
   auto m = engine::Material::create("standard", Color::white());
   m->mainTexture = assets.texture(texture);
   m->smoothness = smoothness;
@@ -156,6 +155,7 @@ std::array<GameObject*, 4> buildLighting(engine::Scene& scene, Assets& assets) {
   const GameObject& sun = sunLight(*l[0], "Sun", {1.0f, 0.96f, 0.88f, 1}, 1.0f, {50, -30, 0});
   skyDome(*l[0], assets, "Sky", "SkyDay");
   skyDisc(*l[0], assets, "SunDisc", sun, {1.0f, 0.97f, 0.85f, 1}, 46);
+  groundCover(*l[0], assets, "Grass", "Grass", 0.1f, 0);
   // A light haze; the full ambient of day, darker under things, and an exposure that keeps the
   // sunlit ground from washing out.
   atmosphere(*l[0], kModeAir[0], 0.0035f, {1.0f, 1.0f, 1.04f, 1}, {0.58f, 0.56f, 0.54f, 1}, 0.9f);
@@ -166,9 +166,14 @@ std::array<GameObject*, 4> buildLighting(engine::Scene& scene, Assets& assets) {
   // Thick grey-white air; snow throws light back up under things.
   atmosphere(*l[2], kModeAir[2], 0.011f, {0.98f, 1.0f, 1.04f, 1}, {0.8f, 0.82f, 0.86f, 1}, 0.8f);
   // Night: a faint moon in a dark blue sky full of stars.
-  const GameObject& moon = sunLight(*l[1], "Moon", {0.6f, 0.7f, 1.0f, 1}, 0.25f, {40, 60, 0});
+  // The moon casts no shadow: at a quarter of the sun's light its shadows hardly show on the dark
+  // lot (a picture with them and one without look alike), and its shadow pass would cost about
+  // what the sun's does by day. The lamps and headlights carry the night's light.
+  GameObject& moon = sunLight(*l[1], "Moon", {0.6f, 0.7f, 1.0f, 1}, 0.25f, {40, 60, 0});
+  moon.get<engine::Light>()->shadows = false;
   skyDome(*l[1], assets, "Darkness", "SkyNight");
   skyDisc(*l[1], assets, "MoonDisc", moon, {0.85f, 0.9f, 1.0f, 0.9f}, 22);
+  groundCover(*l[1], assets, "Grass", "Grass", 0.1f, 0);
   // The dark closes in; a cold ambient from above, little from the ground.
   atmosphere(*l[1], kModeAir[1], 0.012f, {0.62f, 0.7f, 0.9f, 1}, {0.3f, 0.3f, 0.34f, 1}, 0.85f);
   // Rain: a dark overcast sky over soaked ground (each lot's own surface is wet and glossy).
@@ -342,7 +347,7 @@ std::array<GameObject*, 220> buildLayouts(engine::Scene& scene, Assets& assets, 
 LevelWorld buildLevelWorld(engine::Scene& scene, Layouts layouts) {
   Assets& assets = Assets::of(scene.engine());
   LevelWorld w;
-  w.ground = &buildGround(scene, assets);
+  w.ground = &buildGround(scene);
   w.gameManager = &scene.create("GameManager");
   w.gm = &w.gameManager->add<level::Gamemanager>();
   w.replay = &w.gameManager->add<level::ReplayPlayer>();

@@ -89,11 +89,7 @@ uint64_t fingerprint(const AudioClip& clip) {
   };
   mix(static_cast<uint32_t>(clip.sampleRate));
   mix(static_cast<uint32_t>(clip.samples.size()));
-  for (float s : clip.samples) {
-    uint32_t bits;
-    std::memcpy(&bits, &s, sizeof bits);
-    mix(bits);
-  }
+  for (Sample16 s : clip.samples) mix(static_cast<uint16_t>(s.pcm));
   return h;
 }
 
@@ -141,15 +137,13 @@ struct OpenAlBackend::Impl {
         ++b->users;
         return b.get();
       }
-    // Mono 16-bit: the clips are mono floats in -1..1.
-    std::vector<int16_t> pcm(clip.samples.size());
-    for (size_t i = 0; i < pcm.size(); ++i)
-      pcm[i] = static_cast<int16_t>(std::lround(std::clamp(clip.samples[i], -1.0f, 1.0f) * 32767.0f));
+    // Mono 16-bit, as the clip keeps them: OpenAL copies them into its buffer.
     alGetError();
     ALuint id = 0;
     alGenBuffers(1, &id);
     if (alGetError() != AL_NO_ERROR) return nullptr;
-    alBufferData(id, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(int16_t)), clip.sampleRate);
+    alBufferData(id, AL_FORMAT_MONO16, clip.samples.data(),
+                 static_cast<ALsizei>(clip.samples.size() * sizeof(Sample16)), clip.sampleRate);
     if (alGetError() != AL_NO_ERROR) {
       alDeleteBuffers(1, &id);
       return nullptr;

@@ -61,9 +61,13 @@ struct MeshGpu {
   gl::Buffer vertices;
   gl::Buffer indices;
   GLsizei indexCount = 0;
-  Vec3 center{};  // local bounding sphere
+  Vec3 center{};  // local bounding sphere, about the middle of the local box
   float radius = 0;
+  Vec3 halfSize{};  // the local box's half size
   bool flat = false;  // every normal points the same way: a plane
+  bool planar = false;  // flat, and every vertex lies in one plane: through planePoint, facing planeNormal
+  Vec3 planePoint{};
+  Vec3 planeNormal{};
 };
 
 struct TextureGpu {
@@ -74,6 +78,7 @@ struct TextureGpu {
   int height = 0;
   std::string name;
   gl::Texture texture;
+  bool mipmapped = false;  // its mip levels are made (it is drawn on a 3D surface)
   int64_t lastUsed = 0;
 };
 
@@ -86,8 +91,9 @@ struct DrawItem {
   bool mirrored;
   Look look;
   int layer;
-  Vec3 center;  // world bounding sphere
+  Vec3 center;  // world bounding sphere, about the middle of the world box
   float radius;
+  Vec3 halfSize;  // the world box's half size
   bool casts;     // drawn into the shadow map: opaque with castShadows
   bool receives;  // darkened by it: standard (opaque lit) with receiveShadows
   bool flat;      // a large plane (ground, covers): its directional light is worked out per vertex
@@ -101,6 +107,115 @@ struct LocalLight {
   float cosHalf;  // below -1 for point lights
 };
 
+// A rectangle of window pixels, x0 <= x < x1 and y0 <= y < y1 (origin bottom-left).
+struct PixelRect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x0 >= x1 || y0 >= y1; }
+  long long area() const { return empty() ? 0 : static_cast<long long>(x1 - x0) * (y1 - y0); }
+  PixelRect unite(const PixelRect& o) const {
+    return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+  }
+  PixelRect cut(const PixelRect& o) const {
+    return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+  }
+};
+
+// The pixels of `screen` that points' hull covers, seen through viewProj: the hull is cut at the
+// near plane first (every pair of points on either side of it meets it somewhere in the hull), so
+// a hull reaching behind the camera is bounded by what is in front of it. A pixel of margin
+// round the result takes rounding.
+PixelRect screenRect(const Vec3* points, int n, const Mat4& viewProj, const PixelRect& screen) {
+  struct Clip {
+    float x, y, z, w;
+  };
+  std::array<Clip, 64> c{};
+  n = std::min(n, static_cast<int>(c.size()));
+  const float* m = viewProj.m;
+  for (int i = 0; i < n; ++i) {
+    const Vec3 p = points[i];
+    c[i] = {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+            m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14], m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15]};
+  }
+  float lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
+  bool any = false;
+  auto add = [&](const Clip& q) {
+    if (!(q.w > 0)) return;
+    const float x = (q.x / q.w * 0.5f + 0.5f) * static_cast<float>(screen.x1);
+    const float y = (q.y / q.w * 0.5f + 0.5f) * static_cast<float>(screen.y1);
+    lo[0] = std::min(lo[0], x), lo[1] = std::min(lo[1], y);
+    hi[0] = std::max(hi[0], x), hi[1] = std::max(hi[1], y);
+    any = true;
+  };
+  auto nearSide = [](const Clip& q) { return q.z + q.w; };  // >= 0 in front of the near plane
+  for (int i = 0; i < n; ++i) {
+    const float si = nearSide(c[i]);
+    if (si >= 0) add(c[i]);
+    for (int j = i + 1; j < n; ++j) {
+      const float sj = nearSide(c[j]);
+      if ((si < 0) == (sj < 0)) continue;
+      const float t = si / (si - sj);
+      add({c[i].x + (c[j].x - c[i].x) * t, c[i].y + (c[j].y - c[i].y) * t, c[i].z + (c[j].z - c[i].z) * t,
+           c[i].w + (c[j].w - c[i].w) * t});
+    }
+  }
+  if (!any) return {};
+  auto pixel = [](float v, float limit) { return static_cast<int>(std::clamp(v, -1.0f, limit + 1.0f)); };
+  const PixelRect r{pixel(std::floor(lo[0]) - 1, static_cast<float>(screen.x1)),
+                    pixel(std::floor(lo[1]) - 1, static_cast<float>(screen.y1)),
+                    pixel(std::ceil(hi[0]) + 2, static_cast<float>(screen.x1)),
+                    pixel(std::ceil(hi[1]) + 2, static_cast<float>(screen.y1))};
+  return r.cut(screen);
+}
+
+// Where a local light can add anything to a plane (through `point`, facing the unit `normal`),
+// in pixels: the plane's cut through the light's reach, its sphere and, for a spot, its cone up
+// to the range. Empty when it reaches nothing of the plane's front.
+PixelRect reachOnPlane(const LocalLight& l, Vec3 point, Vec3 normal, const Mat4& viewProj, const PixelRect& screen) {
+  const float h = Vec3::dot(l.position - point, normal);
+  if (h <= 0 || h >= l.range) return {};  // behind the plane (it faces away) or out of range
+  // The sphere's cut is a disc; an octagon round it bounds it.
+  const Vec3 ref = std::fabs(normal.y) < 0.9f ? Vec3::up() : Vec3::right();
+  const Vec3 u = Vec3::cross(normal, ref).normalized(), v = Vec3::cross(normal, u);
+  constexpr int kSides = 8;
+  const float octagon = 1.0f / std::cos(kPi / kSides);  // circumscribed: its sides touch the circle
+  const Vec3 centre = l.position - normal * h;
+  const float radius = std::sqrt(l.range * l.range - h * h) * octagon;
+  Vec3 disc[kSides];
+  for (int k = 0; k < kSides; ++k) {
+    const float a = 2.0f * kPi * static_cast<float>(k) / kSides;
+    disc[k] = centre + (u * std::cos(a) + v * std::sin(a)) * radius;
+  }
+  const PixelRect round = screenRect(disc, kSides, viewProj, screen);
+  // A spot narrower than a half space: its cone up to the range lies in the pyramid from the lamp
+  // to an octagon round the cone's circle at the range, and the plane cuts that pyramid where its
+  // edges cross it.
+  if (l.cosHalf < 0.25f || round.empty()) return round;
+  const float tanHalf = std::sqrt(1.0f - l.cosHalf * l.cosHalf) / l.cosHalf;
+  const Vec3 axis = l.direction.normalized();
+  const Vec3 aref = std::fabs(axis.y) < 0.9f ? Vec3::up() : Vec3::right();
+  const Vec3 au = Vec3::cross(axis, aref).normalized(), av = Vec3::cross(axis, au);
+  const Vec3 end = l.position + axis * l.range;
+  const float endRadius = l.range * tanHalf * octagon;
+  Vec3 hull[kSides + 1];
+  hull[kSides] = l.position;
+  for (int k = 0; k < kSides; ++k) {
+    const float a = 2.0f * kPi * static_cast<float>(k) / kSides;
+    hull[k] = end + (au * std::cos(a) + av * std::sin(a)) * endRadius;
+  }
+  Vec3 cut[(kSides + 1) * kSides / 2];
+  int n = 0;
+  for (int i = 0; i <= kSides; ++i) {
+    const float si = Vec3::dot(hull[i] - point, normal);
+    for (int j = i + 1; j <= kSides; ++j) {
+      const float sj = Vec3::dot(hull[j] - point, normal);
+      if ((si < 0) == (sj < 0)) continue;
+      cut[n++] = hull[i] + (hull[j] - hull[i]) * (si / (si - sj));
+    }
+  }
+  if (n == 0) return {};  // the cone passes the plane by
+  return screenRect(cut, n, viewProj, screen).cut(round);
+}
+
 struct SpriteVertex {
   float x, y, z;
   float u, v;
@@ -110,6 +225,7 @@ struct SpriteVertex {
 struct SortEntry {
   float depth;
   int index;  // into items, or -1 - i for particle system i
+  bool under = false;  // a large plane the rest stands on: drawn after them
 };
 
 // One variant of the mesh programs (unlit, or lit with its light counts and with or without the
@@ -266,18 +382,26 @@ struct GlRenderer::Impl {
   float fogFactor = 0;  // exp2 of minus this times the squared distance is the colour kept
   const Atmosphere* atmosphere = nullptr;  // the first enabled one gathered
   GLuint boundProgram = 0;
+  // The camera's frustum planes, normalised (xyz inward normal, w offset): a point p is inside
+  // when dot(xyz, p) + w >= 0 for all six. Index 5 is the far plane.
+  std::array<std::array<float, 4>, 6> frustum{};
 
   Impl();
   void gather(Engine& engine);
   void visit(GameObject& o);
   MeshGpu* meshFor(const std::shared_ptr<Mesh>& m);
-  GLuint textureFor(const Texture* t, const std::shared_ptr<Texture>* owner);
+  // The GL texture of t, uploaded when new or changed. Mip levels are made only for a texture
+  // drawn with the mipmapped sampler (3D surfaces): screen quads and particles sample level 0, and
+  // a mip chain costs a third more driver memory and its making at every upload.
+  GLuint textureFor(const Texture* t, const std::shared_ptr<Texture>* owner, bool mipmapped);
   void drawCamera(Engine& engine, const Camera& cam);
   int wantedShadowSize() const { return std::clamp(shadowSettings->mapSize, 16, static_cast<int>(maxTextureSize)); }
   bool prepareShadowMap();
   void drawShadow(const Camera& cam);
   void drawSky(const Camera& cam, Color sceneAmbient);
   void drawItem(const DrawItem& it);
+  void drawLit(const DrawItem& it, const LocalLight* const* near, int count);
+  void submit(const DrawItem& it, const MeshProgram& p);
   MeshProgram& litProgram(bool shadowed, bool flat, bool fogged, int directionalCount, int localVariant);
   void use(MeshProgram& p);
   void drawParticles(const ParticleSystem& ps, const Camera& cam, const Mat4& cameraViewProj);
@@ -393,7 +517,14 @@ MeshGpu* GlRenderer::Impl::meshFor(const std::shared_ptr<Mesh>& m) {
     b.max = {std::max(b.max.x, p.x), std::max(b.max.y, p.y), std::max(b.max.z, p.z)};
   }
   g.center = b.center();
-  g.radius = (b.max - b.center()).magnitude();
+  g.halfSize = b.max - b.center();
+  g.radius = g.halfSize.magnitude();
+  g.planar = g.flat;
+  g.planePoint = src.positions[0];
+  g.planeNormal = firstNormal;
+  const float planeTolerance = 1e-4f * (1.0f + g.radius);
+  for (size_t i = 1; i < n && g.planar; ++i)
+    g.planar = std::fabs(Vec3::dot(src.positions[i] - g.planePoint, firstNormal)) <= planeTolerance;
 
   if (!g.vao) {
     g.vao = gl::VertexArray::make();
@@ -425,7 +556,7 @@ MeshGpu* GlRenderer::Impl::meshFor(const std::shared_ptr<Mesh>& m) {
   return &g;
 }
 
-GLuint GlRenderer::Impl::textureFor(const Texture* t, const std::shared_ptr<Texture>* owner) {
+GLuint GlRenderer::Impl::textureFor(const Texture* t, const std::shared_ptr<Texture>* owner, bool mipmapped) {
   if (!t || !t->hasPixels() || t->width <= 0 || t->height <= 0) return white.id();
   auto it = textures.find(t);
   if (it != textures.end() && it->second.owned && it->second.owner.expired()) {
@@ -441,16 +572,28 @@ GLuint GlRenderer::Impl::textureFor(const Texture* t, const std::shared_ptr<Text
     g.owned = true;
   }
   const bool sameShape = !fresh && g.width == t->width && g.height == t->height;
-  if (sameShape && g.version == t->version() && g.name == t->name) return g.texture.id();
+  if (sameShape && g.version == t->version() && g.name == t->name) {
+    if (mipmapped && !g.mipmapped) {  // drawn on a 3D surface for the first time
+      glBindTexture(GL_TEXTURE_2D, g.texture.id());
+      glGenerateMipmap(GL_TEXTURE_2D);
+      g.mipmapped = true;
+    }
+    return g.texture.id();
+  }
 
   if (!g.texture) g.texture = gl::Texture::make();
   glBindTexture(GL_TEXTURE_2D, g.texture.id());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  const uint8_t* px = t->rgba().data();  // a texture painted on need is painted here
   if (sameShape)
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width, t->height, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width, t->height, GL_RGBA, GL_UNSIGNED_BYTE, px);
   else
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels.data());
-  glGenerateMipmap(GL_TEXTURE_2D);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  g.mipmapped = mipmapped || g.mipmapped;
+  if (g.mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
+  // The driver has its copy: a texture that can paint itself again lets its pixels go. Only
+  // while its entry lives with it, so that a frame does not paint it again.
+  if (g.owned) t->releasePixels();
   g.width = t->width;
   g.height = t->height;
   g.version = t->version();
@@ -466,6 +609,10 @@ void GlRenderer::Impl::visit(GameObject& o) {
     if (!comp->enabled()) continue;
     if (auto* mr = dynamic_cast<MeshRenderer*>(comp)) {
       if (!mr->mesh() || !mr->material()) continue;
+      // A blended surface at no opacity adds nothing to any pixel (an object the chase camera
+      // faded out entirely, a tree round the lens): it costs its whole screen area for nothing.
+      const Look look = lookOf(mr->material()->shader);
+      if (blended(look) && !(mr->material()->color.a > 0)) continue;
       MeshGpu* g = meshFor(mr->mesh());
       if (!g) continue;
       DrawItem it;
@@ -482,10 +629,14 @@ void GlRenderer::Impl::visit(GameObject& o) {
       const float s = det < 0 ? -1.0f : 1.0f;
       it.normalMatrix = {bc.x * s, bc.y * s, bc.z * s, ca.x * s, ca.y * s, ca.z * s, ab.x * s, ab.y * s, ab.z * s};
       it.mirrored = det < 0;
-      it.look = lookOf(it.material->shader);
+      it.look = look;
       it.layer = o.layer();
       it.center = it.model.transformPoint(g->center);
       it.radius = g->radius * maxScale(it.model);
+      const Vec3 h = g->halfSize;
+      it.halfSize = {std::fabs(m[0]) * h.x + std::fabs(m[4]) * h.y + std::fabs(m[8]) * h.z,
+                     std::fabs(m[1]) * h.x + std::fabs(m[5]) * h.y + std::fabs(m[9]) * h.z,
+                     std::fabs(m[2]) * h.x + std::fabs(m[6]) * h.y + std::fabs(m[10]) * h.z};
       it.casts = mr->castShadows && !blended(it.look);
       it.receives = mr->receiveShadows && it.look == Look::Standard;
       it.flat = g->flat && it.radius >= kFlatLitRadius;
@@ -625,76 +776,130 @@ void GlRenderer::Impl::use(MeshProgram& p) {
 void GlRenderer::Impl::drawItem(const DrawItem& it) {
   const Material& mat = *it.material;
   const bool lighted = !floor && (it.look == Look::Standard || it.look == Look::Transparent);
-  MeshProgram* program = fog && mat.fog ? &unlitFog : &unlit;
-  if (lighted) {
-    // The nearest local lights that reach the object: its bounding sphere is within a light's
-    // range and, for a spot, not wholly outside its cone.
-    std::array<const LocalLight*, gl::kMaxLocalLights> near{};
-    std::array<float, gl::kMaxLocalLights> nearDist{};
-    int count = 0;
-    for (const LocalLight& l : locals) {
-      const Vec3 toObject = it.center - l.position;
-      const float centreDist = toObject.magnitude();
-      const float d = centreDist - it.radius;
-      if (d >= l.range) continue;
-      if (l.cosHalf > 0 && centreDist > it.radius) {
-        const float along = Vec3::dot(toObject, l.direction);
-        const float across = std::sqrt(std::max(0.0f, centreDist * centreDist - along * along));
-        const float sinHalf = std::sqrt(std::max(0.0f, 1.0f - l.cosHalf * l.cosHalf));
-        if (across * l.cosHalf - along * sinHalf > it.radius) continue;  // the sphere is outside the cone
-      }
-      int slot = count < gl::kMaxLocalLights ? count++ : gl::kMaxLocalLights;
-      if (slot == gl::kMaxLocalLights) {
-        if (d >= nearDist[gl::kMaxLocalLights - 1]) continue;
-        slot = gl::kMaxLocalLights - 1;
-      }
-      for (; slot > 0 && nearDist[slot - 1] > d; --slot) {
-        near[slot] = near[slot - 1];
-        nearDist[slot] = nearDist[slot - 1];
-      }
-      near[slot] = &l;
-      nearDist[slot] = d;
-    }
-    const int directionalCount = static_cast<int>(std::min<size_t>(directional.size(), gl::kMaxDirectionalLights));
-    // Local lights take the variant with the fewest slots that hold them, unused ones empty (no
-    // range): three slot counts keep the driver's compiles (and hitches) few.
-    const int localVariant = count == 0 ? 0 : count <= kLocalSlotCounts[1] ? 1 : 2;
-    const int slots = kLocalSlotCounts[localVariant];
-    program = &litProgram(shadowActive && it.receives, it.flat, fog, directionalCount, localVariant);
-    use(*program);
-    if (program->shadow) ++stats->shadowLookups;
-    // The material's smoothness as a Blinn-Phong exponent and highlight strength.
-    const float smooth = clamp01(mat.smoothness);
-    glUniform1f(program->shininess, std::exp2(1.0f + 10.0f * smooth));
-    glUniform1f(program->specular, smooth * smooth);
-    glUniformMatrix3fv(program->normalMatrix, 1, GL_FALSE, it.normalMatrix.data());
-    float pos[3 * gl::kMaxLocalLights] = {}, col[3 * gl::kMaxLocalLights] = {}, range[gl::kMaxLocalLights] = {},
-                  spot[4 * gl::kMaxLocalLights] = {};
-    for (int i = 0; i < count; ++i) {
-      const LocalLight& l = *near[i];
-      pos[3 * i] = l.position.x, pos[3 * i + 1] = l.position.y, pos[3 * i + 2] = l.position.z;
-      col[3 * i] = l.color.r, col[3 * i + 1] = l.color.g, col[3 * i + 2] = l.color.b;
-      range[i] = l.range;
-      spot[4 * i] = l.direction.x, spot[4 * i + 1] = l.direction.y, spot[4 * i + 2] = l.direction.z;
-      spot[4 * i + 3] = l.cosHalf;
-    }
-    if (slots > 0) {
-      glUniform3fv(program->localPosition, slots, pos);
-      glUniform3fv(program->localColor, slots, col);
-      glUniform1fv(program->localRange, slots, range);
-      glUniform4fv(program->localSpot, slots, spot);
-    }
-  } else {
-    use(*program);
+  if (!lighted) {
+    MeshProgram& program = fog && mat.fog ? unlitFog : unlit;
+    use(program);
+    submit(it, program);
+    return;
   }
-  const MeshProgram& p = *program;
+  // The nearest local lights that reach the object: its bounding sphere is within a light's
+  // range and, for a spot, not wholly outside its cone.
+  std::array<const LocalLight*, gl::kMaxLocalLights> near{};
+  std::array<float, gl::kMaxLocalLights> nearDist{};
+  int count = 0;
+  for (const LocalLight& l : locals) {
+    const Vec3 toObject = it.center - l.position;
+    const float centreDist = toObject.magnitude();
+    const float d = centreDist - it.radius;
+    if (d >= l.range) continue;
+    if (l.cosHalf > 0 && centreDist > it.radius) {
+      const float along = Vec3::dot(toObject, l.direction);
+      const float across = std::sqrt(std::max(0.0f, centreDist * centreDist - along * along));
+      const float sinHalf = std::sqrt(std::max(0.0f, 1.0f - l.cosHalf * l.cosHalf));
+      if (across * l.cosHalf - along * sinHalf > it.radius) continue;  // the sphere is outside the cone
+    }
+    int slot = count < gl::kMaxLocalLights ? count++ : gl::kMaxLocalLights;
+    if (slot == gl::kMaxLocalLights) {
+      if (d >= nearDist[gl::kMaxLocalLights - 1]) continue;
+      slot = gl::kMaxLocalLights - 1;
+    }
+    for (; slot > 0 && nearDist[slot - 1] > d; --slot) {
+      near[slot] = near[slot - 1];
+      nearDist[slot] = nearDist[slot - 1];
+    }
+    near[slot] = &l;
+    nearDist[slot] = d;
+  }
+  if (count == 0 || !it.flat || !it.mesh->planar) {
+    drawLit(it, near.data(), count);
+    return;
+  }
+  // A large plane (the ground) fills much of the picture, and its local lights (headlights,
+  // lamps) reach only a little of it: the local-light variant runs only in the rectangle of
+  // pixels where their reach cuts the plane, the rest of the plane draws without them. Lights
+  // that reach none of it are dropped.
+  const float* nm = it.normalMatrix.data();
+  const Vec3 ln = it.mesh->planeNormal;
+  const Vec3 normal =
+      Vec3{nm[0] * ln.x + nm[3] * ln.y + nm[6] * ln.z, nm[1] * ln.x + nm[4] * ln.y + nm[7] * ln.z,
+           nm[2] * ln.x + nm[5] * ln.y + nm[8] * ln.z}
+          .normalized();
+  const Vec3 point = it.model.transformPoint(it.mesh->planePoint);
+  const PixelRect whole{0, 0, static_cast<int>(screen.x), static_cast<int>(screen.y)};
+  PixelRect reach;
+  int kept = 0;
+  for (int i = 0; i < count; ++i) {
+    const PixelRect r = reachOnPlane(*near[i], point, normal, viewProj, whole);
+    if (r.empty()) continue;
+    reach = reach.empty() ? r : reach.unite(r);
+    near[kept++] = near[i];
+  }
+  if (kept == 0 || reach.area() * 10 >= whole.area() * 9) {
+    drawLit(it, near.data(), kept);
+    return;
+  }
+  stats->localLitPlanePixels += reach.area();
+  // The reached rectangle with the lights, then the bands round it without them.
+  const PixelRect bands[4] = {{0, 0, whole.x1, reach.y0},
+                              {0, reach.y1, whole.x1, whole.y1},
+                              {0, reach.y0, reach.x0, reach.y1},
+                              {reach.x1, reach.y0, whole.x1, reach.y1}};
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(reach.x0, reach.y0, reach.x1 - reach.x0, reach.y1 - reach.y0);
+  drawLit(it, near.data(), kept);
+  for (const PixelRect& band : bands) {
+    if (band.empty()) continue;
+    glScissor(band.x0, band.y0, band.x1 - band.x0, band.y1 - band.y0);
+    drawLit(it, near.data(), 0);
+  }
+  glDisable(GL_SCISSOR_TEST);
+}
+
+// One lit draw of the item with these local lights (the nearest first).
+void GlRenderer::Impl::drawLit(const DrawItem& it, const LocalLight* const* near, int count) {
+  const Material& mat = *it.material;
+  const int directionalCount = static_cast<int>(std::min<size_t>(directional.size(), gl::kMaxDirectionalLights));
+  // Local lights take the variant with the fewest slots that hold them, unused ones empty (no
+  // range): three slot counts keep the driver's compiles (and hitches) few.
+  const int localVariant = count == 0 ? 0 : count <= kLocalSlotCounts[1] ? 1 : 2;
+  const int slots = kLocalSlotCounts[localVariant];
+  MeshProgram& program = litProgram(shadowActive && it.receives, it.flat, fog, directionalCount, localVariant);
+  use(program);
+  if (program.shadow) ++stats->shadowLookups;
+  // The material's smoothness as a Blinn-Phong exponent and highlight strength.
+  const float smooth = clamp01(mat.smoothness);
+  glUniform1f(program.shininess, std::exp2(1.0f + 10.0f * smooth));
+  glUniform1f(program.specular, smooth * smooth);
+  glUniformMatrix3fv(program.normalMatrix, 1, GL_FALSE, it.normalMatrix.data());
+  float pos[3 * gl::kMaxLocalLights] = {}, col[3 * gl::kMaxLocalLights] = {}, range[gl::kMaxLocalLights] = {},
+                spot[4 * gl::kMaxLocalLights] = {};
+  for (int i = 0; i < count; ++i) {
+    const LocalLight& l = *near[i];
+    pos[3 * i] = l.position.x, pos[3 * i + 1] = l.position.y, pos[3 * i + 2] = l.position.z;
+    col[3 * i] = l.color.r, col[3 * i + 1] = l.color.g, col[3 * i + 2] = l.color.b;
+    range[i] = l.range;
+    spot[4 * i] = l.direction.x, spot[4 * i + 1] = l.direction.y, spot[4 * i + 2] = l.direction.z;
+    spot[4 * i + 3] = l.cosHalf;
+  }
+  if (slots > 0) {
+    glUniform3fv(program.localPosition, slots, pos);
+    glUniform3fv(program.localColor, slots, col);
+    glUniform1fv(program.localRange, slots, range);
+    glUniform4fv(program.localSpot, slots, spot);
+  }
+  submit(it, program);
+}
+
+// The item's own uniforms, texture and mesh, and the draw.
+void GlRenderer::Impl::submit(const DrawItem& it, const MeshProgram& p) {
+  const Material& mat = *it.material;
   glUniformMatrix4fv(p.model, 1, GL_FALSE, it.model.m);
   glUniform4f(p.uvTransform, mat.mainTextureScale.x, mat.mainTextureScale.y, mat.mainTextureOffset.x,
               mat.mainTextureOffset.y);
   glUniform4f(p.color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
   glUniform3f(p.emission, mat.emission.r, mat.emission.g, mat.emission.b);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, textureFor(mat.mainTexture.get(), it.texture));
+  glBindTexture(GL_TEXTURE_2D, textureFor(mat.mainTexture.get(), it.texture, true));
   glFrontFace(it.mirrored ? GL_CCW : GL_CW);
   glBindVertexArray(it.mesh->vao.id());
   glDrawElements(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
@@ -739,6 +944,15 @@ void GlRenderer::Impl::drawParticles(const ParticleSystem& ps, const Camera& cam
     // A fast particle stretches along its motion as seen on screen.
     const Vec3 v = p.velocity - fwd * Vec3::dot(p.velocity, fwd);
     const float speed = v.magnitude();
+    // Only those the camera sees: weather fills a box round the camera, most of it out of view.
+    const float reach = h + speed * kStreakSeconds;
+    bool seen = true;
+    for (const auto& f : frustum)
+      if (f[0] * p.position.x + f[1] * p.position.y + f[2] * p.position.z + f[3] < -reach) {
+        seen = false;
+        break;
+      }
+    if (!seen) continue;
     if (speed * kStreakSeconds > p.size * 0.5f) {
       const Vec3 dir = v / speed;
       along = dir * (h + speed * kStreakSeconds * 0.5f);
@@ -760,7 +974,7 @@ void GlRenderer::Impl::drawParticles(const ParticleSystem& ps, const Camera& cam
   glUniformMatrix4fv(sprite.matrix, 1, GL_FALSE, cameraViewProj.m);
   glUniform1i(sprite.round, tex && tex->hasPixels() ? 0 : 1);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, textureFor(tex, mat ? &mat->mainTexture : nullptr));
+  glBindTexture(GL_TEXTURE_2D, textureFor(tex, mat ? &mat->mainTexture : nullptr, false));
   glBindSampler(0, clampSampler.id());
   glDisable(GL_CULL_FACE);
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_INT, nullptr);
@@ -820,8 +1034,17 @@ void GlRenderer::Impl::drawShadow(const Camera& cam) {
   for (int i = 0; i < lights && light < 0; ++i)
     if (directional[i]->shadows) light = i;
   if (light < 0) return;
+  // The box round every receiver in view: shadows fall nowhere else.
   bool receivers = false;
-  for (const SortEntry& e : opaque) receivers = receivers || items[e.index].receives;
+  Vec3 lo{}, hi{};
+  for (const SortEntry& e : opaque) {
+    const DrawItem& it = items[e.index];
+    if (!it.receives) continue;
+    const Vec3 a = it.center - it.halfSize, b = it.center + it.halfSize;
+    lo = receivers ? Vec3{std::min(lo.x, a.x), std::min(lo.y, a.y), std::min(lo.z, a.z)} : a;
+    hi = receivers ? Vec3{std::max(hi.x, b.x), std::max(hi.y, b.y), std::max(hi.z, b.z)} : b;
+    receivers = true;
+  }
   if (!receivers) return;
   const Vec3 d = directional[light]->direction().normalized();
   if (d.sqrMagnitude() < 0.5f) return;
@@ -851,8 +1074,21 @@ void GlRenderer::Impl::drawShadow(const Camera& cam) {
   float zNear = cz - radius;
   const float zFar = cz + radius;
 
-  // Casters the camera may show whose bounds reach the fitted box; ones nearer the light than
-  // the box pull its near side out so their shadows still fall in.
+  // Where a shadow can show: inside the camera's frustum with its far plane at the shadow's
+  // distance, and inside the receivers' box (so not under the ground, where the frustum goes on).
+  std::array<std::array<float, 4>, 12> where{};
+  std::copy(frustum.begin(), frustum.end(), where.begin());
+  const Vec3 fwd = cam.transform().forward();
+  where[5] = {-fwd.x, -fwd.y, -fwd.z, Vec3::dot(fwd, cam.transform().position()) + farZ};
+  where[6] = {1, 0, 0, -lo.x}, where[7] = {-1, 0, 0, hi.x};
+  where[8] = {0, 1, 0, -lo.y}, where[9] = {0, -1, 0, hi.y};
+  where[10] = {0, 0, 1, -lo.z}, where[11] = {0, 0, -1, hi.z};
+
+  // Casters the camera may show whose bounds reach the fitted box and whose shadow can show:
+  // some part of the caster's sphere swept along the light to the box's far side lies within
+  // a radius of every plane above at once (a caster beside or behind the view whose shadow
+  // falls away from it is left out). Ones nearer the light than the box pull its near side out
+  // so their shadows still fall in.
   casters.clear();
   for (size_t i = 0; i < items.size(); ++i) {
     const DrawItem& it = items[i];
@@ -861,6 +1097,20 @@ void GlRenderer::Impl::drawShadow(const Camera& cam) {
     const float z = Vec3::dot(d, it.center);
     const float reach = radius + it.radius;
     if (std::fabs(x) > reach || std::fabs(y) > reach || z - it.radius > zFar) continue;
+    // The stretch [t0, t1] of the sweep (metres along the light) within reach of every plane.
+    float t0 = 0, t1 = std::max(0.0f, zFar - z);
+    for (const auto& p : where) {
+      const float at = p[0] * it.center.x + p[1] * it.center.y + p[2] * it.center.z + p[3] + it.radius;
+      const float slope = p[0] * d.x + p[1] * d.y + p[2] * d.z;
+      if (slope > 1e-6f)
+        t0 = std::max(t0, -at / slope);
+      else if (slope < -1e-6f)
+        t1 = std::min(t1, -at / slope);
+      else if (at < 0)
+        t1 = -1;
+      if (t0 > t1) break;
+    }
+    if (t0 > t1) continue;
     zNear = std::min(zNear, z - it.radius);
     casters.push_back(static_cast<int>(i));
   }
@@ -920,20 +1170,21 @@ void GlRenderer::Impl::drawCamera(Engine& engine, const Camera& cam) {
   const Scene* scene = engine.activeScene() ? engine.activeScene() : &engine.persistentScene();
   const Color camAmbient = scene->ambientLight;
 
-  // Frustum planes straight from the clip matrix (rows 3 +- 0, 1, 2).
+  // Frustum planes straight from the clip matrix (rows 3 +- 0, 1, 2), normalised once so a
+  // sphere's test is a dot product per plane.
   const float* m = camViewProj.m;
-  std::array<std::array<float, 4>, 6> planes{};
   for (int i = 0; i < 3; ++i)
     for (int s = 0; s < 2; ++s) {
       const float sign = s == 0 ? 1.0f : -1.0f;
-      auto& p = planes[i * 2 + s];
+      auto& p = frustum[i * 2 + s];
       for (int c = 0; c < 4; ++c) p[c] = m[c * 4 + 3] + sign * m[c * 4 + i];
+      const float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+      if (len > 0)
+        for (float& x : p) x /= len;
     }
   auto visible = [&](const DrawItem& it) {
-    for (const auto& p : planes) {
-      const float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
-      if (p[0] * it.center.x + p[1] * it.center.y + p[2] * it.center.z + p[3] < -it.radius * len) return false;
-    }
+    for (const auto& p : frustum)
+      if (p[0] * it.center.x + p[1] * it.center.y + p[2] * it.center.z + p[3] < -it.radius) return false;
     return true;
   };
 
@@ -943,7 +1194,7 @@ void GlRenderer::Impl::drawCamera(Engine& engine, const Camera& cam) {
     const DrawItem& it = items[i];
     if (!(cam.cullingMask & (1 << (it.layer & 31))) || !visible(it)) continue;
     const float depth = Vec3::dot(it.center - camPos, fwd);
-    (blended(it.look) ? transparent : opaque).push_back({depth, static_cast<int>(i)});
+    (blended(it.look) ? transparent : opaque).push_back({depth, static_cast<int>(i), it.flat});
   }
   for (size_t i = 0; i < particles.size(); ++i) {
     const ParticleSystem& ps = *particles[i];
@@ -951,7 +1202,11 @@ void GlRenderer::Impl::drawCamera(Engine& engine, const Camera& cam) {
     transparent.push_back({Vec3::dot(ps.transform().position() - camPos, fwd), -1 - static_cast<int>(i)});
   }
   // Opaques front to back (hidden pixels fail the depth test early), blended ones back to front.
+  // The large planes (the ground and the lot's surface, most of the picture's pixels and its
+  // dearest ones) go after everything standing on them, whatever their middle's depth: the
+  // pixels the cars, hedges and houses hide are then never shaded.
   std::sort(opaque.begin(), opaque.end(), [](const SortEntry& a, const SortEntry& b) {
+    if (a.under != b.under) return b.under;
     return a.depth != b.depth ? a.depth < b.depth : a.index < b.index;
   });
   std::sort(transparent.begin(), transparent.end(), [](const SortEntry& a, const SortEntry& b) {
@@ -1071,7 +1326,7 @@ void GlRenderer::Impl::drawScreen(const DrawList2D& a, const DrawList2D& b, Vec2
   const Texture* runTexture = nullptr;
   auto flush = [&] {
     if (i == first) return;
-    glBindTexture(GL_TEXTURE_2D, textureFor(runTexture, nullptr));
+    glBindTexture(GL_TEXTURE_2D, textureFor(runTexture, nullptr, false));
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((i - first) * 6), GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(first * 6 * sizeof(uint32_t)));
     ++stats->drawCalls;

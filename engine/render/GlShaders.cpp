@@ -76,6 +76,9 @@ Program linkProgram(const char* name, const char* vertexBody, const char* fragme
 // Blinn-Phong highlight from each light, the exposure and the highlight roll-off, then the fog.
 // kLitCommon goes before both stages' bodies.
 const char* const kLitCommon = R"(
+// A plane lit only by directional lights needs no normal nor occlusion per fragment: the baked
+// occlusion goes into the light worked out per vertex.
+#define FOLDED (FLAT == 1 && LOCAL == 0)
 precision highp float;
 precision highp int;  // uniforms both stages declare must agree on it
 uniform vec3 uCameraPos;
@@ -113,9 +116,11 @@ uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform vec4 uUvTransform;  // xy scale, zw offset
 out vec3 vWorld;
-out vec3 vNormal;
 out vec2 vUv;
+#if !FOLDED
+out vec3 vNormal;
 out float vOcclusion;
+#endif
 #if SHADOW
 // World to shadow-map space (xy texture coordinates, z depth, both 0..1).
 uniform mat4 uShadowMatrix;
@@ -137,19 +142,24 @@ out vec3 vSunHighlight;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
+  vec3 normal = uNormalMatrix * aNormal;
   vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+#if !FOLDED
+  vNormal = normal;
   vOcclusion = aOcclusion;
+#endif
 #if SHADOW || FLAT
-  float len = length(vNormal);
-  vec3 n = len > 0.0 ? vNormal / len : vec3(0.0);
+  float len = length(normal);
+  vec3 n = len > 0.0 ? normal / len : vec3(0.0);
 #endif
 #if SHADOW
   float c = clamp(dot(n, uShadowToLight), 0.0, 1.0);
   vShadow = (uShadowMatrix * vec4(world.xyz + n * (uShadowNormalOffset * sqrt(1.0 - c * c)), 1.0)).xyz;
 #endif
 #if FLAT
+#if !FOLDED
   vNormal = n;
+#endif
   vec3 v = normalize(uCameraPos - world.xyz);
   vDiffuse = ambientFor(n);
   vHighlight = vec3(0.0);
@@ -167,6 +177,12 @@ void main() {
 #endif
     addLight(n, v, uDirectionalToLight[i], uDirectionalColor[i], vDiffuse, vHighlight);
   }
+#endif
+#if FOLDED
+  vDiffuse *= aOcclusion;
+#if SHADOW
+  vSunDiffuse *= aOcclusion;
+#endif
 #endif
 #endif
   gl_Position = uViewProj * world;
@@ -186,9 +202,11 @@ uniform float uLocalRange[LOCAL];
 uniform vec4 uLocalSpot[LOCAL];
 #endif
 in vec3 vWorld;
-in vec3 vNormal;
 in vec2 vUv;
+#if !FOLDED
+in vec3 vNormal;
 in float vOcclusion;
+#endif
 #if FLAT
 in vec3 vDiffuse;
 in vec3 vHighlight;
@@ -245,8 +263,11 @@ float sunlight() {
 
 void main() {
   vec4 albedo = uColor * texture(uTexture, vUv);
+#if !FOLDED
   albedo.rgb *= vOcclusion;
-#if FLAT
+#endif
+#if FOLDED
+#elif FLAT
   vec3 n = vNormal;  // one unit normal over the whole plane
 #else
   vec3 n = normalize(vNormal);

@@ -1,6 +1,7 @@
 #include "engine/render/Texture.h"
 
 #include <cmath>
+#include <stdexcept>
 
 namespace engine {
 
@@ -26,14 +27,49 @@ Texture::Texture(std::string n, int w, int h) : name(std::move(n)), width(w), he
   pixels.assign(static_cast<size_t>(w) * h * 4, 255);
 }
 
+std::shared_ptr<Texture> Texture::paintedOnNeed(std::string name, int width, int height, Painter paint) {
+  auto t = std::make_shared<Texture>();
+  t->name = std::move(name);
+  t->width = width;
+  t->height = height;
+  t->painter_ = std::move(paint);
+  return t;
+}
+
+void Texture::paint() const {
+  if (!painter_ || holdsPixels()) return;
+  auto& self = const_cast<Texture&>(*this);
+  painter_(self);
+  // A painter that fills another size than the texture's is a fault in its recipe.
+  if (!holdsPixels()) throw std::logic_error("texture " + name + " was painted at the wrong size");
+}
+
+const std::vector<uint8_t>& Texture::rgba() const {
+  paint();
+  return pixels;
+}
+
+void Texture::releasePixels() const {
+  if (!painter_) return;
+  auto& self = const_cast<Texture&>(*this);
+  std::vector<uint8_t>().swap(self.pixels);
+}
+
+void Texture::own() {
+  paint();
+  painter_ = nullptr;
+}
+
 Color Texture::pixel(int x, int y) const {
-  if (!hasPixels() || x < 0 || y < 0 || x >= width || y >= height) return {};
+  paint();
+  if (!holdsPixels() || x < 0 || y < 0 || x >= width || y >= height) return {};
   const uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
   return Color::fromBytes(p[0], p[1], p[2], p[3]);
 }
 
 void Texture::setPixel(int x, int y, Color c) {
-  if (!hasPixels() || x < 0 || y < 0 || x >= width || y >= height) return;
+  if (painter_) own();
+  if (!holdsPixels() || x < 0 || y < 0 || x >= width || y >= height) return;
   uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
   p[0] = toByte(c.r);
   p[1] = toByte(c.g);

@@ -1,6 +1,9 @@
 // Audio sources on the silent back end: delayed starts on scaled time, one-shots ending, loops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +36,25 @@ struct Rig {
     for (int i = 0; i < n; ++i) engine.tick(16'666'667);
   }
 };
+
+// A clip keeps 16-bit samples, written and read as floats in -1..1: a value keeps itself to
+// within one step, and one outside the range is clamped to its end rather than wrapping round.
+TEST(AudioClip, SamplesKeepTheirValueInSixteenBitsAndClampOutsideTheRange) {
+  struct Case {
+    float in;
+    int16_t pcm;
+  } cases[] = {{0, 0}, {0.5f, 16384}, {-0.5f, -16384}, {0.35f, 11468}, {1, 32767}, {-1, -32767}, {1.7f, 32767},
+               {-3, -32767}};
+  AudioClip clip;
+  clip.samples.resize(std::size(cases));
+  EXPECT_EQ(clip.samples[0].pcm, 0) << "a new sample is silence";
+  for (size_t i = 0; i < std::size(cases); ++i) clip.samples[i] = cases[i].in;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(clip.samples[i].pcm, cases[i].pcm) << cases[i].in;
+    const float back = clip.samples[i];
+    EXPECT_NEAR(back, std::clamp(cases[i].in, -1.0f, 1.0f), 1.0f / 32767) << cases[i].in;
+  }
+}
 
 TEST(AudioSource, OneShotEndsAfterItsClipAndALoopKeepsPlaying) {
   for (bool loop : {false, true}) {

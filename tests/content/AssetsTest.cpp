@@ -41,6 +41,9 @@ TEST(Assets, EveryRecipeMakesItsAssetOnceUnderItsName) {
   everyRecipeMakesOneAsset(a.textures, [](const std::string& n, const engine::Texture& t) {
     EXPECT_EQ(t.name, n);
     EXPECT_TRUE(t.hasPixels()) << n;
+    // A texture painted on need paints at the size it said (the renderer uploads that size).
+    EXPECT_NO_THROW(t.rgba()) << n;
+    EXPECT_TRUE(t.holdsPixels()) << n;
   });
   everyRecipeMakesOneAsset(a.sounds, [](const std::string& n, const engine::AudioClip& c) {
     EXPECT_EQ(c.name, n);

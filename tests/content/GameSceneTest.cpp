@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "ads/AdsManager.h"
 #include "ads/AppopenManager.h"
 #include "content/Game.h"
+#include "content/assets/Assets.h"
 #include "content/LevelLoader.h"
 #include "engine/adsdk/AdSdk.h"
 #include "engine/audio/AudioSystem.h"
@@ -18,6 +20,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Scrollbar.h"
@@ -277,11 +280,42 @@ TEST_F(GameScene, PauseResumeFailRestartSkipAndHomeThroughTheButtons) {
 // Surfaces that lie flat on the ground only receive the sun's shadow: drawn into the shadow map
 // they would fill it without darkening anything.
 TEST_F(GameScene, GroundSurfacesReceiveShadowsButDoNotCastThem) {
-  for (const char* path : {"Ground", "Garage/Floor", "levelGameobj0/Area_Finish_Model_1"}) {
+  for (const char* path : {"Lighting0/Grass", "Lighting1/Grass", "Lighting2/SnowCover", "Lighting3/WetGround",
+                           "Garage/Floor", "levelGameobj0/Area_Finish_Model_1"}) {
     const engine::MeshRenderer* r = obj(path).get<engine::MeshRenderer>();
     ASSERT_NE(r, nullptr) << path;
     EXPECT_FALSE(r->castShadows) << path;
     EXPECT_TRUE(r->receiveShadows) << path;
+  }
+}
+
+// The lot's surfaces and skies of every mode are in the scene from the start, but each is painted
+// only when it is first drawn: building the scene (no renderer here) paints none of them.
+TEST_F(GameScene, BuildingTheSceneLeavesEveryModesLotPicturesUnpainted) {
+  content::Assets& assets = content::Assets::of(e);
+  for (const char* name : {"LotAsphalt", "LotWet", "LotSnow", "SkyDay", "SkyNight", "SkySnow", "SkyRain"}) {
+    ASSERT_TRUE(assets.textures.made(name)) << name << " is asked for by the scene";
+    const engine::Texture& t = *assets.texture(name);
+    EXPECT_TRUE(t.hasPixels()) << name;
+    EXPECT_FALSE(t.holdsPixels()) << name << " painted before anything drew it";
+  }
+}
+
+// Each mode draws one surface over the whole ground (grass, snow, soaked grass): a second one
+// under it would cost the whole ground's pixels again for none that show.
+TEST_F(GameScene, EachModeDrawsOneSurfaceOverTheWholeGround) {
+  const auto ground = content::Assets::of(e).mesh("ground");
+  for (int mode = 0; mode < 4; ++mode) {
+    for (int i = 0; i < 4; ++i) gm().Lighting[i]->setActive(i == mode);
+    int drawn = 0;
+    std::function<void(engine::GameObject&)> walk = [&](engine::GameObject& o) {
+      if (!o.activeInHierarchy()) return;
+      const engine::MeshRenderer* r = o.get<engine::MeshRenderer>();
+      if (r && r->enabled() && r->mesh() == ground) ++drawn;
+      for (const auto& c : o.children()) walk(*c);
+    };
+    for (const auto& root : e.activeScene()->roots()) walk(*root);
+    EXPECT_EQ(drawn, 1) << "mode " << mode;
   }
 }
 

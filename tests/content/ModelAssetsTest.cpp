@@ -17,6 +17,7 @@
 #include "content/assets/Assets.h"
 #include "content/assets/CarModel.h"
 #include "content/assets/Model.h"
+#include "content/scenes/LotDressing.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Material.h"
@@ -189,7 +190,7 @@ TEST(ModelAssets, EveryObstacleModelFillsItsColliderInTheLayouts) {
   ASSERT_NE(root, nullptr);
   const Model& cone = *Assets::of(e).models.get("cone");
   std::map<std::string, int> checked;
-  std::set<const engine::Mesh*> bodies;
+  std::map<bool, std::set<const engine::Mesh*>> bodies;  // by whether the layout is a snow level
   std::vector<engine::GameObject*> stack{root};
   while (!stack.empty()) {
     engine::GameObject* o = stack.back();
@@ -211,7 +212,10 @@ TEST(ModelAssets, EveryObstacleModelFillsItsColliderInTheLayouts) {
     EXPECT_NEAR(drawn.max.y * s.y, hi.y * s.y, 0.03f);
     EXPECT_NEAR(drawn.min.z * s.z, lo.z * s.z, 0.03f);
     EXPECT_NEAR(drawn.max.z * s.z, hi.z * s.z, 0.03f);
-    if (kind == "ParkedCar") bodies.insert(o->get<engine::MeshRenderer>()->mesh().get());
+    if (kind == "ParkedCar") {
+      const int index = std::stoi(o->parent()->name().substr(std::string("levelGameobj").size()));
+      bodies[layoutMode(index) == 2].insert(o->get<engine::MeshRenderer>()->mesh().get());
+    }
     if (kind == "Cone") {
       EXPECT_EQ(o->get<engine::MeshRenderer>()->mesh(), cone.parts[0].mesh);
     }
@@ -221,7 +225,132 @@ TEST(ModelAssets, EveryObstacleModelFillsItsColliderInTheLayouts) {
   EXPECT_GT(checked["ParkedCar"], 100);
   EXPECT_GT(checked["Cone"], 10);
   EXPECT_GT(checked["Barrier"], 10);
-  EXPECT_EQ(bodies.size(), kParkedBodies.size()) << "every body type is parked somewhere";
+  EXPECT_EQ(bodies[false].size(), kParkedBodies.size()) << "every body type is parked somewhere";
+  EXPECT_EQ(bodies[true].size(), kParkedBodies.size()) << "every body type is parked somewhere under snow";
+}
+
+// A snow variant is its plain model with the faces that look up turned to snow: the same
+// triangles in the same box (so it still fills the collider), one "Snow" part more at most, and
+// that part lies on top.
+TEST(ModelAssets, ASnowVariantIsItsModelWithSnowOnTheFacesThatLookUp) {
+  if (!modelsSupported()) GTEST_SKIP() << "this build reads no model files";
+  Assets room;
+  int variants = 0;
+  for (const ModelFile& f : builtInModelFiles()) {
+    const std::string name = f.name;
+    if (name.size() < 5 || name.compare(name.size() - 5, 5, "_snow") != 0) continue;
+    ++variants;
+    SCOPED_TRACE(name);
+    const std::string base = name.substr(0, name.size() - 5);
+    ASSERT_TRUE(room.models.has(base)) << "a snow variant of no model";
+    const Model& snowy = *room.models.get(name);
+    const Model& plain = *room.models.get(base);
+    EXPECT_EQ(snowy.triangleCount(), plain.triangleCount());
+    EXPECT_LE(snowy.parts.size(), plain.parts.size() + 1);
+    const engine::Bounds a = snowy.bounds(), b = plain.bounds();
+    EXPECT_NEAR(engine::Vec3::distance(a.min, b.min), 0.0f, 1e-5f);
+    EXPECT_NEAR(engine::Vec3::distance(a.max, b.max), 0.0f, 1e-5f);
+    const Model::Part* snow = nullptr;
+    for (const Model::Part& p : snowy.parts)
+      if (p.material->name == "Snow") snow = &p;
+    ASSERT_NE(snow, nullptr);
+    EXPECT_GT(snow->material->color.r, 0.85f);
+    // Area-weighted, the snow's faces look up, and it spreads over most of the model's plan.
+    const engine::Mesh& m = *snow->mesh;
+    float area = 0, up = 0;
+    for (size_t t = 0; t < m.indices.size(); t += 3) {
+      const engine::Vec3 n = engine::Vec3::cross(m.positions[m.indices[t + 1]] - m.positions[m.indices[t]],
+                                                 m.positions[m.indices[t + 2]] - m.positions[m.indices[t]]);
+      area += n.magnitude();
+      up += n.y;
+    }
+    ASSERT_GT(area, 0.0f);
+    EXPECT_GT(up / area, 0.6f);
+    const engine::Bounds s = m.bounds();
+    EXPECT_GT((s.max.x - s.min.x) * (s.max.z - s.min.z), 0.4f * (b.max.x - b.min.x) * (b.max.z - b.min.z));
+  }
+  EXPECT_GE(variants, 1);
+}
+
+// A snow level shows its trees, bushes and parked cars under snow; the other modes' never.
+TEST(ModelAssets, OnlyTheSnowLevelsShowTheSnowVariants) {
+  if (!modelsSupported()) GTEST_SKIP() << "this build reads no model files";
+  engine::Engine e;
+  e.log().setEcho(false);
+  engine::GameObject* root = nullptr;
+  e.registerScene(1, "menue", [&](engine::Scene& s) {
+    root = &s.create("Levels");
+    ASSERT_TRUE(buildGameLayouts(*root).ok());
+  });
+  e.loadSceneNow(1);
+  ASSERT_NE(root, nullptr);
+  std::map<std::string, std::map<bool, int>> seen;  // kind: snow level or not: objects
+  for (auto& layout : root->children()) {
+    const int index = std::stoi(layout->name().substr(std::string("levelGameobj").size()));
+    const bool snowLevel = layoutMode(index) == 2;
+    for (auto& o : layout->children()) {
+      std::string kind;
+      for (const char* k : {"ParkedCar", "Tree", "Bush"})
+        if (o->name().rfind(k, 0) == 0) kind = k;
+      if (kind.empty()) continue;
+      std::vector<engine::MeshRenderer*> renderers;
+      o->getAllInChildren(renderers);
+      bool snowed = false;
+      for (engine::MeshRenderer* r : renderers) snowed = snowed || r->material()->name == "Snow";
+      EXPECT_EQ(snowed, snowLevel) << o->name() << " of " << layout->name();
+      ++seen[kind][snowLevel];
+    }
+  }
+  // (The snow levels happen to plant no bushes.)
+  for (const char* k : {"ParkedCar", "Tree", "Bush"}) EXPECT_GT(seen[k][false], 0) << k;
+  for (const char* k : {"ParkedCar", "Tree"}) EXPECT_GT(seen[k][true], 0) << k;
+}
+
+// At night a parked car's head and tail lamps glow faintly (their lens slots with an emission, no
+// light of their own); by day, and every other part at any time, keep the file's materials.
+TEST(ModelAssets, AtNightTheParkedCarsLampsGlowFaintly) {
+  if (!modelsSupported()) GTEST_SKIP() << "this build reads no model files";
+  engine::Engine e;
+  e.log().setEcho(false);
+  engine::GameObject* root = nullptr;
+  e.registerScene(1, "menue", [&](engine::Scene& s) { root = &s.create("Levels"); });
+  e.loadSceneNow(1);
+  ASSERT_NE(root, nullptr);
+  struct Case {
+    int index;
+    bool glows;
+  } cases[] = {{0, false}, {100, true}, {140, false}, {180, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.index);
+    LevelLayout l;
+    l.index = k.index;
+    l.start = {0, -10, 0};
+    l.bay = {{0, 10, 0}, 3, 5.6f};
+    for (int i = 0; i < 4; ++i)
+      l.obstacles.push_back({ObstacleKind::ParkedCar, {{4.0f * static_cast<float>(i), 10, 0}, 1.8f, i % 2 ? 4.5f : 4.0f}});
+    engine::GameObject& layout = buildLevelLayout(*root, l);
+    std::map<std::string, int> lenses;
+    for (int i = 0; i < 4; ++i) {
+      engine::GameObject* car = layout.findChild("ParkedCar" + std::to_string(i));
+      ASSERT_NE(car, nullptr);
+      std::vector<engine::MeshRenderer*> parts;
+      car->getAllInChildren(parts);
+      for (engine::MeshRenderer* r : parts) {
+        const engine::Material& m = *r->material();
+        const bool lens = m.name == "HeadLens" || m.name == "TailLens";
+        lenses[m.name] += lens ? 1 : 0;
+        const float glow = std::max({m.emission.r, m.emission.g, m.emission.b});
+        if (lens && k.glows) {
+          EXPECT_GT(glow, 0.3f) << m.name;
+          EXPECT_LT(glow, 0.8f) << m.name << ": a faint glow, not a lamp switched on";
+        } else {
+          EXPECT_EQ(glow, 0.0f) << m.name;
+        }
+      }
+    }
+    EXPECT_EQ(lenses["HeadLens"], 4) << "each car has its head lamps";
+    EXPECT_EQ(lenses["TailLens"], 4) << "each car has its tail lamps";
+  }
 }
 
 TEST(ModelAssets, LongFootprintsParkTheLongBodiesAndShortOnesTheShortBodies) {

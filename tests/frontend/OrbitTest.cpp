@@ -302,4 +302,33 @@ TEST_F(OrbitTest, ResetpositionZeroesTheAnglesOnly) {
   EXPECT_FLOAT_EQ(r.orbit->zoomTarget(), zoom);
 }
 
+// With rest angles set before the start, the camera starts there, over and round the car, and a
+// reset after a drag brings it back there rather than level behind.
+TEST_F(OrbitTest, TheCameraStartsAndResetsAtItsRestAngles) {
+  engine::Engine e;
+  e.setPrefs(std::make_unique<engine::MemoryPrefs>());
+  garageOrbit* orbit = nullptr;
+  engine::GameObject* pivot = nullptr;
+  e.registerScene(1, "t", [&](engine::Scene& s) {
+    pivot = &s.create("OrbitPivot");
+    engine::GameObject& c = pivot->createChild("Camreset");
+    orbit = &c.add<garageOrbit>();
+    orbit->target = &pivot->transform();
+    orbit->restYaw = 30;
+    orbit->restPitch = 15;
+  });
+  e.loadSceneNow(1);
+  e.tick(kFrame);
+  EXPECT_FLOAT_EQ(orbit->yaw(), 30.0f);
+  EXPECT_FLOAT_EQ(orbit->pitch(), 15.0f);
+  // Pitched down at the pivot: the camera is above it.
+  EXPECT_GT(orbit->transform().localPosition().y, 0.0f);
+  orbit->OnDrag(drag(10, 10));
+  for (int i = 0; i < 5; ++i) e.tick(kFrame);
+  ASSERT_NE(orbit->yaw(), 30.0f);
+  orbit->Resetposition();
+  EXPECT_FLOAT_EQ(orbit->yaw(), 30.0f);
+  EXPECT_FLOAT_EQ(orbit->pitch(), 15.0f);
+}
+
 }  // namespace

@@ -310,6 +310,70 @@ TEST(FollowCameraSight, AnObjectRoundTheCameraFadesOutEntirely) {
   EXPECT_TRUE(seesCar(l));
 }
 
+// Something tall beside the lens crosses the middle of the picture as a band even when it hides
+// none of the car: it fades out entirely. Low things as near, tall things out of the picture and
+// tall things farther off keep their look.
+TEST(FollowCameraSight, ATallObjectBesideTheLensFadesOutThoughItHidesNoneOfTheCar) {
+  struct Case {
+    const char* name;
+    Vec3 at, size;
+    bool fades;
+  } cases[] = {
+      {"a post beside the camera, ahead of it", {2, 0, -4.5f}, {0.2f, 6, 0.2f}, true},
+      {"a tree's crown beside the camera", {-2.5f, 2, -6}, {1.8f, 3, 1.8f}, true},
+      {"a post behind the camera", {2, 0, -10}, {0.2f, 6, 0.2f}, false},
+      {"a hedge as near", {2, 0, -4.5f}, {0.6f, 1.2f, 3}, false},
+      {"a post beside the car", {4, 0, 1}, {0.2f, 6, 0.2f}, false},
+  };
+  for (const Case& k : cases) {
+    CameraLevel l(FollowCamera::Chase);
+    l.hold(1, 0);
+    engine::GameObject& o = standingBox(l.s, k.name, k.at, k.size, false);
+    auto* r = o.get<engine::MeshRenderer>();
+    l.hold(1.5, 0);
+    ASSERT_NEAR(l.offset().z, -7.0f, 0.05f) << k.name;
+    const bool onSightLine = [&] {
+      float t0, t1;
+      std::vector<level::Occluders::Box> all;
+      level::Occluders::gather(l.s.engine, &l.s.player(), l.s.side.world.camera, all);
+      for (const auto& box : all)
+        if (box.renderer == r)
+          for (const Vec3& p : level::Occluders::sightPoints(l.car()))
+            if (level::Occluders::segmentHits(box, l.cam().position(), p, 0, t0, t1)) return true;
+      return false;
+    }();
+    EXPECT_FALSE(onSightLine) << k.name << " hides some of the car";
+    const float alpha = r->material()->color.a;
+    EXPECT_EQ(alpha < 0.02f, k.fades) << k.name << ": alpha " << alpha;
+    EXPECT_TRUE(alpha < 0.02f || alpha == 1.0f) << k.name << ": alpha " << alpha;
+  }
+}
+
+// A model shown in parts (a lamp: a low foot drawn on the object, the post on a child) fades as
+// one: the foot goes with the post though it is too low to be in the way itself; a low box of its
+// own beside it stays.
+TEST(FollowCameraSight, ThePartsOfAModelFadeTogether) {
+  CameraLevel l(FollowCamera::Chase);
+  l.hold(1, 0);
+  auto mat = engine::Material::create("standard");
+  engine::GameObject& foot = l.s.scene->create("LampFoot");
+  foot.transform().setPosition({2, 0.1f, -4.5f});
+  foot.add<engine::MeshRenderer>(std::make_shared<engine::Mesh>(engine::Mesh::box({0.5f, 0.2f, 0.5f})), mat);
+  engine::GameObject& post = foot.createChild("Part1");
+  post.transform().setLocalPosition({0, 3, 0});
+  post.add<engine::MeshRenderer>(std::make_shared<engine::Mesh>(engine::Mesh::box({0.2f, 6, 0.2f})), mat);
+  engine::GameObject& stone = standingBox(l.s, "Stone", {2.6f, 0, -4.5f}, {0.4f, 0.2f, 0.4f}, false, mat);
+  l.hold(1.5, 0);
+  EXPECT_LT(post.get<engine::MeshRenderer>()->material()->color.a, 0.02f);
+  EXPECT_LT(foot.get<engine::MeshRenderer>()->material()->color.a, 0.02f);
+  EXPECT_EQ(stone.get<engine::MeshRenderer>()->material(), mat);
+  // Away from the lens both come back to the shared material.
+  foot.transform().setPosition({12, 0.1f, 3});
+  l.hold(2, 0);
+  EXPECT_EQ(post.get<engine::MeshRenderer>()->material(), mat);
+  EXPECT_EQ(foot.get<engine::MeshRenderer>()->material(), mat);
+}
+
 TEST(FollowCameraSight, TheCameraIsPulledInRatherThanStandInsideAWall) {
   CameraLevel l(FollowCamera::Chase);
   l.hold(1, 0);

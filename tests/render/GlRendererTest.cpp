@@ -245,6 +245,10 @@ TEST_F(RenderTest, SunShadowFallsWhereTheGeometrySaysUnlessAFlagTurnsItOff) {
          caster.transform().setPosition({0, 21, -20});
        },
        true, 2},
+      // Out of the view, its shadow falling away from it (beside the view, beyond its far edge
+      // along the light): not drawn into the map.
+      {"box beside the view", [&] { caster.transform().setPosition({15, 1, 0}); }, false, 1},
+      {"box beyond the view along the light", [&] { caster.transform().setPosition({0, 1, 14}); }, false, 1},
       {"box does not cast", [&] { caster.get<engine::MeshRenderer>()->castShadows = false; }, false, 1},
       {"ground does not receive", [&] { ground.get<engine::MeshRenderer>()->receiveShadows = false; }, false, 2},
       {"light without shadows", [&] { light.shadows = false; }, false, 0},
@@ -503,6 +507,82 @@ TEST_F(RenderTest, ASpotLightsAWideSurfaceWhoseMiddleIsOutsideItsCone) {
   expectNear(at(frame(), kW / 2, kH / 2), {centre, centre, centre, 255}, 4, "under the spot");
 }
 
+// A large floor seen at a slant takes its local lights only in the rectangle of pixels their reach
+// cuts out of it (a lamp's disc, a headlight's cone, reach from behind the camera), and draws the
+// rest without them: every pixel matches the same floor lit everywhere with them (one tiny face
+// hidden under it, turned aside, makes it no plane, so it takes the lights over all of it).
+TEST_F(RenderTest, ALargeFloorTakesLocalLightsOnlyWhereTheyReachWithTheSamePicture) {
+  camera("Camera", {0, 3, -8}, Quat::euler(15, 0, 0));
+  auto mat = engine::Material::create("standard", Color::white());
+  mat->smoothness = 0;
+  Mesh plane = Mesh::plane(60, 60, 6);
+  GameObject& floor = meshObject("Floor", plane, {0, 0, 0}, mat);
+  Mesh notPlane = plane;
+  const auto base = static_cast<uint32_t>(notPlane.positions.size());
+  for (Vec3 p : {Vec3{0, -0.5f, 0}, Vec3{0, -0.51f, 0}, Vec3{0, -0.5f, 0.01f}}) {
+    notPlane.positions.push_back(p);
+    notPlane.normals.push_back(Vec3::right());
+    notPlane.uvs.push_back({0, 0});
+  }
+  notPlane.indices.insert(notPlane.indices.end(), {base, base + 1, base + 2});
+  GameObject& reference = meshObject("Reference", notPlane, {0, 0, 0}, mat);
+  scene().ambientLight = {0.1f, 0.1f, 0.1f, 1};
+  struct Lamp {
+    Vec3 at;
+    Vec3 euler;
+    engine::Light::Type type;
+    float range, angle;
+  };
+  const Lamp point{{0, 1.5f, 2}, {}, engine::Light::Type::Point, 4, 0};
+  const Lamp headlight{{0, 0.8f, -4}, {8, 0, 0}, engine::Light::Type::Spot, 12, 55};
+  struct Case {
+    const char* name;
+    std::vector<Lamp> lamps;
+    bool cut;  // drawn in a rectangle and bands round it
+    bool lit;  // some of the floor is lit
+  } cases[] = {
+      {"a lamp's disc", {point}, true, true},
+      {"a headlight's cone", {headlight}, true, true},
+      {"a lamp and a headlight", {point, headlight}, true, true},
+      {"a spot behind the camera", {{{0, 2, -12}, {20, 0, 0}, engine::Light::Type::Spot, 14, 50}}, true, true},
+      {"a lamp off to the side", {{{9, 1, 4}, {}, engine::Light::Type::Point, 6, 0}}, true, true},
+      {"a lamp under the floor", {{{0, -1, 2}, {}, engine::Light::Type::Point, 4, 0}}, false, false},
+      {"a spot over the floor pointing up", {{{0, 1, 2}, {-90, 0, 0}, engine::Light::Type::Spot, 6, 40}}, false, false},
+  };
+  for (const Case& k : cases) {
+    std::vector<GameObject*> made;
+    for (const Lamp& l : k.lamps) {
+      GameObject& o = engine_->createObject("Lamp");
+      o.transform().setPositionAndRotation(l.at, Quat::euler(l.euler.x, l.euler.y, l.euler.z));
+      auto& light = o.add<engine::Light>();
+      light.type = l.type;
+      light.range = l.range;
+      light.spotAngle = l.angle;
+      made.push_back(&o);
+    }
+    floor.setActive(false);
+    reference.setActive(true);
+    const auto want = frame();
+    floor.setActive(true);
+    reference.setActive(false);
+    const auto got = frame();
+    const long long cutPixels = renderer_->lastFrameStats().localLitPlanePixels;
+    int off = 0, lit = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const Rgba a = at(got, x, y), b = at(want, x, y);
+        off += std::abs(a.r - b.r) > 2 || std::abs(a.g - b.g) > 2 || std::abs(a.b - b.b) > 2;
+        lit += b.r > 40;
+      }
+    EXPECT_EQ(off, 0) << k.name << ": pixels unlike the floor lit everywhere";
+    EXPECT_EQ(lit > 0, k.lit) << k.name << ": " << lit << " pixels lit";
+    EXPECT_EQ(cutPixels > 0, k.cut) << k.name << ": " << cutPixels << " pixels in the lights' rectangle";
+    EXPECT_LT(cutPixels, kW * kH * 9 / 10) << k.name;
+    for (GameObject* o : made) engine_->destroy(*o);
+    engine_->tick(0);
+  }
+}
+
 // Only draws that receive a shadow look the shadow map up; everything else runs without it.
 TEST_F(RenderTest, ShadowLookupsRunOnlyInDrawsThatReceiveAShadow) {
   camera("Camera", {0, 12, 1}, Quat::euler(90, 0, 0));
@@ -683,6 +763,46 @@ TEST_F(RenderTest, TransparentSurfacesBlendOverWhatIsBehindThem) {
   expectNear(at(px, kW / 2, kH / 2), {grey(r), grey(g), grey(b), 255}, 3, "two panes back to front");
 }
 
+// A blended surface faded to no opacity (the chase camera's occluder fade at its end) is not
+// drawn at all: the picture is the same, and the draw and its pixels are saved.
+TEST_F(RenderTest, BlendedSurfacesAtNoOpacityAreNotDrawn) {
+  camera();
+  box("Behind", {0, 0, 8}, Color::red());
+  const auto alone = frame();
+  const int draws = renderer_->lastFrameStats().drawCalls;
+  for (const char* shader : {"transparent", "particle"}) {
+    auto faded = engine::Material::create(shader, {0, 1, 0, 0});
+    GameObject& pane = meshObject("Pane", Mesh::quad(6, 6), {0, 0, 3}, faded);
+    auto px = frame();
+    EXPECT_EQ(renderer_->lastFrameStats().drawCalls, draws) << shader;
+    expectNear(at(px, kW / 2, kH / 2), at(alone, kW / 2, kH / 2), 0, shader);
+    faded->color.a = 0.5f;  // a little opacity and it draws again
+    px = frame();
+    EXPECT_EQ(renderer_->lastFrameStats().drawCalls, draws + 1) << shader;
+    EXPECT_LT(at(px, kW / 2, kH / 2).r, 200) << shader;  // half the red box shows through
+    pane.setActive(false);
+  }
+}
+
+// The ground goes after what stands on it: a wall far down a plane whose middle is nearer the
+// camera hides part of the plane, and those pixels of the plane are never drawn (every pixel
+// passes the depth test once at most).
+TEST_F(RenderTest, LargePlanesDrawAfterWhatStandsOnThem) {
+  camera("Camera", {0, 2, 0}, Quat::euler(10, 0, 0));
+  meshObject("Ground", Mesh::plane(40, 40), {0, 0, 6}, engine::Material::create("standard", Color::white()));
+  box("Wall", {0, 10, 14}, Color::red(), "standard", {30, 20, 1});  // all the picture above the plane
+  GLuint query = 0;
+  glGenQueries(1, &query);
+  glBeginQuery(GL_SAMPLES_PASSED, query);
+  auto px = frame();
+  glEndQuery(GL_SAMPLES_PASSED);
+  GLuint samples = 0;
+  glGetQueryObjectuiv(query, GL_QUERY_RESULT, &samples);
+  glDeleteQueries(1, &query);
+  EXPECT_LE(samples, static_cast<GLuint>(kW * kH));
+  EXPECT_GT(at(px, kW / 2, kH / 2).r, 0) << "the wall is in the middle of the picture";
+}
+
 TEST_F(RenderTest, CamerasDrawInDepthOrderAndDepthOnlyDrawsOver) {
   // The overlay camera comes first in the scene but has the higher depth.
   auto& over = camera("Over");
@@ -773,6 +893,24 @@ TEST_F(RenderTest, ParticlesDrawAsBlendedBillboardsFacingTheCamera) {
   px = frame();
   EXPECT_GT(at(px, kW / 2, kH / 2 + 3).r, 60) << "0.4 m along the streak";
   EXPECT_LT(at(px, kW / 2 + 3, kH / 2).r, 5) << "0.4 m across it";
+
+  // Only the particles in view are drawn (two triangles each); none in view, no draw at all.
+  ps.Clear();
+  ps.startSpeed = 0;
+  ps.Emit(1);  // ahead of the camera
+  frame();
+  const int withOne = renderer_->lastFrameStats().triangles;
+  const int draws = renderer_->lastFrameStats().drawCalls;
+  o.transform().setPosition({0, 0, -5});  // behind it
+  ps.Emit(1);
+  o.transform().setPosition({30, 0, 5});  // far to its right
+  ps.Emit(1);
+  frame();
+  EXPECT_EQ(renderer_->lastFrameStats().triangles, withOne) << "one of three in view";
+  ps.Clear();
+  ps.Emit(2);
+  frame();
+  EXPECT_EQ(renderer_->lastFrameStats().drawCalls, draws - 1) << "none in view";
 }
 
 TEST_F(RenderTest, ScreenQuadsLandOnTheirPixelsFromTheBottomLeft) {
@@ -869,6 +1007,44 @@ TEST_F(RenderTest, ScreenTexturesDropTheirGpuCopyOnceNoLongerDrawn) {
   EXPECT_EQ(renderer_->lastFrameStats().texturesResident, 0);
 }
 
+// The width of mip level 1 of the GL texture whose level 0 is size x size (there is one such
+// here), or -1 when none is.
+int mipOneWidthOfTheTextureSized(int size) {
+  GLint bound = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  int found = -1;
+  for (GLuint id = 1; id < 4096 && found < 0; ++id) {
+    if (!glIsTexture(id)) continue;
+    glBindTexture(GL_TEXTURE_2D, id);
+    GLint w = 0, h = 0, w1 = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+    if (w != size || h != size) continue;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &w1);
+    found = w1;
+  }
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+  return found;
+}
+
+TEST_F(RenderTest, OnlyATextureDrawnOnASurfaceGetsMipLevels) {
+  // Screen quads sample level 0 only: a mip chain would be driver memory for nothing.
+  camera();
+  auto badge = engine::Texture::solid("badge", Color::red(), 24);
+  renderer_->overlay().rect({0, 0}, {8, 8}, Color::white(), badge.get());
+  auto px = frame();
+  EXPECT_EQ(mipOneWidthOfTheTextureSized(24), 0) << "on screen only: level 0 alone";
+  expectNear(at(px, 4, 4), {255, 0, 0, 255}, 2, "the badge");
+  // The same texture on a surface far enough away to sample its smaller levels.
+  auto mat = engine::Material::create("unlit", Color::white());
+  mat->mainTexture = badge;
+  meshObject("Card", Mesh::quad(4, 4), {0, 0, 4}, mat);
+  renderer_->overlay().rect({0, 0}, {8, 8}, Color::white(), badge.get());
+  px = frame();
+  EXPECT_EQ(mipOneWidthOfTheTextureSized(24), 12) << "drawn on a surface: its mip chain is made";
+  expectNear(at(px, kW / 2, kH / 2), {255, 0, 0, 255}, 2, "the card");
+}
+
 TEST_F(RenderTest, EditedMeshesAndTexturesUploadAgainAndFreedOnesLeaveTheGpu) {
   camera();
   auto tex = engine::Texture::solid("paint", Color::red());
@@ -907,6 +1083,30 @@ TEST_F(RenderTest, EditedMeshesAndTexturesUploadAgainAndFreedOnesLeaveTheGpu) {
   frame();
   EXPECT_EQ(s.meshesResident, 0);
   EXPECT_EQ(s.texturesResident, 0);
+}
+
+TEST_F(RenderTest, ATexturePaintedOnNeedIsPaintedAtItsFirstUploadAndLetGoAfter) {
+  camera();
+  int paints = 0;
+  auto tex = engine::Texture::paintedOnNeed("halves", 8, 1, [&paints](engine::Texture& t) {
+    ++paints;
+    engine::Texture eager("halves", 8, 1);
+    for (int x = 0; x < 8; ++x) eager.setPixel(x, 0, x < 4 ? Color::red() : Color::green());
+    t.pixels = eager.pixels;
+  });
+  auto mat = engine::Material::create("unlit", Color::white());
+  mat->mainTexture = tex;
+  meshObject("Card", Mesh::quad(4, 4), {0, 0, 4}, mat);
+  EXPECT_EQ(paints, 0) << "nothing painted before it is drawn";
+  auto px = frame();
+  EXPECT_EQ(paints, 1);
+  expectNear(at(px, kW / 2 - 8, kH / 2), {255, 0, 0, 255}, 2, "left texel");
+  expectNear(at(px, kW / 2 + 8, kH / 2), {0, 255, 0, 255}, 2, "right texel");
+  EXPECT_FALSE(tex->holdsPixels()) << "the driver's copy is the only one";
+  for (int i = 0; i < 3; ++i) px = frame();
+  EXPECT_EQ(paints, 1) << "later frames draw the uploaded copy";
+  EXPECT_EQ(renderer_->lastFrameStats().textureUploads, 0);
+  expectNear(at(px, kW / 2 - 8, kH / 2), {255, 0, 0, 255}, 2, "left texel, later");
 }
 
 // The renderer's shaders stay inside OpenGL ES 3.0 (WebGL 2 in a browser, where a shader that

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
+#include <vector>
 
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -71,6 +73,40 @@ TEST(RenderTexture, ProceduralTexturesHavePixels) {
   EXPECT_NE(n1->pixels, n3->pixels);
   EXPECT_EQ(engine::Texture::tread("t", 32, 4, engine::Color::black(), engine::Color::white())->pixels.size(),
             32u * 32u * 4u);
+}
+
+TEST(RenderTexture, APicturePaintedOnNeedPaintsWhenReadAndAgainAfterLettingGo) {
+  int paints = 0;
+  auto painter = [&paints](engine::Texture& t) {
+    ++paints;
+    t.pixels = engine::Texture::checker("c", 16, 4, engine::Color::white(), engine::Color::black())->pixels;
+  };
+  auto t = engine::Texture::paintedOnNeed("c", 16, 16, painter);
+  EXPECT_TRUE(t->hasPixels()) << "a picture, though not painted yet";
+  EXPECT_FALSE(t->holdsPixels());
+  EXPECT_EQ(paints, 0);
+  const std::vector<uint8_t> first = t->rgba();
+  EXPECT_EQ(paints, 1);
+  EXPECT_EQ(t->pixel(4, 0), engine::Color::black());
+  EXPECT_EQ(paints, 1) << "painted once while held";
+  t->releasePixels();
+  EXPECT_FALSE(t->holdsPixels());
+  EXPECT_EQ(t->pixel(4, 0), engine::Color::black()) << "read again after letting go";
+  EXPECT_EQ(t->rgba(), first);
+  EXPECT_EQ(paints, 2);
+
+  // A write makes the pixels the texture's own: letting go keeps them.
+  t->setPixel(0, 0, engine::Color::red());
+  t->releasePixels();
+  EXPECT_EQ(t->pixel(0, 0), engine::Color::red());
+  EXPECT_EQ(paints, 2);
+  // So does any texture with pixels of its own.
+  auto own = engine::Texture::solid("s", engine::Color::green());
+  own->releasePixels();
+  EXPECT_TRUE(own->holdsPixels());
+
+  auto wrong = engine::Texture::paintedOnNeed("w", 8, 8, [](engine::Texture& x) { x.pixels.assign(4, 0); });
+  EXPECT_THROW(wrong->rgba(), std::logic_error);
 }
 
 TEST(RenderMaterial, SharedMaterialsChangeTogetherAndOwnCopiesApart) {

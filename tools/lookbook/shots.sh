@@ -61,6 +61,8 @@ done
 # The paint and tyre tabs pick a priced item so the price line shows.
 printf 'tap BodyColorclick3\nrun 0.5\nexpect active BuyButton\n' >>"$dir/garage-paint.cps"
 printf 'tap TireColorclick3\nrun 0.5\nexpect active BuyButton\n' >>"$dir/garage-tyres.cps"
+# The decal tab puts a decal on the bonnet, where the garage's camera looks down on it.
+printf 'tap BodyDecalbtn2\nrun 0.5\n' >>"$dir/garage-decals.cps"
 
 shot levels "$menu
 tap Play1
