@@ -65,6 +65,8 @@ void BayArrow::update() {
   if (!inPlay || readInt(prefs(), keys::AidArrow) == 0) return show(false);
   if (!bay_ || !bay_->activeInHierarchy()) bay_ = bayInPlay(GameManager);
   if (!bay_) return show(false);
+  // Seen once, gone for the rest of the attempt: the picture need not be judged again.
+  if (seen_) return show(false);
   // Judged on the camera's settled picture only (not a glimpse while it swings round to a new
   // start), and the bay must stay in view a moment.
   // The arrow comes up only once the settled camera does not show the bay, so it never flashes
