@@ -133,6 +133,10 @@ key up Up
 key down Down
 run 1.2
 expect active panelGamePlay"
+# Snow on things: snow level 17 from the top, its parked cars white over roofs, bonnets and boots,
+# the trees white-topped, the houses' roofs and the hedges under snow.
+shot snow-on-things "pref set UnlockedLevelsnow 160
+$(level 3 snow 17 1)"
 shot fail "$(level 1 day 1 0)
 call Gamemanager Gamefail
 run 5
