@@ -161,12 +161,11 @@ void FollowCamera::updateFraming() {
   if (scratchRects_ != hudRects_ || screen.x != freeFor_.x || screen.y != freeFor_.y) {
     hudRects_ = scratchRects_;
     freeFor_ = screen;
-    free_ = freeRects(screen, hudRects_);
+    freeRects(screen, hudRects_, free_, freeScratch_);
   }
-  std::vector<engine::Vec3> pts;
-  if (!framedPoints(pts)) return;
+  if (!framedPoints(framedScratch_)) return;
   topPlace_ =
-      frameTop(pts, upDirection(), screen, cam->fieldOfView, free_, target->position().y, topMargin, topMinHeight)
+      frameTop(framedScratch_, upDirection(), screen, cam->fieldOfView, free_, target->position().y, topMargin, topMinHeight)
           .position;
   framed_ = true;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
@@ -104,13 +105,6 @@ void walkScene(engine::Engine& e, const engine::GameObject* car, const engine::G
     for (auto& root : s->roots()) walk(*root, car, camera, visit);
 }
 
-// Changes whenever the transform or one of its parents' transforms changes.
-uint64_t poseKey(const engine::Transform& t) {
-  uint64_t k = 0;
-  for (const engine::Transform* p = &t; p; p = p->parent()) k += uint64_t{p->version()} + 1;
-  return k;
-}
-
 }  // namespace
 
 std::array<Vec3, 5> Occluders::sightPoints(const engine::Transform& car) {
@@ -134,7 +128,7 @@ void Occluders::rebuild(engine::Engine& e, const engine::GameObject* car, const 
   tracked_.clear();
   walkScene(e, car, camera, [&](engine::MeshRenderer& r) {
     tracked_.push_back({&r, r.gameObject().get<engine::Collider>() != nullptr, false, false, nullptr, 0, nullptr, 0,
-                        {}, groupOf(r)});
+                        {}, groupOf(r), 0});
   });
   candidates_.reserve(tracked_.size());
   wayGroups_.reserve(tracked_.size());
@@ -147,6 +141,35 @@ void Occluders::rebuild(engine::Engine& e, const engine::GameObject* car, const 
     sparePool_.push_back(std::move(m));
   }
   sparePool_.reserve(sparePool_.size() + faded_.size());
+  // The tracked objects' transforms and all their parents once each, parents first, so that a
+  // frame works out every pose key in one pass instead of climbing from every object.
+  poses_.clear();
+  for (const Tracked& t : tracked_)
+    for (const engine::Transform* p = &t.renderer->gameObject().transform(); p; p = p->parent())
+      poses_.push_back({p, -1, 0, 0});
+  auto byTransform = [](const Pose& a, const Pose& b) {
+    return std::less<const engine::Transform*>{}(a.transform, b.transform);
+  };
+  std::sort(poses_.begin(), poses_.end(), byTransform);
+  poses_.erase(std::unique(poses_.begin(), poses_.end(),
+                           [](const Pose& a, const Pose& b) { return a.transform == b.transform; }),
+               poses_.end());
+  auto indexOf = [&](const engine::Transform* t) {
+    return static_cast<int>(std::lower_bound(poses_.begin(), poses_.end(), Pose{t, -1, 0, 0}, byTransform) -
+                            poses_.begin());
+  };
+  for (Pose& p : poses_) {
+    const engine::Transform* up = p.transform->parent();
+    p.parent = up ? indexOf(up) : -1;
+    for (; up; up = up->parent()) ++p.depth;
+  }
+  poseOrder_.resize(poses_.size());
+  for (size_t i = 0; i < poses_.size(); ++i) poseOrder_[i] = static_cast<int>(i);
+  std::sort(poseOrder_.begin(), poseOrder_.end(), [&](int a, int b) {
+    return poses_[static_cast<size_t>(a)].depth < poses_[static_cast<size_t>(b)].depth ||
+           (poses_[static_cast<size_t>(a)].depth == poses_[static_cast<size_t>(b)].depth && a < b);
+  });
+  for (Tracked& t : tracked_) t.pose = indexOf(&t.renderer->gameObject().transform());
   walkedVersion_ = e.hierarchyVersion();
   walkedEngine_ = &e;
   walkedCar_ = car;
@@ -159,6 +182,10 @@ void Occluders::refresh(engine::Engine& e, const engine::GameObject* car, const 
       walkedCamera_ != camera)
     rebuild(e, car, camera);
   candidates_.clear();
+  for (int i : poseOrder_) {
+    Pose& p = poses_[static_cast<size_t>(i)];
+    p.key = (p.parent >= 0 ? poses_[static_cast<size_t>(p.parent)].key : 0) + uint64_t{p.transform->version()} + 1;
+  }
   for (Tracked& t : tracked_) {
     engine::MeshRenderer& r = *t.renderer;
     const engine::Mesh* mesh = r.mesh().get();
@@ -169,7 +196,7 @@ void Occluders::refresh(engine::Engine& e, const engine::GameObject* car, const 
       t.drawn = drawsSolid(r);
     }
     if (!t.drawn) continue;
-    const uint64_t key = poseKey(r.gameObject().transform());
+    const uint64_t key = poses_[static_cast<size_t>(t.pose)].key;
     if (key != t.poseKey || mesh != t.mesh || mesh->version() != t.meshVersion) {
       t.poseKey = key;
       t.mesh = mesh;

@@ -128,6 +128,15 @@ class Occluders {
     uint32_t meshVersion;
     Box box;
     const engine::GameObject* group;  // as Box::group
+    int pose;                         // its transform in poses_
+  };
+  // A transform of a tracked object or of one of its parents, and its pose key this frame: its
+  // own and its parents' versions added up, so it changes whenever any of them moves.
+  struct Pose {
+    const engine::Transform* transform;
+    int parent;  // index in poses_, -1 for a root
+    int depth;
+    uint64_t key;
   };
   void rebuild(engine::Engine& e, const engine::GameObject* car, const engine::GameObject* camera);
   engine::Material& look(Faded& f);
@@ -137,6 +146,8 @@ class Occluders {
   std::vector<const Box*> candidates_;
   std::vector<Faded> faded_;
   std::vector<Tracked> tracked_;
+  std::vector<Pose> poses_;     // sorted by transform
+  std::vector<int> poseOrder_;  // poses_ parents first
   // The groups in the way this frame, and whether each holds the eye (room for every tracked one).
   std::vector<std::pair<const engine::GameObject*, bool>> wayGroups_;
   // Copies for shared materials while their objects are faded: at least one per tracked object,

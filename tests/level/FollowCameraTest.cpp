@@ -528,6 +528,48 @@ TEST(TopFraming, FreeAreasAreTheLargestRectanglesClearOfEveryWidget) {
   }
 }
 
+// On crowded screens (widgets overlapping, touching, off the edges, on a grid), every free area
+// lies on the screen clear of every widget, cannot be widened or raised by a pixel without
+// reaching under one, and is inside no other; the scratch form gives the same list every time.
+TEST(TopFraming, FreeAreasOfCrowdedScreensAreClearAndMaximal) {
+  using level::ScreenRect;
+  const engine::Vec2 screen{1280, 720};
+  level::FreeRectScratch scratch;
+  std::vector<ScreenRect> got;
+  uint32_t seed = 12345;
+  auto next = [&seed](float lo, float hi) {
+    seed = seed * 1664525u + 1013904223u;
+    return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+  };
+  for (int layout = 0; layout < 200; ++layout) {
+    std::vector<ScreenRect> hud;
+    for (int k = 0, n = layout % 24; k < n; ++k) {
+      float x = next(-100, 1380), y = next(-100, 820), w = next(20, 400), h = next(20, 200);
+      if (layout % 3 == 0) x = std::round(x / 80) * 80, y = std::round(y / 80) * 80, w = 160, h = 80;
+      hud.push_back({x, y, x + w, y + h});
+    }
+    SCOPED_TRACE(layout);
+    level::freeRects(screen, hud, got, scratch);
+    ASSERT_EQ(got, level::freeRects(screen, hud));
+    ASSERT_FALSE(got.empty() && hud.empty());
+    auto clear = [&](const ScreenRect& r) {
+      if (r.x0 < 0 || r.y0 < 0 || r.x1 > screen.x || r.y1 > screen.y) return false;
+      return std::none_of(hud.begin(), hud.end(), [&](const ScreenRect& w) { return w.overlaps(r); });
+    };
+    for (size_t i = 0; i < got.size(); ++i) {
+      const ScreenRect& r = got[i];
+      ASSERT_TRUE(clear(r)) << r.x0 << "," << r.y0 << " " << r.x1 << "," << r.y1;
+      for (const ScreenRect& bigger : {ScreenRect{r.x0 - 1, r.y0, r.x1, r.y1}, ScreenRect{r.x0, r.y0 - 1, r.x1, r.y1},
+                                       ScreenRect{r.x0, r.y0, r.x1 + 1, r.y1}, ScreenRect{r.x0, r.y0, r.x1, r.y1 + 1}})
+        ASSERT_FALSE(clear(bigger)) << r.x0 << "," << r.y0 << " " << r.x1 << "," << r.y1;
+      for (size_t j = 0; j < got.size(); ++j) {
+        const ScreenRect& o = got[j];
+        ASSERT_FALSE(j != i && o.x0 <= r.x0 && o.y0 <= r.y0 && o.x1 >= r.x1 && o.y1 >= r.y1) << i << " in " << j;
+      }
+    }
+  }
+}
+
 TEST(TopFraming, PointsLandInsideTheChosenAreaClearOfItsEdges) {
   // A 1280 x 720 screen whose free middle column is 540 px wide; points 30 m apart along +Z.
   const std::vector<level::ScreenRect> free = {{300, 0, 840, 600}, {0, 420, 1280, 600}};
