@@ -321,6 +321,16 @@ key up Up
 expect active Speedometer
 expect active SensorPanel
 expect active ClickPause"
+# The night lot as the car drives on past the first lamp: the lamps' pools and the glow round their
+# lanterns, lit windows on the houses, the parked cars' lamps, and the post that stood beside the
+# lens faded out of the picture.
+shot night-lamps "$(level 2 night 1 0)
+key down Up
+run 1.6
+key up Up
+run 0.6
+expect camera clear
+expect active panelGamePlay"
 # The level selection with stars earned on the first levels and the mode's total.
 shot level-select-stars "pref set UnlockedLevel 12
 pref set stars0 3
