@@ -2,11 +2,13 @@
 // (the car driving circles on day level 1) with the 219 inactive layouts in the scene and without
 // them, and in the falling snow and rain of those modes' first levels, and heap allocations per
 // frame of play; and the same with a tall object that shares its material moved into the chase
-// camera's way and out again, so objects are faded and eased back while allocations are counted.
+// camera's way and out again, so objects are faded and eased back while allocations are counted;
+// and the weather's posing of its drops on its own.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -19,8 +21,10 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "level/FollowCamera.h"
 #include "level/Gamemanager.h"
+#include "level/Precipitation.h"
 
 namespace {
 
@@ -112,6 +116,40 @@ void BM_PlayFrame_Snow(benchmark::State& st) { playFrames(st, true, 3); }
 void BM_PlayFrame_Rain(benchmark::State& st) { playFrames(st, true, 4); }
 BENCHMARK(BM_PlayFrame_Snow)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 BENCHMARK(BM_PlayFrame_Rain)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+// The weather's own share of a frame: the game's snow or rain posing its whole pool round a
+// camera that follows a car driving across the lot (drops_drawn: how many of the pool are drawn).
+void weatherPose(benchmark::State& st, int type, const char* name) {
+  bench::SceneOptions o;
+  o.type = type;
+  auto e = bench::gameScene(o);
+  engine::GameObject* obj = e->find(name);
+  auto* w = obj ? obj->get<level::Precipitation>() : nullptr;
+  if (!w || !w->drawn) {
+    st.SkipWithError("no weather in the scene");
+    return;
+  }
+  double t = 100;
+  auto frame = [&] {
+    t += 1.0 / 60;
+    const engine::Vec3 car{static_cast<float>(std::fmod(t, 40.0)) - 20, 0.5f, 3};
+    w->pose(car + engine::Vec3{0, 4, -7}, car, true, t);
+  };
+  for (int i = 0; i < 10; ++i) frame();
+  const long before = AllocCounter::count.load();
+  long frames = 0;
+  for (auto _ : st) {
+    frame();
+    ++frames;
+  }
+  st.counters["allocs_per_frame"] =
+      static_cast<double>(AllocCounter::count.load() - before) / static_cast<double>(frames);
+  st.counters["drops_drawn"] = static_cast<double>(w->drawn->particles().size());
+}
+void BM_WeatherPose_Snow(benchmark::State& st) { weatherPose(st, 3, "Snow"); }
+void BM_WeatherPose_Rain(benchmark::State& st) { weatherPose(st, 4, "Rain"); }
+BENCHMARK(BM_WeatherPose_Snow)->Unit(benchmark::kMicrosecond)->Iterations(20000);
+BENCHMARK(BM_WeatherPose_Rain)->Unit(benchmark::kMicrosecond)->Iterations(20000);
 
 }  // namespace
 

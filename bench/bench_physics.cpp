@@ -8,6 +8,9 @@
 // level: game_ms, vehicle_ms, rays_ms (per simulated second), ratio_vs_vehicle, ratio_vs_rays, statics (colliders in
 // the level), heap allocations per frame and per physics step once warm (malloc included: Bullet allocates through it),
 // with the aids on the car live (sensors_on, recorder_on, occluder_candidates).
+// BM_FrameAllocations counts heap allocations per frame and per step in every mode and every view
+// of the camera (chase, top, near, and the chase swung round while reversing), the wheel turning
+// from lock to lock so the top view's framing works again as the HUD's wheel turns.
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -25,6 +28,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/ui/Scrollbar.h"
 #include "level/FollowCamera.h"
 #include "level/Gamemanager.h"
 #include "level/LevelRules.h"
@@ -243,6 +247,47 @@ void BM_SecondOfPlay(benchmark::State& st, int levelIndex) {
   st.counters["speed_kmh"] = kmh;
 }
 
+// Seconds of play from the mode's first start point in one view, steering from lock to lock.
+void BM_FrameAllocations(benchmark::State& st, int type, int view, bool reverse) {
+  bench::SceneOptions o;
+  o.type = type;
+  auto game = bench::gameScene(o);
+  auto& gm = *game->liveInstance<level::Gamemanager>();
+  auto* rig = game->liveInstance<level::FollowCamera>();
+  if (!rig || !rig->gear) {
+    st.SkipWithError("no camera rig or gear selector");
+    return;
+  }
+  rig->showView(view);
+  if (reverse) rig->gear->setValue(1.0f);
+  engine::Transform& car = gm.Player->transform();
+  const engine::Vec3 startAt = car.position();
+  const engine::Quat startTurn = car.rotation();
+  auto second = [&] {
+    car.setPositionAndRotation(startAt, startTurn);
+    gm.Player->get<engine::RigidBody>()->stop();
+    level::Gamemanager::Chance = 3;
+    for (int i = 0; i < 60; ++i) {
+      gm.EngineSound->RaceInput = 0.5f;
+      gm.EngineSound->SteerAngle = 200.0f * std::sin(static_cast<float>(i) * 0.1f);
+      game->tick(kFrame);
+    }
+  };
+  for (int i = 0; i < 3; ++i) second();  // warm
+  const long long before = AllocCounter::count.load();
+  const int64_t stepsBefore = game->time().fixedSteps;
+  long frames = 0;
+  for (auto _ : st) {
+    second();
+    frames += 60;
+  }
+  const double allocs = static_cast<double>(AllocCounter::count.load() - before);
+  const double steps = static_cast<double>(game->time().fixedSteps - stepsBefore);
+  st.counters["allocs_per_frame"] = allocs / static_cast<double>(frames);
+  st.counters["allocs_per_step"] = steps > 0 ? allocs / steps : 0;
+  st.counters["shown"] = static_cast<double>(rig->shown());  // 0 chase, 1 top, 2 near, 3 rear
+}
+
 // Day level 1 and the layout with the most colliders in each mode.
 std::vector<std::pair<std::string, int>> levelsMeasured() {
   bench::SceneOptions o;
@@ -274,6 +319,18 @@ int main(int argc, char** argv) {
         ->Iterations(15)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
+  const char* modes[] = {"", "day", "night", "snow", "rain"};
+  const struct {
+    const char* name;
+    int view;
+    bool reverse;
+  } views[] = {{"chase", 0, false}, {"top", 1, false}, {"near", 2, false}, {"rear", 0, true}, {"top_reverse", 1, true}};
+  for (int t = 1; t <= 4; ++t)
+    for (const auto& v : views)
+      benchmark::RegisterBenchmark((std::string("BM_FrameAllocations/") + modes[t] + "/" + v.name).c_str(),
+                                   [t, v](benchmark::State& st) { BM_FrameAllocations(st, t, v.view, v.reverse); })
+          ->Iterations(3)
+          ->Unit(benchmark::kMillisecond);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

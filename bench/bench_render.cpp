@@ -7,6 +7,7 @@
 // (frame / floor); frame_cpu_ms, floor_cpu_ms and cpu_ratio, the CPU time of every thread behind
 // each picture (the work, steadier than the wall clock on a loaded machine); draws, triangles,
 // shadow_draws (casters in the shadow pass), shadow_lookups (draws that read the shadow map),
+// local_lit_plane_pixels (pixels of large planes shaded with local lights),
 // uploads once warm, and heap allocations per picture: every malloc of every thread (the GL
 // driver's included) and, on their own, the program's operator new. BM_SceneReloads counts the
 // GPU copies held across scene loads.
@@ -148,6 +149,7 @@ void BM_InLevel(benchmark::State& st, int mode, bool shadows) {
   st.counters["triangles"] = stats.triangles;
   st.counters["shadow_draws"] = stats.shadowDrawCalls;
   st.counters["shadow_lookups"] = stats.shadowLookups;
+  st.counters["local_lit_plane_pixels"] = static_cast<double>(stats.localLitPlanePixels);
   st.counters["uploads_warm"] = static_cast<double>(uploads);
   st.counters["allocs_per_frame"] = frame.empty() ? 0 : static_cast<double>(allocs) / static_cast<double>(frame.size());
   st.counters["news_per_frame"] = frame.empty() ? 0 : static_cast<double>(news) / static_cast<double>(frame.size());

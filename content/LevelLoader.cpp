@@ -25,6 +25,8 @@ namespace {
 using engine::Color;
 using engine::Vec3;
 
+const std::vector<Model::Part> kNoParts;
+
 // What every layout shares, from the engine's assets room. Obstacles and markings each get their
 // own material, because the game recolours them one object at a time.
 // A model by file name; on a snow level its snow variant ("tree_snow"), where the room has one.
@@ -34,7 +36,7 @@ std::shared_ptr<const Model> modelFor(Assets& a, const std::string& name, bool s
 }
 
 struct Shared {
-  Shared(Assets& a, bool snow)
+  Shared(Assets& a, bool snow, bool night)
       : box(a.mesh("layout_box")),
         cone(a.mesh("layout_cone")),
         line(a.mesh("layout_line")),
@@ -62,6 +64,24 @@ struct Shared {
     // The barrier's one white part takes its red and white bands from the game.
     if (obstacleModel[static_cast<size_t>(ObstacleKind::Barrier)])
       obstacleLead[static_cast<size_t>(ObstacleKind::Barrier)] = a.texture("barrier_bands");
+    // At night the parked cars' head and tail lamps glow faintly (no light of their own): their
+    // lens slots, shared by the four bodies, with an emission.
+    if (night)
+      for (const auto& model : parkedModel)
+        for (const Model::Part& p : model ? model->parts : kNoParts) {
+          const bool head = p.material->name == "HeadLens", tail = p.material->name == "TailLens";
+          auto& glow = head ? headGlow : tailGlow;
+          if ((!head && !tail) || glow) continue;
+          glow = p.material->clone();
+          glow->emission = head ? Color{0.62f, 0.6f, 0.5f, 1} : Color{0.5f, 0.04f, 0.02f, 1};
+        }
+  }
+  // A part's material in this layout: a lens's night glow where there is one.
+  const std::shared_ptr<engine::Material>& partMaterial(const Model::Part& p) const {
+    const std::string& slot = p.material->name;
+    if (headGlow && slot == "HeadLens") return headGlow;
+    if (tailGlow && slot == "TailLens") return tailGlow;
+    return p.material;
   }
   // A touched obstacle turns red and back to white on its own renderer's colour, so the part an
   // obstacle model shows on the object itself keeps its colour in a texture under a white tint
@@ -84,6 +104,7 @@ struct Shared {
   std::array<std::shared_ptr<const Model>, kParkedBodies.size()> parkedModel;
   std::array<std::shared_ptr<const Model>, kObstacleKinds> obstacleModel;
   std::array<std::shared_ptr<engine::Texture>, kObstacleKinds> obstacleLead;
+  std::shared_ptr<engine::Material> headGlow, tailGlow;  // night only
 };
 
 constexpr const char* kObstacleObjectNames[kObstacleKinds] = {"Cone", "Barrier", "Wall", "ParkedCar", "Kerb"};
@@ -141,8 +162,9 @@ void buildBay(const Shared& sh, engine::GameObject& layout, const Bay& b) {
 }
 
 // Shows a model on an obstacle: its part of the slot `lead` (or its first part) on the object in
-// `own`, every other part on a child "Part1"... in the file's materials.
-void showObstacleModel(engine::GameObject& o, const Model& model, const char* lead,
+// `own`, every other part on a child "Part1"... in the file's materials (the lenses' in their
+// night glow at night).
+void showObstacleModel(const Shared& sh, engine::GameObject& o, const Model& model, const char* lead,
                        std::shared_ptr<engine::Material> own) {
   size_t first = 0;
   for (size_t i = 0; i < model.parts.size(); ++i)
@@ -155,11 +177,11 @@ void showObstacleModel(engine::GameObject& o, const Model& model, const char* le
   for (size_t i = 0; i < model.parts.size(); ++i) {
     if (i == first) continue;
     auto& r = o.createChild("Part" + std::to_string(++child))
-                  .add<engine::MeshRenderer>(model.parts[i].mesh, model.parts[i].material);
+                  .add<engine::MeshRenderer>(model.parts[i].mesh, sh.partMaterial(model.parts[i]));
     // Lamps and rims lie inside the body's and the tyres' outline, snow on its top: their shadow
     // adds nothing.
     const std::string& slot = model.parts[i].material->name;
-    r.castShadows = slot != "Chrome" && slot != "TailLens" && slot != "Snow";
+    r.castShadows = slot != "Chrome" && slot != "TailLens" && slot != "HeadLens" && slot != "Snow";
   }
 }
 
@@ -182,7 +204,7 @@ void buildObstacle(const Shared& sh, engine::GameObject& layout, const Obstacle&
         if (p.material->name == "Paint") paint = p.material->clone();
       paint->color = Color::white();
       paint->mainTexture = sh.carPaint[static_cast<size_t>(look.paint)];
-      showObstacleModel(o, *model, "Paint", std::move(paint));
+      showObstacleModel(sh, o, *model, "Paint", std::move(paint));
       return;
     }
     mat->mainTexture = sh.carPaint[static_cast<size_t>(n) % sh.carPaint.size()];
@@ -195,7 +217,7 @@ void buildObstacle(const Shared& sh, engine::GameObject& layout, const Obstacle&
     auto own = model->parts.front().material->clone();
     own->color = Color::white();
     own->mainTexture = sh.obstacleLead[static_cast<size_t>(k)];
-    showObstacleModel(o, *model, "", std::move(own));
+    showObstacleModel(sh, o, *model, "", std::move(own));
     return;
   }
   o.add<engine::MeshRenderer>(ob.kind == ObstacleKind::Cone ? sh.cone : sh.box, std::move(mat));
@@ -255,7 +277,7 @@ engine::GameObject& buildLevelLayout(engine::GameObject& parent, const LevelLayo
   layout.setActive(false);
   engine::GameObject& start = layout.createChild("Player_Position");
   place(start, l.start, kStartHeight);
-  const Shared sh(Assets::of(parent.engine()), layoutMode(l.index) == 2);
+  const Shared sh(Assets::of(parent.engine()), layoutMode(l.index) == 2, layoutMode(l.index) == 1);
   buildBay(sh, layout, l.bay);
   for (size_t i = 0; i < l.obstacles.size(); ++i) buildObstacle(sh, layout, l.obstacles[i], static_cast<int>(i));
   for (size_t i = 0; i < l.decor.size(); ++i) buildDecor(sh, layout, l.decor[i], static_cast<int>(i));

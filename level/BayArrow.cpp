@@ -20,18 +20,21 @@ bool BayArrow::bayInView() const {
   const auto* box = bay_->get<engine::BoxCollider>();
   const engine::Vec2 screen = engine().screenSize();
   if (!cam || !box || screen.x <= 0 || screen.y <= 0) return false;
-  if (Camera->hud)
-    hudRects(*Camera->hud, hud_);
-  else
-    hud_.clear();
+  // The corners on screen first: the HUD's widgets are walked only when all four are.
   const float hw = box->size.x * 0.5f, hl = box->size.z * 0.5f;
+  engine::Vec2 corners[4];
+  int n = 0;
   for (float sx : {-1.0f, 1.0f})
     for (float sz : {-1.0f, 1.0f}) {
       const Vec3 p = cam->worldToScreenPoint(bay_->transform().transformPoint({sx * hw, 0, sz * hl}));
       if (p.z <= 0 || p.x < 0 || p.y < 0 || p.x > screen.x || p.y > screen.y) return false;
-      for (const ScreenRect& r : hud_)
-        if (r.contains({p.x, p.y})) return false;
+      corners[n++] = {p.x, p.y};
     }
+  if (!Camera->hud) return true;
+  hudRects(*Camera->hud, hud_);
+  for (const engine::Vec2& c : corners)
+    for (const ScreenRect& r : hud_)
+      if (r.contains(c)) return false;
   return true;
 }
 
@@ -62,6 +65,8 @@ void BayArrow::update() {
   if (!inPlay || readInt(prefs(), keys::AidArrow) == 0) return show(false);
   if (!bay_ || !bay_->activeInHierarchy()) bay_ = bayInPlay(GameManager);
   if (!bay_) return show(false);
+  // Seen once, gone for the rest of the attempt: the picture need not be judged again.
+  if (seen_) return show(false);
   // Judged on the camera's settled picture only (not a glimpse while it swings round to a new
   // start), and the bay must stay in view a moment.
   // The arrow comes up only once the settled camera does not show the bay, so it never flashes

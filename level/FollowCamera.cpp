@@ -161,12 +161,11 @@ void FollowCamera::updateFraming() {
   if (scratchRects_ != hudRects_ || screen.x != freeFor_.x || screen.y != freeFor_.y) {
     hudRects_ = scratchRects_;
     freeFor_ = screen;
-    free_ = freeRects(screen, hudRects_);
+    freeRects(screen, hudRects_, free_, freeScratch_);
   }
-  std::vector<engine::Vec3> pts;
-  if (!framedPoints(pts)) return;
+  if (!framedPoints(framedScratch_)) return;
   topPlace_ =
-      frameTop(pts, upDirection(), screen, cam->fieldOfView, free_, target->position().y, topMargin, topMinHeight)
+      frameTop(framedScratch_, upDirection(), screen, cam->fieldOfView, free_, target->position().y, topMargin, topMinHeight)
           .position;
   framed_ = true;
 }
@@ -186,7 +185,12 @@ void FollowCamera::place(float dt, bool snap) {
   else
     pull_ += (allowed - pull_) * engine::clamp01(followRate * dt);
   transform().setPosition(from + arm * pull_);
-  occluders_.update(transform().position(), Occluders::sightPoints(*target), snap ? 1.0f : dt);
+  Occluders::Lens lens{transform().forward(), 1.0f};
+  if (const auto* cam = gameObject().get<engine::Camera>()) {
+    const float t = std::tan(cam->fieldOfView * 0.5f * engine::kDeg2Rad);
+    lens.cosHalfDiagonal = 1.0f / std::sqrt(1.0f + t * t * (1.0f + cam->aspect() * cam->aspect()));
+  }
+  occluders_.update(transform().position(), Occluders::sightPoints(*target), snap ? 1.0f : dt, lens);
 }
 
 // Looks at the car from where the rig is. The up hint is the world's up in the chase views and

@@ -134,6 +134,8 @@ class FollowCamera : public engine::Component {
   engine::GameObject* bay_ = nullptr;  // the bay of the layout in play ("Finish")
   std::vector<ScreenRect> hudRects_, scratchRects_, free_;
   std::vector<engine::adsdk::BannerRect> bannerScratch_;
+  FreeRectScratch freeScratch_;
+  std::vector<engine::Vec3> framedScratch_;  // the framed points, room kept from frame to frame
   engine::Vec2 freeFor_{};  // the screen size free_ was worked out for
   bool framed_ = false;
   engine::Vec3 topPlace_{};

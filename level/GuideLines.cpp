@@ -136,6 +136,7 @@ engine::Color GuideLines::colour() const {
 
 void GuideLines::onStart() {
   if (Car) body_ = Car->gameObject().get<engine::RigidBody>();
+  near_.reserve(64);  // more than ever stands along the tracks, so sweeping never allocates
   auto* r = lines ? lines->get<engine::MeshRenderer>() : nullptr;
   if (!r) {
     log().error("GuideLines: no lines object with a mesh renderer");
@@ -190,27 +191,50 @@ float GuideLines::sweep(const Frame& f, int dir, float kappa) {
   const Vec2 points[3] = {{-halfWidth, lead}, {0, lead}, {halfWidth, lead}};
   const Vec3 up{0, sweepHeight, 0};
   auto world = [&f, &up](Vec2 p) { return f.origin + up + f.right * p.x + f.forward * p.y; };
+  // The chords of the three swept tracks, and the box round them all.
+  std::array<std::array<Vec3, kSweepSegments + 1>, 3> chord;
+  Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+  for (size_t k = 0; k < 3; ++k)
+    for (int i = 0; i <= kSweepSegments; ++i) {
+      const float s = length * static_cast<float>(i) / kSweepSegments;
+      const Vec3 p = world(travelled(points[k], static_cast<float>(dir) * s, kappa));
+      chord[k][static_cast<size_t>(i)] = p;
+      lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+      hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+  // Most of the time nothing solid stands along the tracks: only chords that pass through the
+  // box of something solid are cast, which answers the same as casting them all.
+  const Vec3 pad{0.05f, 0.05f, 0.05f};
+  physics->solidBoundsIn(lo - pad, hi + pad, body_, near_);
+  if (near_.empty()) return length;
   float room = length;
-  for (const Vec2& b : points) {
-    Vec3 from = world(travelled(b, 0, kappa));
+  for (size_t k = 0; k < 3; ++k) {
     for (int i = 0; i < kSweepSegments; ++i) {
       const float s0 = length * static_cast<float>(i) / kSweepSegments;
       const float s1 = length * static_cast<float>(i + 1) / kSweepSegments;
       if (s0 >= room) break;
-      const Vec3 to = world(travelled(b, static_cast<float>(dir) * s1, kappa));
+      const Vec3 from = chord[k][static_cast<size_t>(i)], to = chord[k][static_cast<size_t>(i) + 1];
       const Vec3 d = to - from;
       const float seg = d.magnitude();
       if (seg < 1e-5f) break;
       const Vec3 u = d / seg;
       // From a hair behind, so an obstacle pressed against the bumper still counts.
       const float back = i == 0 ? 0.02f : 0.0f;
+      const Vec3 start = from - u * back;
+      const Vec3 rlo{std::min(start.x, to.x), std::min(start.y, to.y), std::min(start.z, to.z)};
+      const Vec3 rhi{std::max(start.x, to.x), std::max(start.y, to.y), std::max(start.z, to.z)};
+      bool maybe = false;
+      for (const auto& [blo, bhi] : near_)
+        if (rlo.x <= bhi.x && blo.x <= rhi.x && rlo.y <= bhi.y && blo.y <= rhi.y && rlo.z <= bhi.z && blo.z <= rhi.z) {
+          maybe = true;
+          break;
+        }
       engine::RaycastHit hit;
-      if (physics->raycast(from - u * back, u, seg + back, hit, body_)) {
+      if (maybe && physics->raycast(start, u, seg + back, hit, body_)) {
         const float along = std::max(0.0f, hit.distance - back) / seg;
         room = std::min(room, s0 + along * (s1 - s0));
         break;
       }
-      from = to;
     }
   }
   return std::max(0.0f, room);

@@ -9,6 +9,8 @@
 // rewritten in place every frame; off with "aidGuides" 0.
 #include <array>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -85,6 +87,7 @@ class GuideLines : public engine::Component {
   bool geometry_ = false;
   bool showing_ = false;
   float room_ = 0;
+  std::vector<std::pair<engine::Vec3, engine::Vec3>> near_;  // boxes of the solids along the tracks
 };
 
 }  // namespace level

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
@@ -59,6 +60,11 @@ struct Reach {
   }
 };
 
+const engine::GameObject* groupOf(const engine::MeshRenderer& r) {
+  const engine::Transform* parent = r.gameObject().transform().parent();
+  return parent && parent->gameObject().get<engine::MeshRenderer>() ? &parent->gameObject() : &r.gameObject();
+}
+
 // The object's box as it stands now, from its mesh's bounds; false when it is flat or lower than
 // the height that can be in the way.
 bool boxOf(engine::MeshRenderer& r, const engine::Bounds& b, bool solid, Occluders::Box& out) {
@@ -78,7 +84,8 @@ bool boxOf(engine::MeshRenderer& r, const engine::Bounds& b, bool solid, Occlude
          b.max,
          pos + rot * Vec3{c.x * scale.x, c.y * scale.y, c.z * scale.z},
          Vec3{half.x * scale.x, half.y * scale.y, half.z * scale.z}.magnitude(),
-         solid};
+         solid,
+         groupOf(r)};
   return true;
 }
 
@@ -96,13 +103,6 @@ template <class F>
 void walkScene(engine::Engine& e, const engine::GameObject* car, const engine::GameObject* camera, F&& visit) {
   if (engine::Scene* s = e.activeScene())
     for (auto& root : s->roots()) walk(*root, car, camera, visit);
-}
-
-// Changes whenever the transform or one of its parents' transforms changes.
-uint64_t poseKey(const engine::Transform& t) {
-  uint64_t k = 0;
-  for (const engine::Transform* p = &t; p; p = p->parent()) k += uint64_t{p->version()} + 1;
-  return k;
 }
 
 }  // namespace
@@ -127,10 +127,11 @@ void Occluders::gather(engine::Engine& e, const engine::GameObject* car, const e
 void Occluders::rebuild(engine::Engine& e, const engine::GameObject* car, const engine::GameObject* camera) {
   tracked_.clear();
   walkScene(e, car, camera, [&](engine::MeshRenderer& r) {
-    tracked_.push_back(
-        {&r, r.gameObject().get<engine::Collider>() != nullptr, false, false, nullptr, 0, nullptr, 0, {}});
+    tracked_.push_back({&r, r.gameObject().get<engine::Collider>() != nullptr, false, false, nullptr, 0, nullptr, 0,
+                        {}, groupOf(r), 0});
   });
   candidates_.reserve(tracked_.size());
+  wayGroups_.reserve(tracked_.size());
   faded_.reserve(tracked_.size() + faded_.size());
   while (sparePool_.size() < tracked_.size()) {
     auto m = std::make_shared<engine::Material>();
@@ -140,6 +141,35 @@ void Occluders::rebuild(engine::Engine& e, const engine::GameObject* car, const 
     sparePool_.push_back(std::move(m));
   }
   sparePool_.reserve(sparePool_.size() + faded_.size());
+  // The tracked objects' transforms and all their parents once each, parents first, so that a
+  // frame works out every pose key in one pass instead of climbing from every object.
+  poses_.clear();
+  for (const Tracked& t : tracked_)
+    for (const engine::Transform* p = &t.renderer->gameObject().transform(); p; p = p->parent())
+      poses_.push_back({p, -1, 0, 0});
+  auto byTransform = [](const Pose& a, const Pose& b) {
+    return std::less<const engine::Transform*>{}(a.transform, b.transform);
+  };
+  std::sort(poses_.begin(), poses_.end(), byTransform);
+  poses_.erase(std::unique(poses_.begin(), poses_.end(),
+                           [](const Pose& a, const Pose& b) { return a.transform == b.transform; }),
+               poses_.end());
+  auto indexOf = [&](const engine::Transform* t) {
+    return static_cast<int>(std::lower_bound(poses_.begin(), poses_.end(), Pose{t, -1, 0, 0}, byTransform) -
+                            poses_.begin());
+  };
+  for (Pose& p : poses_) {
+    const engine::Transform* up = p.transform->parent();
+    p.parent = up ? indexOf(up) : -1;
+    for (; up; up = up->parent()) ++p.depth;
+  }
+  poseOrder_.resize(poses_.size());
+  for (size_t i = 0; i < poses_.size(); ++i) poseOrder_[i] = static_cast<int>(i);
+  std::sort(poseOrder_.begin(), poseOrder_.end(), [&](int a, int b) {
+    return poses_[static_cast<size_t>(a)].depth < poses_[static_cast<size_t>(b)].depth ||
+           (poses_[static_cast<size_t>(a)].depth == poses_[static_cast<size_t>(b)].depth && a < b);
+  });
+  for (Tracked& t : tracked_) t.pose = indexOf(&t.renderer->gameObject().transform());
   walkedVersion_ = e.hierarchyVersion();
   walkedEngine_ = &e;
   walkedCar_ = car;
@@ -152,6 +182,10 @@ void Occluders::refresh(engine::Engine& e, const engine::GameObject* car, const 
       walkedCamera_ != camera)
     rebuild(e, car, camera);
   candidates_.clear();
+  for (int i : poseOrder_) {
+    Pose& p = poses_[static_cast<size_t>(i)];
+    p.key = (p.parent >= 0 ? poses_[static_cast<size_t>(p.parent)].key : 0) + uint64_t{p.transform->version()} + 1;
+  }
   for (Tracked& t : tracked_) {
     engine::MeshRenderer& r = *t.renderer;
     const engine::Mesh* mesh = r.mesh().get();
@@ -162,7 +196,7 @@ void Occluders::refresh(engine::Engine& e, const engine::GameObject* car, const 
       t.drawn = drawsSolid(r);
     }
     if (!t.drawn) continue;
-    const uint64_t key = poseKey(r.gameObject().transform());
+    const uint64_t key = poses_[static_cast<size_t>(t.pose)].key;
     if (key != t.poseKey || mesh != t.mesh || mesh->version() != t.meshVersion) {
       t.poseKey = key;
       t.mesh = mesh;
@@ -248,55 +282,63 @@ Vec3 Occluders::keepOutside(Vec3 from, Vec3 eye) const {
   return eye;
 }
 
-void Occluders::update(Vec3 eye, const std::array<Vec3, 5>& points, float dt) {
+bool Occluders::crossesNearLens(const Box& b, Vec3 eye, const Lens& lens) {
+  const Vec3 toBox = b.centre - eye;
+  const float dist = toBox.magnitude();
+  if (dist > kNearView + b.radius) return false;
+  float t0, t1;
+  if (!segmentHits(b, eye, eye, kNearView, t0, t1)) return false;
+  // In the picture: the box's sphere reaches into the cone of the lens's view.
+  if (dist > b.radius) {
+    const float cosView = std::clamp(lens.cosHalfDiagonal, -1.0f, 1.0f);
+    const float view = std::acos(cosView) + std::asin(std::min(1.0f, b.radius / dist));
+    if (view < engine::kPi && Vec3::dot(toBox, lens.forward) < dist * std::cos(view)) return false;
+  }
+  // Rises to the eye's height: the highest corner of its box.
+  const engine::Quat toWorld = b.toLocal.inverse();
+  float top = -INFINITY;
+  for (int k = 0; k < 8; ++k) {
+    const Vec3 c{(k & 1) ? b.max.x : b.min.x, (k & 2) ? b.max.y : b.min.y, (k & 4) ? b.max.z : b.min.z};
+    top = std::max(top, (b.position + toWorld * Vec3{c.x * b.scale.x, c.y * b.scale.y, c.z * b.scale.z}).y);
+  }
+  return top >= eye.y;
+}
+
+void Occluders::update(Vec3 eye, const std::array<Vec3, 5>& points, float dt, const Lens& lens) {
   for (Faded& f : faded_) f.inWay = f.holdsEye = false;
   const Reach reach(eye, points);
+  wayGroups_.clear();
   for (const Box* box : candidates_) {
     const Box& b = *box;
-    engine::MeshRenderer* r = b.renderer;
-    if (!reach.touches(b)) continue;
     bool inWay = false;
     float t0 = 1, t1, along = 0;
-    for (const Vec3& p : points)
-      if (segmentHits(b, eye, p, 0, t0, t1)) {
-        inWay = true;
-        along = t0 * (p - eye).magnitude();
-        break;
-      }
+    if (reach.touches(b))
+      for (const Vec3& p : points)
+        if (segmentHits(b, eye, p, 0, t0, t1)) {
+          inWay = true;
+          along = t0 * (p - eye).magnitude();
+          break;
+        }
+    // Round the lens or just in front of it, or beside it crossing the picture.
+    bool holdsEye = inWay && along < kNearEye;
+    if (!inWay) inWay = holdsEye = crossesNearLens(b, eye, lens);
     if (!inWay) continue;
-    const bool holdsEye = along < kNearEye;  // round the lens or just in front of it
-    auto it = std::find_if(faded_.begin(), faded_.end(), [r](const Faded& f) { return f.renderer == r; });
-    if (it != faded_.end()) {
-      // Back in the way while it was easing back: see-through again at once.
-      it->inWay = true;
-      it->holdsEye = holdsEye;
-      engine::Color& c = look(*it).color;
-      c.a = std::min(c.a, std::min(it->alpha, kFirstAlpha));
-      continue;
-    }
-    Faded f{r, nullptr, nullptr, {}, 1, true, holdsEye};
-    if (r->hasOwnMaterial()) {
-      f.shader = r->material()->shader;
-      f.alpha = r->material()->color.a;
-    } else {
-      // A shared material stays as it is for every other object; this one draws with a copy from
-      // the pool (made when the list of objects was made).
-      f.shared = r->material();
-      f.alpha = f.shared->color.a;
-      if (!sparePool_.empty()) {
-        f.spare = std::move(sparePool_.back());
-        sparePool_.pop_back();
-      } else {
-        f.spare = std::make_shared<engine::Material>();
-      }
-      *f.spare = *f.shared;
-      r->setMaterial(f.spare);
-    }
-    engine::Material& m = look(f);
-    m.shader = "transparent";
-    m.color.a = std::min(f.alpha, kFirstAlpha);
-    faded_.push_back(std::move(f));
+    auto g = std::find_if(wayGroups_.begin(), wayGroups_.end(), [&](const auto& w) { return w.first == b.group; });
+    if (g == wayGroups_.end())
+      wayGroups_.emplace_back(b.group, holdsEye);
+    else
+      g->second = g->second || holdsEye;
   }
+  // Every drawn part of a group in the way fades with it, the low ones too (a lamp's foot).
+  if (!wayGroups_.empty())
+    for (Tracked& t : tracked_) {
+      if (!t.drawn || !t.renderer->enabled() || !t.renderer->gameObject().activeInHierarchy()) continue;
+      for (const auto& [group, holdsEye] : wayGroups_)
+        if (group == t.group) {
+          fade(*t.renderer, holdsEye);
+          break;
+        }
+    }
   const float step = engine::clamp01(kFadeRate * dt);
   for (size_t i = 0; i < faded_.size();) {
     Faded& f = faded_[i];
@@ -318,6 +360,41 @@ void Occluders::update(Vec3 eye, const std::array<Vec3, 5>& points, float dt) {
     faded_[i] = std::move(faded_.back());
     faded_.pop_back();
   }
+}
+
+// Puts r among the faded (or, easing back, back in the way at once).
+void Occluders::fade(engine::MeshRenderer& r, bool holdsEye) {
+  auto it = std::find_if(faded_.begin(), faded_.end(), [&r](const Faded& f) { return f.renderer == &r; });
+  if (it != faded_.end()) {
+    // Back in the way while it was easing back: see-through again at once.
+    it->inWay = true;
+    it->holdsEye = holdsEye;
+    engine::Color& c = look(*it).color;
+    c.a = std::min(c.a, std::min(it->alpha, kFirstAlpha));
+    return;
+  }
+  Faded f{&r, nullptr, nullptr, {}, 1, true, holdsEye};
+  if (r.hasOwnMaterial()) {
+    f.shader = r.material()->shader;
+    f.alpha = r.material()->color.a;
+  } else {
+    // A shared material stays as it is for every other object; this one draws with a copy from
+    // the pool (made when the list of objects was made).
+    f.shared = r.material();
+    f.alpha = f.shared->color.a;
+    if (!sparePool_.empty()) {
+      f.spare = std::move(sparePool_.back());
+      sparePool_.pop_back();
+    } else {
+      f.spare = std::make_shared<engine::Material>();
+    }
+    *f.spare = *f.shared;
+    r.setMaterial(f.spare);
+  }
+  engine::Material& m = look(f);
+  m.shader = "transparent";
+  m.color.a = std::min(f.alpha, kFirstAlpha);
+  faded_.push_back(std::move(f));
 }
 
 engine::Material& Occluders::look(Faded& f) { return f.spare ? *f.spare : f.renderer->ownMaterial(); }

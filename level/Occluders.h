@@ -5,8 +5,9 @@
 // components came, went or were switched on or off; each frame it takes from that list the objects
 // that stand up from the ground (their boxes refreshed only when they moved or their mesh changed),
 // and tests the lines from the camera to a few points on the car against each object's box (the
-// mesh's bounds in its own frame). Objects on a line are
-// drawn see-through for as long as they are in the way and ease back afterwards; the rig also
+// mesh's bounds in its own frame). Objects on a line, and tall ones close beside the lens that
+// cross the picture, are drawn see-through (with the other parts of their model) for as long as
+// they are in the way and ease back afterwards; the rig also
 // pulls the camera in along its arm so it never stands inside a solid one (one with a collider:
 // walls, barriers, parked cars). Trees, bushes and lamps only fade: a camera inside a tree's
 // crown sees none of it, its faces all point away.
@@ -41,6 +42,17 @@ class Occluders {
   static constexpr float kMinHeight = 0.35f;
   // The camera keeps this far out of any object.
   static constexpr float kSkin = 0.35f;
+  // An object this near the lens that shows in the picture and rises to the lens's height (a
+  // lamp post, a tree beside the camera) crosses the middle of the picture as a band, whether or
+  // not it hides the car: it fades out entirely.
+  static constexpr float kNearView = 4.5f;
+
+  // Where the camera looks and how wide: the cosine of the half angle from the middle of its
+  // picture to a corner.
+  struct Lens {
+    engine::Vec3 forward;
+    float cosHalfDiagonal;
+  };
 
   // Points on the car the camera must see: its middle and its four corners at half height.
   static std::array<engine::Vec3, 5> sightPoints(const engine::Transform& car);
@@ -55,6 +67,9 @@ class Occluders {
     engine::Vec3 centre;    // a sphere round the box, in the world, to pass over far objects cheaply
     float radius;
     bool solid;  // it has a collider: a wall, a barrier, a parked car, a cone
+    // The object whose parts fade together: the renderer's parent when that draws too (a model
+    // shown in parts: a lamp's foot, post and lantern), else its own object.
+    const engine::GameObject* group;
   };
 
   // Objects that may stand in the way now, found by a walk of the scene.
@@ -78,8 +93,12 @@ class Occluders {
 
   // Pulls `eye` in toward `from` until it stands outside every solid candidate; returns it.
   engine::Vec3 keepOutside(engine::Vec3 from, engine::Vec3 eye) const;
-  // Fades the candidates on the lines from `eye` to `points`, eases the others back; dt in seconds.
-  void update(engine::Vec3 eye, const std::array<engine::Vec3, 5>& points, float dt);
+  // Fades the candidates on the lines from `eye` to `points` and those that cross the picture
+  // near the lens, eases the others back; dt in seconds.
+  void update(engine::Vec3 eye, const std::array<engine::Vec3, 5>& points, float dt, const Lens& lens);
+  // The box stands within kNearView of the eye, shows in the lens's picture and rises to the
+  // eye's height.
+  static bool crossesNearLens(const Box& box, engine::Vec3 eye, const Lens& lens);
   // Gives every faded object its own look back at once.
   void restoreAll();
 
@@ -108,14 +127,29 @@ class Occluders {
     const engine::Mesh* mesh;
     uint32_t meshVersion;
     Box box;
+    const engine::GameObject* group;  // as Box::group
+    int pose;                         // its transform in poses_
+  };
+  // A transform of a tracked object or of one of its parents, and its pose key this frame: its
+  // own and its parents' versions added up, so it changes whenever any of them moves.
+  struct Pose {
+    const engine::Transform* transform;
+    int parent;  // index in poses_, -1 for a root
+    int depth;
+    uint64_t key;
   };
   void rebuild(engine::Engine& e, const engine::GameObject* car, const engine::GameObject* camera);
   engine::Material& look(Faded& f);
   void restore(Faded& f);
+  void fade(engine::MeshRenderer& r, bool holdsEye);
 
   std::vector<const Box*> candidates_;
   std::vector<Faded> faded_;
   std::vector<Tracked> tracked_;
+  std::vector<Pose> poses_;     // sorted by transform
+  std::vector<int> poseOrder_;  // poses_ parents first
+  // The groups in the way this frame, and whether each holds the eye (room for every tracked one).
+  std::vector<std::pair<const engine::GameObject*, bool>> wayGroups_;
   // Copies for shared materials while their objects are faded: at least one per tracked object,
   // made when the list is made.
   std::vector<std::shared_ptr<engine::Material>> sparePool_;

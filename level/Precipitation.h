@@ -2,12 +2,15 @@
 // Falling snow or rain in the camera's neighbourhood: a fixed pool of drops, each with its own
 // place in a box that travels with the camera and a fall that wraps round that box, so the air
 // round the player is always full without emitting or retiring anything. Where a drop is is a
-// function of its index and the time fallen alone (deterministic, nothing allocated per frame).
+// function of its index and the time fallen alone (deterministic, nothing allocated per frame);
+// what a drop keeps whatever the time is worked out once into a table, and each frame only its
+// fall and the shared drift are added and wrapped, without branches.
 // The drops are written into a particle system on the same object (one batched draw); rain's
 // fast drops draw as streaks, and a second system takes the splashes on the ground.
 // No drop is drawn within `clearRadius` of the camera or near the line from the camera to the
 // car, so the weather never hides what the player is driving.
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -55,7 +58,31 @@ class Precipitation : public engine::Component {
   engine::Vec3 dropAt(int i, engine::Vec3 centre, double t) const;
 
  private:
+  // What a drop keeps whatever the time: its place in the box, its fall, its sway's phase (as
+  // sine and cosine) and its alpha.
+  struct Drop {
+    float x, y, z;  // its place in the box round the centre
+    double fall;    // boxes of height fallen per second
+    float sinX, cosX, sinZ, cosZ;
+    float alpha;
+  };
+  // What every drop shares at one time round one centre.
+  struct Moment {
+    engine::Vec3 centre;
+    float x, y, z;  // the wind's drift less the centre, wrapped into the box
+    double t;
+    float sin9, cos9, sin7, cos7;
+    float invX, invY, invZ;  // 1 / the box's sides (0 for none)
+  };
+  Drop dropOf(int i) const;
+  Moment momentAt(engine::Vec3 centre, double t) const;
+  engine::Vec3 place(const Drop& d, const Moment& m) const;
+
   double clock_ = 0;
+  std::vector<Drop> table_;  // one per drop of the pool, for the figures below
+  uint32_t tableSeed_ = 0;
+  engine::Vec3 tableBox_{};
+  float tableFall_ = 0, tableAlpha_ = 0;
 };
 
 }  // namespace level

@@ -19,14 +19,17 @@ namespace {
 constexpr float kMinSide = 40;     // pixels; a narrower gap is no free area at all
 constexpr float kMinFrame = 0.2f;  // share of the screen's shorter side an area must span to frame in
 
-void collect(const engine::GameObject& o, std::vector<ScreenRect>& out) {
+// The widgets under o, each frame worked out from its parent's, so the walk is linear in the
+// widgets rather than climbing to the canvas again for each of them.
+void collect(const engine::GameObject& o, const engine::RectFrame& parent, std::vector<ScreenRect>& out) {
   if (!o.activeInHierarchy()) return;
+  const engine::RectFrame f = engine::RectTransform::childFrame(o, parent);
   const auto* g = o.get<engine::Graphic>();
-  const auto* rt = o.get<engine::RectTransform>();
-  if (g && rt && g->enabled() && g->color.a > 0.05f) {
-    auto c = rt->getWorldCorners();
+  if (g && g->enabled() && g->color.a > 0.05f && o.get<engine::RectTransform>()) {
+    const Vec2 c[4] = {f.toScreen.apply(f.min), f.toScreen.apply({f.min.x, f.max.y}), f.toScreen.apply(f.max),
+                       f.toScreen.apply({f.max.x, f.min.y})};
     ScreenRect r{c[0].x, c[0].y, c[0].x, c[0].y};
-    for (const Vec3& p : c) {
+    for (const Vec2& p : c) {
       r.x0 = std::min(r.x0, p.x);
       r.y0 = std::min(r.y0, p.y);
       r.x1 = std::max(r.x1, p.x);
@@ -34,7 +37,7 @@ void collect(const engine::GameObject& o, std::vector<ScreenRect>& out) {
     }
     if (r.width() > 0 && r.height() > 0) out.push_back(r);
   }
-  for (auto& c : o.children()) collect(*c, out);
+  for (auto& c : o.children()) collect(*c, f, out);
 }
 
 }  // namespace
@@ -42,7 +45,9 @@ void collect(const engine::GameObject& o, std::vector<ScreenRect>& out) {
 void hudRects(const engine::GameObject& panel, std::vector<ScreenRect>& out) {
   out.clear();
   // The panel itself is the screen; only what is drawn on it counts.
-  for (auto& c : panel.children()) collect(*c, out);
+  if (panel.children().empty()) return;
+  const engine::RectFrame frame = engine::RectTransform::frameOf(panel);
+  for (auto& c : panel.children()) collect(*c, frame, out);
 }
 
 void coveredRects(engine::Engine& engine, const engine::GameObject* panel, Vec2 screen, std::vector<ScreenRect>& out,
@@ -56,45 +61,59 @@ void coveredRects(engine::Engine& engine, const engine::GameObject* panel, Vec2 
   for (const engine::adsdk::BannerRect& b : banners) out.push_back({b.x0, b.y0, b.x1, b.y1});
 }
 
-std::vector<ScreenRect> freeRects(Vec2 screen, const std::vector<ScreenRect>& hud) {
-  std::vector<float> xs = {0, screen.x};
+void freeRects(Vec2 screen, const std::vector<ScreenRect>& hud, std::vector<ScreenRect>& out,
+               FreeRectScratch& scratch) {
+  std::vector<float>& xs = scratch.xs;
+  xs.clear();
+  xs.push_back(0);
+  xs.push_back(screen.x);
   for (const ScreenRect& r : hud) {
     xs.push_back(std::clamp(r.x0, 0.0f, screen.x));
     xs.push_back(std::clamp(r.x1, 0.0f, screen.x));
   }
   std::sort(xs.begin(), xs.end());
   xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
-  std::vector<ScreenRect> found;
-  std::vector<std::pair<float, float>> spans;
+  // The widgets bottom to top once, so each column meets its widgets already in order.
+  std::vector<ScreenRect>& byY = scratch.byY;
+  byY.assign(hud.begin(), hud.end());
+  std::sort(byY.begin(), byY.end(),
+            [](const ScreenRect& a, const ScreenRect& b) { return a.y0 < b.y0 || (a.y0 == b.y0 && a.y1 < b.y1); });
+  // A free rectangle of a column is the largest it can be when it cannot be widened: the
+  // column one edge wider on either side (more widgets across it, so only smaller gaps) leaves
+  // no gap round it. Columns wider still meet more widgets again, so those two decide.
+  auto widens = [&](float xl, float xr, float y0, float y1) {
+    for (const ScreenRect& r : byY) {
+      if (r.y0 >= y1) break;  // this one and every later one lie above
+      if (r.x0 < xr && xl < r.x1 && r.y1 > y0) return false;
+    }
+    return true;
+  };
+  out.clear();
   for (size_t i = 0; i < xs.size(); ++i)
     for (size_t j = i + 1; j < xs.size(); ++j) {
       const float xl = xs[i], xr = xs[j];
       if (xr - xl < kMinSide) continue;
       // The widgets across this column; the gaps between them are free from top to bottom.
-      spans.clear();
-      for (const ScreenRect& r : hud)
-        if (r.x0 < xr && xl < r.x1) spans.push_back({r.y0, r.y1});
-      std::sort(spans.begin(), spans.end());
       float y = 0;
       auto gap = [&](float top) {
-        if (top - y >= kMinSide) found.push_back({xl, y, xr, top});
+        if (top - y < kMinSide) return;
+        if (i > 0 && widens(xs[i - 1], xr, y, top)) return;
+        if (j + 1 < xs.size() && widens(xl, xs[j + 1], y, top)) return;
+        out.push_back({xl, y, xr, top});
       };
-      for (auto [lo, hi] : spans) {
-        if (lo > y) gap(std::min(lo, screen.y));
-        y = std::max(y, hi);
+      for (const ScreenRect& r : byY) {
+        if (!(r.x0 < xr && xl < r.x1)) continue;
+        if (r.y0 > y) gap(std::min(r.y0, screen.y));
+        y = std::max(y, r.y1);
       }
       gap(screen.y);
     }
+}
+
+std::vector<ScreenRect> freeRects(Vec2 screen, const std::vector<ScreenRect>& hud) {
   std::vector<ScreenRect> out;
-  for (size_t i = 0; i < found.size(); ++i) {
-    const ScreenRect& a = found[i];
-    bool inside = false;
-    for (size_t j = 0; j < found.size() && !inside; ++j) {
-      const ScreenRect& b = found[j];
-      inside = j != i && b.x0 <= a.x0 && b.y0 <= a.y0 && b.x1 >= a.x1 && b.y1 >= a.y1 && !(a == b && j > i);
-    }
-    if (!inside) out.push_back(a);
-  }
+  FreeRectScratch scratch;
+  freeRects(screen, hud, out, scratch);
   return out;
 }
 
@@ -112,12 +131,15 @@ TopFrame frameTop(const std::vector<Vec3>& points, Vec3 up, Vec2 screen, float f
     bmax = std::max(bmax, b);
     ytop = std::max(ytop, p.y - ground);
   }
-  std::vector<ScreenRect> areas = free;
-  if (areas.empty()) areas.push_back({0, 0, screen.x, screen.y});
+  // Without free areas, the whole screen (no copy of the list: nothing allocated per frame).
+  const ScreenRect whole{0, 0, screen.x, screen.y};
+  const ScreenRect* areas = free.empty() ? &whole : free.data();
+  const size_t areaCount = free.empty() ? 1 : free.size();
 
   TopFrame best{{}, {0, 0, screen.x, screen.y}};
   float bestHeight = 1e30f;
-  for (const ScreenRect& r : areas) {
+  for (size_t k = 0; k < areaCount; ++k) {
+    const ScreenRect& r = areas[k];
     const float w = r.width() * (1 - 2 * margin), h = r.height() * (1 - 2 * margin);
     // A sliver beside a widget would show the car and the bay as a speck.
     if (w <= 0 || h <= 0 || std::min(r.width(), r.height()) < kMinFrame * std::min(screen.x, screen.y)) continue;

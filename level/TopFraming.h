@@ -37,6 +37,13 @@ void coveredRects(engine::Engine& engine, const engine::GameObject* panel, engin
 
 // The largest rectangles of the screen that overlap none of `hud`, each not inside another.
 std::vector<ScreenRect> freeRects(engine::Vec2 screen, const std::vector<ScreenRect>& hud);
+// The same into out, with room kept by the caller: nothing is allocated once the vectors have room.
+struct FreeRectScratch {
+  std::vector<float> xs;
+  std::vector<ScreenRect> byY;
+};
+void freeRects(engine::Vec2 screen, const std::vector<ScreenRect>& hud, std::vector<ScreenRect>& out,
+               FreeRectScratch& scratch);
 
 struct TopFrame {
   engine::Vec3 position;  // the camera's place

@@ -616,11 +616,12 @@ def car(b, detail=True, decal=False):
         else:
             nodes["body"] += [tyre, rim]
     if not detail:
-        # A parked car is off: its lamps are plain glass and chrome, so the parts fold into five
-        # draws: paint, glass, dark trim with the tyres, chrome with the rims and lamps, tail lamps.
+        # A parked car's lamps glow only as the game lights them (faintly, at night), so they keep
+        # slots of their own without an emissive colour; the other parts fold into four draws:
+        # paint, glass, dark trim with the tyres, chrome with the rims.
         for p in nodes["body"]:
-            p.material = {"Tyre": "Trim", "Rim": "Chrome", "Light": "Chrome", "TailLight": "TailLens"}.get(p.material,
-                                                                                                    p.material)
+            p.material = {"Tyre": "Trim", "Rim": "Chrome", "Light": "HeadLens", "TailLight": "TailLens"}.get(
+                p.material, p.material)
     return nodes
 
 
@@ -731,6 +732,7 @@ MATERIALS = {
     "Decal": {"color": (1.0, 1.0, 1.0), "rough": 0.35},
     "Chrome": {"color": (0.78, 0.8, 0.82), "metal": 0.8, "rough": 0.25},
     "TailLens": {"color": (0.75, 0.08, 0.06), "rough": 0.2},
+    "HeadLens": {"color": (0.78, 0.8, 0.82), "rough": 0.15},
     # Props.
     "cone_orange": {"color": (1.0, 0.42, 0.05), "rough": 0.6},
     "cone_band": {"color": (0.95, 0.95, 0.95), "rough": 0.3},

@@ -486,6 +486,10 @@ void addLotRecipes(Assets& a) {
   // The lamps' light on the ground, blended over it; and the headlights'.
   material(a, "lamp_pool", "particle", {1.0f, 0.83f, 0.52f, 0.6f}, "LampPool", 0);
   material(a, "headlight_pool", "particle", {1.0f, 0.96f, 0.85f, 0.5f}, "HeadlightPool", 0);
+  // The glow round a lamp's lantern at night (its particles' colour times the soft disc).
+  material(a, "lamp_glow", "particle", Color::white(), "LampPool", 0);
+  // The warm light behind the houses' windows at night, glowing by itself.
+  material(a, "lit_window", "unlit", {1.0f, 0.78f, 0.45f, 1}, nullptr, 0);
 }
 
 }  // namespace content

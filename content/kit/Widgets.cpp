@@ -25,10 +25,11 @@ GameObject& panel(GameObject& parent, const std::string& name, engine::Color sha
   return o;
 }
 
-GameObject& card(GameObject& panel, engine::Vec2 size) {
-  // The edge is a slightly larger panel behind the card, so the card's own children stay its own.
-  decoration(panel, "CardEdge", kEdge, {0.5f, 0.5f}, {0, 0}, size + engine::Vec2{6, 6});
-  GameObject& o = rect(panel, "Card", {0.5f, 0.5f}, {0, 0}, size);
+GameObject& card(GameObject& panel, engine::Vec2 size, engine::Vec2 at) {
+  // The edge is a slightly larger panel behind the card, so the card's own children stay its own;
+  // it stands where the card does.
+  decoration(panel, "CardEdge", kEdge, {0.5f, 0.5f}, at, size + engine::Vec2{6, 6});
+  GameObject& o = rect(panel, "Card", {0.5f, 0.5f}, at, size);
   o.add<engine::Image>(kCard);
   decoration(o, "Accent", kEdge, {0.5f, 1}, {0, -3}, {size.x, 6});
   return o;

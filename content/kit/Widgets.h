@@ -33,8 +33,8 @@ engine::GameObject& rect(engine::GameObject& parent, const std::string& name, en
 engine::GameObject& fill(engine::GameObject& parent, const std::string& name);
 // A child that fills its parent, with a background when shade is not transparent.
 engine::GameObject& panel(engine::GameObject& parent, const std::string& name, engine::Color shade, bool active);
-// The card "Card" of a panel: centred, of the given size, in kCard.
-engine::GameObject& card(engine::GameObject& panel, engine::Vec2 size);
+// The card "Card" of a panel: of the given size, in kCard, on its edge, at `at` from the middle.
+engine::GameObject& card(engine::GameObject& panel, engine::Vec2 size, engine::Vec2 at = {0, 0});
 // White text of the given size in its own rectangle.
 engine::Text& label(engine::GameObject& parent, const std::string& name, const std::string& text, engine::Vec2 anchor,
                     engine::Vec2 pos, engine::Vec2 size, float fontSize = 28,

@@ -73,11 +73,14 @@ DrivingPanel buildDrivingPanel(GameObject& parent) {
   GameObject& race = rect(parent, "RaceButton", {1, 0}, {-40, 40}, {130, 210}, {1, 0});
   race.add<Image>(Color{0.25f, 0.6f, 0.3f, 0.9f});
   label(race, "Label", "GAS", {0.5f, 0.5f}, {0, 0}, {130, 40}, 26);
+  // The kit's darker lip along the bottom, as on every button of the screens.
+  decoration(race, "Lip", kLip, {0.5f, 0}, {0, 4}, {130, 8});
   p.raceButton = &race.add<vehicle::RaceButton>();
 
   GameObject& brake = rect(parent, "BreakButton", {1, 0}, {-190, 40}, {130, 160}, {1, 0});
   brake.add<Image>(Color{0.7f, 0.2f, 0.2f, 0.9f});
   label(brake, "Label", "BRAKE", {0.5f, 0.5f}, {0, 0}, {130, 40}, 24);
+  decoration(brake, "Lip", kLip, {0.5f, 0}, {0, 4}, {130, 8});
   p.breakButton = &brake.add<vehicle::BreakButton>();
 
   // Gear selector beside the pedals: D at the bottom, then P, N and R at the top.

@@ -131,14 +131,16 @@ void buildLevelSelection(GameObject& canvas, Assets& assets, frontend::Menu& men
     int count, columns;
     Vec2 cell;
   };
-  const PanelSpec specs[] = {{"levelBtnPanelday", 100, 10, {110, 52}},
-                             {"levelBtnPanelnight", 40, 8, {140, 100}},
-                             {"levelBtnPanelsnow", 40, 8, {140, 100}},
-                             {"levelBtnPanelrain", 40, 8, {140, 100}}};
+  // The grid hangs from under the title row and is at most 480 units tall: a wide phone's canvas
+  // is only some 650 units high, and a grid centred lower covered the title row there.
+  const PanelSpec specs[] = {{"levelBtnPanelday", 100, 10, {110, 48}},
+                             {"levelBtnPanelnight", 40, 8, {140, 96}},
+                             {"levelBtnPanelsnow", 40, 8, {140, 96}},
+                             {"levelBtnPanelrain", 40, 8, {140, 96}}};
   GameObject* panels[4] = {};
   for (int m = 0; m < 4; ++m) {
     const PanelSpec& s = specs[m];
-    GameObject& bp = rect(p, s.name, {0.5f, 0.5f}, {0, -70}, {1200, 530});
+    GameObject& bp = rect(p, s.name, {0.5f, 1}, {0, -kBannerBand - 70}, {1200, 480}, {0.5f, 1});
     bp.setActive(false);
     int rows = (s.count + s.columns - 1) / s.columns;
     for (int k = 0; k < s.count; ++k) {
@@ -180,8 +182,7 @@ void buildSettings(GameObject& canvas, Assets& assets, frontend::SettingsMenu& s
   // rows of 38 units, 680 wide, a little below the middle.
   const float rowHeight = 38, rowWidth = 640, control = rowHeight - 6;
   const float height = 126 + rowHeight * static_cast<float>(rows.size() + 1);
-  GameObject& c = card(p, {rowWidth + 40, height});
-  c.get<engine::RectTransform>()->anchoredPosition.y = -20;
+  GameObject& c = card(p, {rowWidth + 40, height}, {0, -20});
   label(c, "Title", "SETTINGS", {0.5f, 1}, {0, -35}, {600, 56}, 38);
   icon(c, "TitleIcon", assets.texture("IconGear"), {0.5f, 1}, {-140, -35}, 38, kEdge);
   // A row: its name at the left, its value and controls at the right.
@@ -233,17 +234,24 @@ void buildShop(GameObject& canvas, Assets& assets, frontend::Menu& menu, FrontEn
   fe.cashLabels.push_back(&cashBadge(p, "Cash", assets.texture("IconCoin"), {1, 1}, {-140, -kBannerBand - 35}));
   button(p, "Back", "Back", {0, 1}, {90, -kBannerBand - 35}, {150, 55}, kGrey, &menu, "Back");
   button(p, "Play2", "Levels", {1, 0}, {-140, 180}, {200, 70}, kGreen, &menu, "Play2", -1, 28);
-  button(p, "FreeCash", "+500 cash", {1, 1}, {-150, -kBannerBand - 100}, {220, 55}, kGold, &menu, "FreeCash", -1, 22);
+  button(p, "FreeCash", "+500 cash", {1, 1}, {-150, -kBannerBand - 95}, {220, 55}, kGold, &menu, "FreeCash", -1, 22);
 
   const char* tabs[] = {"Paint", "Colour", "Tyres", "Decals"};
   for (int i = 0; i < 4; ++i)
-    button(p, "Customize" + std::to_string(i), tabs[i], {0, 0.5f}, {90, 150 - 80.0f * static_cast<float>(i)}, {160, 65},
-           kBlue, &menu, "Customize", i, 24);
+    // Down from under the way back (not from the middle: on a wide phone's shorter canvas the
+    // first tab met the back button).
+    button(p, "Customize" + std::to_string(i), tabs[i], {0, 1}, {90, -kBannerBand - 110 - 80.0f * static_cast<float>(i)},
+           {160, 65}, kBlue, &menu, "Customize", i, 24);
 
   // The tab panels along the bottom.
   auto slider = [&](int i) -> GameObject& {
     GameObject& s = rect(p, "Customizesliders" + std::to_string(i), {0.5f, 0}, {60, 80}, {1080, 120});
     s.add<engine::Image>(Color{0, 0, 0, 0.45f});
+    // The open tab's name on a tab over the tray's left end: the four tab buttons look alike, so
+    // the tray says which of them it shows.
+    GameObject& tab = rect(s, "TabName", {0, 1}, {0, 0}, {170, 38}, {0, 0});
+    tab.add<engine::Image>(kBlue).raycastTarget = false;
+    label(tab, "Text", tabs[i], {0.5f, 0.5f}, {0, 0}, {160, 36}, 22).raycastTarget = false;
     s.setActive(i == 0);
     menu.Customizesliders.push_back(&s);
     return s;

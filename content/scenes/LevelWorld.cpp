@@ -166,7 +166,11 @@ std::array<GameObject*, 4> buildLighting(engine::Scene& scene, Assets& assets) {
   // Thick grey-white air; snow throws light back up under things.
   atmosphere(*l[2], kModeAir[2], 0.011f, {0.98f, 1.0f, 1.04f, 1}, {0.8f, 0.82f, 0.86f, 1}, 0.8f);
   // Night: a faint moon in a dark blue sky full of stars.
-  const GameObject& moon = sunLight(*l[1], "Moon", {0.6f, 0.7f, 1.0f, 1}, 0.25f, {40, 60, 0});
+  // The moon casts no shadow: at a quarter of the sun's light its shadows hardly show on the dark
+  // lot (a picture with them and one without look alike), and its shadow pass would cost about
+  // what the sun's does by day. The lamps and headlights carry the night's light.
+  GameObject& moon = sunLight(*l[1], "Moon", {0.6f, 0.7f, 1.0f, 1}, 0.25f, {40, 60, 0});
+  moon.get<engine::Light>()->shadows = false;
   skyDome(*l[1], assets, "Darkness", "SkyNight");
   skyDisc(*l[1], assets, "MoonDisc", moon, {0.85f, 0.9f, 1.0f, 0.9f}, 22);
   groundCover(*l[1], assets, "Grass", "Grass", 0.1f, 0);

@@ -9,6 +9,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 
 namespace content {
 
@@ -75,8 +76,46 @@ struct Geometry {
          top(x0, z1));
   }
 
+  // The lit panes of a block's windows, where the facade texture has them (two windows across
+  // each 5 m, one storey of them each 3 m, each of four panes), `out` metres in front of its
+  // sides; a window is lit when lit(storey, window along the side, side) says so.
+  template <class Lit>
+  void litWindows(Vec3 lo, Vec3 hi, int storeys, float out, Lit&& lit) {
+    // Across the 128 texels of a 5 m tile and up the 128 of a 3 m storey (texel 0 at the foot).
+    constexpr float kTile = 5.0f, kStorey = 3.0f, kTexels = 128.0f;
+    constexpr float panesU[2][2] = {{16, 31}, {33, 48}}, panesV[2][2] = {{40, 72}, {73, 104}};
+    const Vec3 corners[4][2] = {{{lo.x, 0, lo.z}, {hi.x, 0, lo.z}},
+                                {{hi.x, 0, lo.z}, {hi.x, 0, hi.z}},
+                                {{hi.x, 0, hi.z}, {lo.x, 0, hi.z}},
+                                {{lo.x, 0, hi.z}, {lo.x, 0, lo.z}}};
+    const Vec3 normals[4] = {{0, 0, -1}, {1, 0, 0}, {0, 0, 1}, {-1, 0, 0}};
+    for (int side = 0; side < 4; ++side) {
+      const Vec3 a = corners[side][0], b = corners[side][1], n = normals[side];
+      const float len = (b - a).magnitude();
+      const Vec3 along = (b - a) / len;
+      for (int storey = 0; storey < storeys; ++storey)
+        for (int w = 0; w * kTile / 2 < len; ++w) {
+          const float start = static_cast<float>(w / 2) * kTile + (w % 2 == 1 ? kTile / 2 : 0.0f);
+          if (!lit(storey, w, side)) continue;
+          for (const auto& pu : panesU)
+            for (const auto& pv : panesV) {
+              const float u0 = start + pu[0] / kTexels * kTile, u1 = start + pu[1] / kTexels * kTile;
+              if (u1 > len) continue;
+              const float v0 = lo.y + storey * kStorey + pv[0] / kTexels * kStorey;
+              const float v1 = lo.y + storey * kStorey + pv[1] / kTexels * kStorey;
+              const Vec3 p0 = a + along * u0 + n * out, p1 = a + along * u1 + n * out;
+              const Vec2 c{0.5f, 0.5f};
+              face({p0.x, v0, p0.z}, {p1.x, v0, p1.z}, {p1.x, v1, p1.z}, {p0.x, v1, p0.z}, n, c, c, c, c);
+            }
+        }
+    }
+  }
+
   bool empty() const { return m.indices.empty(); }
 };
+
+// The lamp model's lantern, as a share of the post's height.
+constexpr float kLanternHeight = 0.935f;
 
 // The four sides of the lot, in order: -Z, +X, +Z, -X.
 enum Side { kSouth, kEast, kNorth, kWest };
@@ -249,8 +288,10 @@ engine::GameObject& dressLot(engine::GameObject& layoutObject, const LevelLayout
     const int sides[2] = {(entrance + 2) % 4, (entrance + 1 + 2 * static_cast<int>(l.index % 2)) % 4};
     const char* names[4] = {"HousesSouth", "HousesEast", "HousesNorth", "HousesWest"};
     const float setBack = h1 + 4.0f, depth = 8.0f;
+    const char* windowNames[4] = {"LitWindowsSouth", "LitWindowsEast", "LitWindowsNorth", "LitWindowsWest"};
     for (int side : sides) {
       Geometry g;
+      Geometry windows;  // at night, the panes lit behind some of the windows, one mesh per side too
       const bool alongX = side == kSouth || side == kNorth;
       const float a = (alongX ? e.minX : e.minZ) - 6, b = (alongX ? e.maxX : e.maxZ) + 6;
       float at = a;
@@ -270,10 +311,16 @@ engine::GameObject& dressLot(engine::GameObject& layoutObject, const LevelLayout
         // The roof is the flat wall colour between the windows; the walls a storey of windows every 3 m.
         const Vec2 roof{0.03f, 0.9f};
         g.block(lo, hi, 5.0f, 3.0f, &roof);
+        if (night)
+          windows.litWindows(lo, hi, static_cast<int>(storeys), 0.02f, [&](int storey, int w, int face) {
+            return unitHash(seed, 100 + n * 16 + static_cast<uint32_t>(storey * 4 + face),
+                            static_cast<uint32_t>(side * 64 + w)) < 0.4f;
+          });
         if (snow) sideCaps[side].block({lo.x - 0.1f, height, lo.z - 0.1f}, {hi.x + 0.1f, height + 0.25f, hi.z + 0.1f}, 3, 3);
         at = to + 2 + 3 * unitHash(seed, 70 + n, static_cast<uint32_t>(side));
       }
       addRenderer(root, names[side], std::move(g), assets.material("lot_facade"), true);
+      addRenderer(root, windowNames[side], std::move(windows), assets.material("lit_window"), false);
     }
   }
   // Snow on the walls and barriers, and on the parked cars' roofs where their models have no snow
@@ -302,12 +349,32 @@ engine::GameObject& dressLot(engine::GameObject& layoutObject, const LevelLayout
     addRenderer(root, "SnowOnWalls", std::move(onWalls), assets.material("lot_snowcap"), false);
     addRenderer(root, "SnowOnBarriers", std::move(onBarriers), assets.material("lot_snowcap"), false);
   }
-  // Night: each lamp's pool of light on the ground under it.
+  // Night: each lamp's pool of light on the ground under it, and a soft glow round its lantern
+  // (near the top of the post) that faces the camera.
   if (night) {
     Geometry pools;
+    int lamps = 0;
     for (const Decor& d : l.decor)
-      if (d.kind == DecorKind::Lamp) pools.decal(d.box.pose.x, d.box.pose.z, 0.025f, 11.0f, 11.0f, 0);
+      if (d.kind == DecorKind::Lamp) {
+        pools.decal(d.box.pose.x, d.box.pose.z, 0.025f, 11.0f, 11.0f, 0);
+        ++lamps;
+      }
     addRenderer(root, "LampPools", std::move(pools), assets.material("lamp_pool"), false);
+    if (lamps > 0) {
+      auto& glows = root.createChild("LampGlows").add<engine::ParticleSystem>();
+      glows.playOnAwake = false;
+      glows.maxParticles = lamps;
+      glows.material = assets.material("lamp_glow");
+      auto posed = glows.posed(lamps);
+      size_t i = 0;
+      for (const Decor& d : l.decor)
+        if (d.kind == DecorKind::Lamp && i < posed.size()) {
+          engine::Particle& p = posed[i++];
+          p.position = {d.box.pose.x, kLanternHeight * decorHeight(DecorKind::Lamp), d.box.pose.z};
+          p.size = 1.8f;
+          p.color = {1.0f, 0.86f, 0.6f, 0.7f};
+        }
+    }
   }
   return root;
 }

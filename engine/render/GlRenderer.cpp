@@ -65,6 +65,9 @@ struct MeshGpu {
   float radius = 0;
   Vec3 halfSize{};  // the local box's half size
   bool flat = false;  // every normal points the same way: a plane
+  bool planar = false;  // flat, and every vertex lies in one plane: through planePoint, facing planeNormal
+  Vec3 planePoint{};
+  Vec3 planeNormal{};
 };
 
 struct TextureGpu {
@@ -103,6 +106,115 @@ struct LocalLight {
   Vec3 direction;
   float cosHalf;  // below -1 for point lights
 };
+
+// A rectangle of window pixels, x0 <= x < x1 and y0 <= y < y1 (origin bottom-left).
+struct PixelRect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x0 >= x1 || y0 >= y1; }
+  long long area() const { return empty() ? 0 : static_cast<long long>(x1 - x0) * (y1 - y0); }
+  PixelRect unite(const PixelRect& o) const {
+    return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+  }
+  PixelRect cut(const PixelRect& o) const {
+    return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+  }
+};
+
+// The pixels of `screen` that points' hull covers, seen through viewProj: the hull is cut at the
+// near plane first (every pair of points on either side of it meets it somewhere in the hull), so
+// a hull reaching behind the camera is bounded by what is in front of it. A pixel of margin
+// round the result takes rounding.
+PixelRect screenRect(const Vec3* points, int n, const Mat4& viewProj, const PixelRect& screen) {
+  struct Clip {
+    float x, y, z, w;
+  };
+  std::array<Clip, 64> c{};
+  n = std::min(n, static_cast<int>(c.size()));
+  const float* m = viewProj.m;
+  for (int i = 0; i < n; ++i) {
+    const Vec3 p = points[i];
+    c[i] = {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+            m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14], m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15]};
+  }
+  float lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
+  bool any = false;
+  auto add = [&](const Clip& q) {
+    if (!(q.w > 0)) return;
+    const float x = (q.x / q.w * 0.5f + 0.5f) * static_cast<float>(screen.x1);
+    const float y = (q.y / q.w * 0.5f + 0.5f) * static_cast<float>(screen.y1);
+    lo[0] = std::min(lo[0], x), lo[1] = std::min(lo[1], y);
+    hi[0] = std::max(hi[0], x), hi[1] = std::max(hi[1], y);
+    any = true;
+  };
+  auto nearSide = [](const Clip& q) { return q.z + q.w; };  // >= 0 in front of the near plane
+  for (int i = 0; i < n; ++i) {
+    const float si = nearSide(c[i]);
+    if (si >= 0) add(c[i]);
+    for (int j = i + 1; j < n; ++j) {
+      const float sj = nearSide(c[j]);
+      if ((si < 0) == (sj < 0)) continue;
+      const float t = si / (si - sj);
+      add({c[i].x + (c[j].x - c[i].x) * t, c[i].y + (c[j].y - c[i].y) * t, c[i].z + (c[j].z - c[i].z) * t,
+           c[i].w + (c[j].w - c[i].w) * t});
+    }
+  }
+  if (!any) return {};
+  auto pixel = [](float v, float limit) { return static_cast<int>(std::clamp(v, -1.0f, limit + 1.0f)); };
+  const PixelRect r{pixel(std::floor(lo[0]) - 1, static_cast<float>(screen.x1)),
+                    pixel(std::floor(lo[1]) - 1, static_cast<float>(screen.y1)),
+                    pixel(std::ceil(hi[0]) + 2, static_cast<float>(screen.x1)),
+                    pixel(std::ceil(hi[1]) + 2, static_cast<float>(screen.y1))};
+  return r.cut(screen);
+}
+
+// Where a local light can add anything to a plane (through `point`, facing the unit `normal`),
+// in pixels: the plane's cut through the light's reach, its sphere and, for a spot, its cone up
+// to the range. Empty when it reaches nothing of the plane's front.
+PixelRect reachOnPlane(const LocalLight& l, Vec3 point, Vec3 normal, const Mat4& viewProj, const PixelRect& screen) {
+  const float h = Vec3::dot(l.position - point, normal);
+  if (h <= 0 || h >= l.range) return {};  // behind the plane (it faces away) or out of range
+  // The sphere's cut is a disc; an octagon round it bounds it.
+  const Vec3 ref = std::fabs(normal.y) < 0.9f ? Vec3::up() : Vec3::right();
+  const Vec3 u = Vec3::cross(normal, ref).normalized(), v = Vec3::cross(normal, u);
+  constexpr int kSides = 8;
+  const float octagon = 1.0f / std::cos(kPi / kSides);  // circumscribed: its sides touch the circle
+  const Vec3 centre = l.position - normal * h;
+  const float radius = std::sqrt(l.range * l.range - h * h) * octagon;
+  Vec3 disc[kSides];
+  for (int k = 0; k < kSides; ++k) {
+    const float a = 2.0f * kPi * static_cast<float>(k) / kSides;
+    disc[k] = centre + (u * std::cos(a) + v * std::sin(a)) * radius;
+  }
+  const PixelRect round = screenRect(disc, kSides, viewProj, screen);
+  // A spot narrower than a half space: its cone up to the range lies in the pyramid from the lamp
+  // to an octagon round the cone's circle at the range, and the plane cuts that pyramid where its
+  // edges cross it.
+  if (l.cosHalf < 0.25f || round.empty()) return round;
+  const float tanHalf = std::sqrt(1.0f - l.cosHalf * l.cosHalf) / l.cosHalf;
+  const Vec3 axis = l.direction.normalized();
+  const Vec3 aref = std::fabs(axis.y) < 0.9f ? Vec3::up() : Vec3::right();
+  const Vec3 au = Vec3::cross(axis, aref).normalized(), av = Vec3::cross(axis, au);
+  const Vec3 end = l.position + axis * l.range;
+  const float endRadius = l.range * tanHalf * octagon;
+  Vec3 hull[kSides + 1];
+  hull[kSides] = l.position;
+  for (int k = 0; k < kSides; ++k) {
+    const float a = 2.0f * kPi * static_cast<float>(k) / kSides;
+    hull[k] = end + (au * std::cos(a) + av * std::sin(a)) * endRadius;
+  }
+  Vec3 cut[(kSides + 1) * kSides / 2];
+  int n = 0;
+  for (int i = 0; i <= kSides; ++i) {
+    const float si = Vec3::dot(hull[i] - point, normal);
+    for (int j = i + 1; j <= kSides; ++j) {
+      const float sj = Vec3::dot(hull[j] - point, normal);
+      if ((si < 0) == (sj < 0)) continue;
+      cut[n++] = hull[i] + (hull[j] - hull[i]) * (si / (si - sj));
+    }
+  }
+  if (n == 0) return {};  // the cone passes the plane by
+  return screenRect(cut, n, viewProj, screen).cut(round);
+}
 
 struct SpriteVertex {
   float x, y, z;
@@ -288,6 +400,8 @@ struct GlRenderer::Impl {
   void drawShadow(const Camera& cam);
   void drawSky(const Camera& cam, Color sceneAmbient);
   void drawItem(const DrawItem& it);
+  void drawLit(const DrawItem& it, const LocalLight* const* near, int count);
+  void submit(const DrawItem& it, const MeshProgram& p);
   MeshProgram& litProgram(bool shadowed, bool flat, bool fogged, int directionalCount, int localVariant);
   void use(MeshProgram& p);
   void drawParticles(const ParticleSystem& ps, const Camera& cam, const Mat4& cameraViewProj);
@@ -405,6 +519,12 @@ MeshGpu* GlRenderer::Impl::meshFor(const std::shared_ptr<Mesh>& m) {
   g.center = b.center();
   g.halfSize = b.max - b.center();
   g.radius = g.halfSize.magnitude();
+  g.planar = g.flat;
+  g.planePoint = src.positions[0];
+  g.planeNormal = firstNormal;
+  const float planeTolerance = 1e-4f * (1.0f + g.radius);
+  for (size_t i = 1; i < n && g.planar; ++i)
+    g.planar = std::fabs(Vec3::dot(src.positions[i] - g.planePoint, firstNormal)) <= planeTolerance;
 
   if (!g.vao) {
     g.vao = gl::VertexArray::make();
@@ -656,69 +776,123 @@ void GlRenderer::Impl::use(MeshProgram& p) {
 void GlRenderer::Impl::drawItem(const DrawItem& it) {
   const Material& mat = *it.material;
   const bool lighted = !floor && (it.look == Look::Standard || it.look == Look::Transparent);
-  MeshProgram* program = fog && mat.fog ? &unlitFog : &unlit;
-  if (lighted) {
-    // The nearest local lights that reach the object: its bounding sphere is within a light's
-    // range and, for a spot, not wholly outside its cone.
-    std::array<const LocalLight*, gl::kMaxLocalLights> near{};
-    std::array<float, gl::kMaxLocalLights> nearDist{};
-    int count = 0;
-    for (const LocalLight& l : locals) {
-      const Vec3 toObject = it.center - l.position;
-      const float centreDist = toObject.magnitude();
-      const float d = centreDist - it.radius;
-      if (d >= l.range) continue;
-      if (l.cosHalf > 0 && centreDist > it.radius) {
-        const float along = Vec3::dot(toObject, l.direction);
-        const float across = std::sqrt(std::max(0.0f, centreDist * centreDist - along * along));
-        const float sinHalf = std::sqrt(std::max(0.0f, 1.0f - l.cosHalf * l.cosHalf));
-        if (across * l.cosHalf - along * sinHalf > it.radius) continue;  // the sphere is outside the cone
-      }
-      int slot = count < gl::kMaxLocalLights ? count++ : gl::kMaxLocalLights;
-      if (slot == gl::kMaxLocalLights) {
-        if (d >= nearDist[gl::kMaxLocalLights - 1]) continue;
-        slot = gl::kMaxLocalLights - 1;
-      }
-      for (; slot > 0 && nearDist[slot - 1] > d; --slot) {
-        near[slot] = near[slot - 1];
-        nearDist[slot] = nearDist[slot - 1];
-      }
-      near[slot] = &l;
-      nearDist[slot] = d;
-    }
-    const int directionalCount = static_cast<int>(std::min<size_t>(directional.size(), gl::kMaxDirectionalLights));
-    // Local lights take the variant with the fewest slots that hold them, unused ones empty (no
-    // range): three slot counts keep the driver's compiles (and hitches) few.
-    const int localVariant = count == 0 ? 0 : count <= kLocalSlotCounts[1] ? 1 : 2;
-    const int slots = kLocalSlotCounts[localVariant];
-    program = &litProgram(shadowActive && it.receives, it.flat, fog, directionalCount, localVariant);
-    use(*program);
-    if (program->shadow) ++stats->shadowLookups;
-    // The material's smoothness as a Blinn-Phong exponent and highlight strength.
-    const float smooth = clamp01(mat.smoothness);
-    glUniform1f(program->shininess, std::exp2(1.0f + 10.0f * smooth));
-    glUniform1f(program->specular, smooth * smooth);
-    glUniformMatrix3fv(program->normalMatrix, 1, GL_FALSE, it.normalMatrix.data());
-    float pos[3 * gl::kMaxLocalLights] = {}, col[3 * gl::kMaxLocalLights] = {}, range[gl::kMaxLocalLights] = {},
-                  spot[4 * gl::kMaxLocalLights] = {};
-    for (int i = 0; i < count; ++i) {
-      const LocalLight& l = *near[i];
-      pos[3 * i] = l.position.x, pos[3 * i + 1] = l.position.y, pos[3 * i + 2] = l.position.z;
-      col[3 * i] = l.color.r, col[3 * i + 1] = l.color.g, col[3 * i + 2] = l.color.b;
-      range[i] = l.range;
-      spot[4 * i] = l.direction.x, spot[4 * i + 1] = l.direction.y, spot[4 * i + 2] = l.direction.z;
-      spot[4 * i + 3] = l.cosHalf;
-    }
-    if (slots > 0) {
-      glUniform3fv(program->localPosition, slots, pos);
-      glUniform3fv(program->localColor, slots, col);
-      glUniform1fv(program->localRange, slots, range);
-      glUniform4fv(program->localSpot, slots, spot);
-    }
-  } else {
-    use(*program);
+  if (!lighted) {
+    MeshProgram& program = fog && mat.fog ? unlitFog : unlit;
+    use(program);
+    submit(it, program);
+    return;
   }
-  const MeshProgram& p = *program;
+  // The nearest local lights that reach the object: its bounding sphere is within a light's
+  // range and, for a spot, not wholly outside its cone.
+  std::array<const LocalLight*, gl::kMaxLocalLights> near{};
+  std::array<float, gl::kMaxLocalLights> nearDist{};
+  int count = 0;
+  for (const LocalLight& l : locals) {
+    const Vec3 toObject = it.center - l.position;
+    const float centreDist = toObject.magnitude();
+    const float d = centreDist - it.radius;
+    if (d >= l.range) continue;
+    if (l.cosHalf > 0 && centreDist > it.radius) {
+      const float along = Vec3::dot(toObject, l.direction);
+      const float across = std::sqrt(std::max(0.0f, centreDist * centreDist - along * along));
+      const float sinHalf = std::sqrt(std::max(0.0f, 1.0f - l.cosHalf * l.cosHalf));
+      if (across * l.cosHalf - along * sinHalf > it.radius) continue;  // the sphere is outside the cone
+    }
+    int slot = count < gl::kMaxLocalLights ? count++ : gl::kMaxLocalLights;
+    if (slot == gl::kMaxLocalLights) {
+      if (d >= nearDist[gl::kMaxLocalLights - 1]) continue;
+      slot = gl::kMaxLocalLights - 1;
+    }
+    for (; slot > 0 && nearDist[slot - 1] > d; --slot) {
+      near[slot] = near[slot - 1];
+      nearDist[slot] = nearDist[slot - 1];
+    }
+    near[slot] = &l;
+    nearDist[slot] = d;
+  }
+  if (count == 0 || !it.flat || !it.mesh->planar) {
+    drawLit(it, near.data(), count);
+    return;
+  }
+  // A large plane (the ground) fills much of the picture, and its local lights (headlights,
+  // lamps) reach only a little of it: the local-light variant runs only in the rectangle of
+  // pixels where their reach cuts the plane, the rest of the plane draws without them. Lights
+  // that reach none of it are dropped.
+  const float* nm = it.normalMatrix.data();
+  const Vec3 ln = it.mesh->planeNormal;
+  const Vec3 normal =
+      Vec3{nm[0] * ln.x + nm[3] * ln.y + nm[6] * ln.z, nm[1] * ln.x + nm[4] * ln.y + nm[7] * ln.z,
+           nm[2] * ln.x + nm[5] * ln.y + nm[8] * ln.z}
+          .normalized();
+  const Vec3 point = it.model.transformPoint(it.mesh->planePoint);
+  const PixelRect whole{0, 0, static_cast<int>(screen.x), static_cast<int>(screen.y)};
+  PixelRect reach;
+  int kept = 0;
+  for (int i = 0; i < count; ++i) {
+    const PixelRect r = reachOnPlane(*near[i], point, normal, viewProj, whole);
+    if (r.empty()) continue;
+    reach = reach.empty() ? r : reach.unite(r);
+    near[kept++] = near[i];
+  }
+  if (kept == 0 || reach.area() * 10 >= whole.area() * 9) {
+    drawLit(it, near.data(), kept);
+    return;
+  }
+  stats->localLitPlanePixels += reach.area();
+  // The reached rectangle with the lights, then the bands round it without them.
+  const PixelRect bands[4] = {{0, 0, whole.x1, reach.y0},
+                              {0, reach.y1, whole.x1, whole.y1},
+                              {0, reach.y0, reach.x0, reach.y1},
+                              {reach.x1, reach.y0, whole.x1, reach.y1}};
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(reach.x0, reach.y0, reach.x1 - reach.x0, reach.y1 - reach.y0);
+  drawLit(it, near.data(), kept);
+  for (const PixelRect& band : bands) {
+    if (band.empty()) continue;
+    glScissor(band.x0, band.y0, band.x1 - band.x0, band.y1 - band.y0);
+    drawLit(it, near.data(), 0);
+  }
+  glDisable(GL_SCISSOR_TEST);
+}
+
+// One lit draw of the item with these local lights (the nearest first).
+void GlRenderer::Impl::drawLit(const DrawItem& it, const LocalLight* const* near, int count) {
+  const Material& mat = *it.material;
+  const int directionalCount = static_cast<int>(std::min<size_t>(directional.size(), gl::kMaxDirectionalLights));
+  // Local lights take the variant with the fewest slots that hold them, unused ones empty (no
+  // range): three slot counts keep the driver's compiles (and hitches) few.
+  const int localVariant = count == 0 ? 0 : count <= kLocalSlotCounts[1] ? 1 : 2;
+  const int slots = kLocalSlotCounts[localVariant];
+  MeshProgram& program = litProgram(shadowActive && it.receives, it.flat, fog, directionalCount, localVariant);
+  use(program);
+  if (program.shadow) ++stats->shadowLookups;
+  // The material's smoothness as a Blinn-Phong exponent and highlight strength.
+  const float smooth = clamp01(mat.smoothness);
+  glUniform1f(program.shininess, std::exp2(1.0f + 10.0f * smooth));
+  glUniform1f(program.specular, smooth * smooth);
+  glUniformMatrix3fv(program.normalMatrix, 1, GL_FALSE, it.normalMatrix.data());
+  float pos[3 * gl::kMaxLocalLights] = {}, col[3 * gl::kMaxLocalLights] = {}, range[gl::kMaxLocalLights] = {},
+                spot[4 * gl::kMaxLocalLights] = {};
+  for (int i = 0; i < count; ++i) {
+    const LocalLight& l = *near[i];
+    pos[3 * i] = l.position.x, pos[3 * i + 1] = l.position.y, pos[3 * i + 2] = l.position.z;
+    col[3 * i] = l.color.r, col[3 * i + 1] = l.color.g, col[3 * i + 2] = l.color.b;
+    range[i] = l.range;
+    spot[4 * i] = l.direction.x, spot[4 * i + 1] = l.direction.y, spot[4 * i + 2] = l.direction.z;
+    spot[4 * i + 3] = l.cosHalf;
+  }
+  if (slots > 0) {
+    glUniform3fv(program.localPosition, slots, pos);
+    glUniform3fv(program.localColor, slots, col);
+    glUniform1fv(program.localRange, slots, range);
+    glUniform4fv(program.localSpot, slots, spot);
+  }
+  submit(it, program);
+}
+
+// The item's own uniforms, texture and mesh, and the draw.
+void GlRenderer::Impl::submit(const DrawItem& it, const MeshProgram& p) {
+  const Material& mat = *it.material;
   glUniformMatrix4fv(p.model, 1, GL_FALSE, it.model.m);
   glUniform4f(p.uvTransform, mat.mainTextureScale.x, mat.mainTextureScale.y, mat.mainTextureOffset.x,
               mat.mainTextureOffset.y);

@@ -54,6 +54,9 @@ class GlRenderer : public EngineSystem {
     int shadowDrawCalls = 0;  // casters drawn into shadow maps
     int shadowTriangles = 0;
     int shadowLookups = 0;  // draws that look the shadow map up (shadowed receivers)
+    // Pixels of large planes shaded with local lights: the rectangles their reach cuts out (a
+    // plane that takes them over most of the picture is not counted).
+    long long localLitPlanePixels = 0;
     int litPrograms = 0;    // lit program variants linked so far
     int textureUploads = 0;
     int meshUploads = 0;

@@ -15,6 +15,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Texture.h"
 #include "level/Gamemanager.h"
 #include "levels/LevelFormat.h"
 #include "tests/content/FreshGame.h"
@@ -155,6 +157,7 @@ TEST_F(LotDressing, NoTallPieceReachesOverTheLot) {
     engine::GameObject& d = dress(l);
     const LotExtent ext = content::lotExtent(l);
     for (const auto& c : d.children()) {
+      if (!c->get<engine::MeshRenderer>()) continue;  // no box: the sight checks pass it by
       const engine::Bounds b = boundsOf(*c);
       if (b.size().y < 0.35f) continue;
       const bool clear = b.max.x <= ext.minX || b.min.x >= ext.maxX || b.max.z <= ext.minZ || b.min.z >= ext.maxZ;
@@ -213,6 +216,70 @@ TEST_F(LotDressing, EachModeDressesItsLotItsOwnWay) {
       EXPECT_TRUE(under) << "lamp at " << lamp.box.pose.x << "," << lamp.box.pose.z;
     }
     EXPECT_EQ(pools->get<engine::MeshRenderer>()->material()->shader, "particle");
+  }
+}
+
+// At night some of the houses' windows are lit: panes of warm light just in front of the house
+// fronts, each over the window glass of the facade's texture; and a glow stands round each lamp's
+// lantern. By day there are neither.
+TEST_F(LotDressing, AtNightSomeWindowsAreLitAndTheLampsGlow) {
+  const std::shared_ptr<engine::Texture> facade = content::Assets::of(e).texture("Facade");
+  for (int index : {0, 100}) {
+    SCOPED_TRACE(index);
+    const bool night = index == 100;
+    const LevelLayout l = handMade(index);
+    engine::GameObject& d = dress(l);
+    int panes = 0;
+    for (const char* side : {"South", "East", "North", "West"}) {
+      engine::GameObject* lit = d.findDescendant(std::string("LitWindows") + side);
+      engine::GameObject* houses = d.findDescendant(std::string("Houses") + side);
+      if (!night || !houses) {
+        EXPECT_EQ(lit, nullptr);
+        continue;
+      }
+      ASSERT_NE(lit, nullptr) << side;
+      EXPECT_EQ(lit->get<engine::MeshRenderer>()->material()->shader, "unlit") << "glows by itself";
+      const engine::Mesh& m = *lit->get<engine::MeshRenderer>()->mesh();
+      const engine::Mesh& h = *houses->get<engine::MeshRenderer>()->mesh();
+      for (size_t q = 0; q + 3 < m.positions.size(); q += 4, ++panes) {
+        const engine::Vec3 n = m.normals[q];
+        const engine::Vec3 mid = (m.positions[q] + m.positions[q + 2]) * 0.5f - n * 0.02f;
+        // The house face under the pane: facing the same way, through the point, holding it.
+        bool onGlass = false;
+        for (size_t f = 0; f + 3 < h.positions.size() && !onGlass; f += 4) {
+          if (engine::Vec3::dot(h.normals[f], n) < 0.99f) continue;
+          const engine::Vec3 a = h.positions[f], ab = h.positions[f + 1] - a, ad = h.positions[f + 3] - a;
+          if (std::fabs(engine::Vec3::dot(mid - a, n)) > 1e-3f) continue;
+          const float s = engine::Vec3::dot(mid - a, ab) / ab.sqrMagnitude();
+          const float t = engine::Vec3::dot(mid - a, ad) / ad.sqrMagnitude();
+          if (s < 0 || s > 1 || t < 0 || t > 1) continue;
+          const engine::Vec2 ua = h.uvs[f], uv = ua + (h.uvs[f + 1] - ua) * s + (h.uvs[f + 3] - ua) * t;
+          auto wrap = [](float v, int size) {
+            const float frac = v - std::floor(v);
+            return std::min(size - 1, static_cast<int>(frac * static_cast<float>(size)));
+          };
+          const engine::Color c = facade->pixel(wrap(uv.x, facade->width), wrap(uv.y, facade->height));
+          onGlass = c.b > c.r;  // the glass is blue-grey, the brick and frames are not
+        }
+        EXPECT_TRUE(onGlass) << side << " pane at " << mid.x << "," << mid.y << "," << mid.z;
+      }
+    }
+    if (night) {
+      EXPECT_GT(panes, 8) << "some windows are lit";
+    }
+    engine::GameObject* glows = d.findDescendant("LampGlows");
+    ASSERT_EQ(glows != nullptr, night);
+    if (!glows) continue;
+    const auto lights = glows->get<engine::ParticleSystem>()->particles();
+    ASSERT_EQ(lights.size(), 2u) << "one glow for each lamp";
+    for (size_t i = 0; i < lights.size(); ++i) {
+      const auto& lamp = l.decor[i].box.pose;
+      EXPECT_NEAR(lights[i].position.x, lamp.x, 1e-4f);
+      EXPECT_NEAR(lights[i].position.z, lamp.z, 1e-4f);
+      // Round the lantern, near the top of the post.
+      EXPECT_GT(lights[i].position.y, 0.85f * content::decorHeight(content::DecorKind::Lamp));
+      EXPECT_LT(lights[i].position.y, content::decorHeight(content::DecorKind::Lamp));
+    }
   }
 }
 

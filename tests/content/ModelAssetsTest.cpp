@@ -306,6 +306,53 @@ TEST(ModelAssets, OnlyTheSnowLevelsShowTheSnowVariants) {
   for (const char* k : {"ParkedCar", "Tree"}) EXPECT_GT(seen[k][true], 0) << k;
 }
 
+// At night a parked car's head and tail lamps glow faintly (their lens slots with an emission, no
+// light of their own); by day, and every other part at any time, keep the file's materials.
+TEST(ModelAssets, AtNightTheParkedCarsLampsGlowFaintly) {
+  if (!modelsSupported()) GTEST_SKIP() << "this build reads no model files";
+  engine::Engine e;
+  e.log().setEcho(false);
+  engine::GameObject* root = nullptr;
+  e.registerScene(1, "menue", [&](engine::Scene& s) { root = &s.create("Levels"); });
+  e.loadSceneNow(1);
+  ASSERT_NE(root, nullptr);
+  struct Case {
+    int index;
+    bool glows;
+  } cases[] = {{0, false}, {100, true}, {140, false}, {180, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.index);
+    LevelLayout l;
+    l.index = k.index;
+    l.start = {0, -10, 0};
+    l.bay = {{0, 10, 0}, 3, 5.6f};
+    for (int i = 0; i < 4; ++i)
+      l.obstacles.push_back({ObstacleKind::ParkedCar, {{4.0f * static_cast<float>(i), 10, 0}, 1.8f, i % 2 ? 4.5f : 4.0f}});
+    engine::GameObject& layout = buildLevelLayout(*root, l);
+    std::map<std::string, int> lenses;
+    for (int i = 0; i < 4; ++i) {
+      engine::GameObject* car = layout.findChild("ParkedCar" + std::to_string(i));
+      ASSERT_NE(car, nullptr);
+      std::vector<engine::MeshRenderer*> parts;
+      car->getAllInChildren(parts);
+      for (engine::MeshRenderer* r : parts) {
+        const engine::Material& m = *r->material();
+        const bool lens = m.name == "HeadLens" || m.name == "TailLens";
+        lenses[m.name] += lens ? 1 : 0;
+        const float glow = std::max({m.emission.r, m.emission.g, m.emission.b});
+        if (lens && k.glows) {
+          EXPECT_GT(glow, 0.3f) << m.name;
+          EXPECT_LT(glow, 0.8f) << m.name << ": a faint glow, not a lamp switched on";
+        } else {
+          EXPECT_EQ(glow, 0.0f) << m.name;
+        }
+      }
+    }
+    EXPECT_EQ(lenses["HeadLens"], 4) << "each car has its head lamps";
+    EXPECT_EQ(lenses["TailLens"], 4) << "each car has its tail lamps";
+  }
+}
+
 TEST(ModelAssets, LongFootprintsParkTheLongBodiesAndShortOnesTheShortBodies) {
   constexpr int kHatchback = 0, kVan = 3;
   for (int i = 0; i < 12; ++i) {

@@ -1,8 +1,8 @@
 // The 2D screens as laid out on the window's 1280x720 and on wider phone-shaped screens: the
 // settings card between the adaptive banner's band and the bottom edge and clear of the
 // rectangle banner's place, its rows' parts side by side; the result and pause panels' rows and
-// buttons apart on their cards; the menu's widgets apart and under the banner; the menu's mode
-// highlight a ring that leaves the mode button's own colour.
+// buttons apart on their cards, each card on its edge; the menu's and the garage's widgets apart
+// and under the banner; the level grids under their title row; the menu's mode highlight a ring that leaves the mode button's own colour.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -130,6 +130,26 @@ TEST_F(ScreenLayout, TheResultAndPausePanelsKeepTheirPartsApartOnTheirCards) {
   }
 }
 
+// Every card stands on its edge: the edge a little larger than the card all round, wherever the
+// card is placed (the settings card, set below the middle, once left its edge at the middle).
+TEST_F(ScreenLayout, EveryCardStandsOnItsEdge) {
+  const char* panels[] = {"SettingsPanel",   "ResetConfirm", "panelGameCompleat", "panelGamePaus",
+                          "panelGamefail",   "RateUsPanel",  "LargeAds",          "EnoughCashPanel0"};
+  e.setScreenSize({1280, 720});
+  for (const char* name : panels) {
+    SCOPED_TRACE(name);
+    engine::GameObject& panel = obj(name);
+    engine::GameObject* card = panel.findChild("Card");
+    engine::GameObject* edge = panel.findChild("CardEdge");
+    ASSERT_TRUE(card && edge);
+    Box c = boxOf(*card), b = boxOf(*edge);
+    EXPECT_NEAR(c.min.x - b.min.x, 3, 0.5f);
+    EXPECT_NEAR(b.max.x - c.max.x, 3, 0.5f);
+    EXPECT_NEAR(c.min.y - b.min.y, 3, 0.5f);
+    EXPECT_NEAR(b.max.y - c.max.y, 3, 0.5f);
+  }
+}
+
 // The highlight of the chosen mode marks its button without painting over it: no image of the
 // highlight lies over the button's middle, and the ring stands round the button's edge.
 TEST_F(ScreenLayout, TheModeHighlightIsARingRoundTheModeButton) {
@@ -176,6 +196,59 @@ TEST_F(ScreenLayout, TheMenusWidgetsKeepApartAndUnderTheBanner) {
       EXPECT_LE(boxes[i].max.x, screen.x + 0.5f) << boxes[i].name;
       for (size_t j = i + 1; j < boxes.size(); ++j)
         EXPECT_FALSE(overlap(boxes[i], boxes[j])) << boxes[i].name << " covers " << boxes[j].name;
+    }
+  }
+}
+
+// The garage: the way back, title, cash, the tabs, the open tray with its tab's name, the price,
+// buy, advert and levels buttons, none over another and the top ones under the adaptive banner.
+TEST_F(ScreenLayout, TheGaragesWidgetsKeepApartAndUnderTheBanner) {
+  const char* parts[] = {"Back",       "Title",      "CashBadge",  "FreeCash",     "Customize0",
+                         "Customize1", "Customize2", "Customize3", "Play2",        "Body_C_Price",
+                         "BuyButton",  "prizebutton", "Customizesliders0", "Customizesliders0/TabName"};
+  for (Vec2 screen : kScreens) {
+    SCOPED_TRACE(::testing::Message() << screen.x << "x" << screen.y);
+    e.setScreenSize(screen);
+    std::vector<Box> boxes;
+    for (const char* p : parts) {
+      boxes.push_back(box(std::string("CarSelectionPanel/") + p));
+      boxes.back().name = p;
+    }
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      EXPECT_LE(boxes[i].max.y, screen.y - 90 + 0.5f) << boxes[i].name << " under the banner";
+      EXPECT_GE(boxes[i].min.y, -0.5f) << boxes[i].name;
+      EXPECT_GE(boxes[i].min.x, -0.5f) << boxes[i].name;
+      EXPECT_LE(boxes[i].max.x, screen.x + 0.5f) << boxes[i].name;
+      for (size_t j = i + 1; j < boxes.size(); ++j)
+        EXPECT_FALSE(overlap(boxes[i], boxes[j])) << boxes[i].name << " covers " << boxes[j].name;
+    }
+  }
+}
+
+// The level selection: the way back, title and star total over every mode's grid of level
+// buttons, which stays on the screen.
+TEST_F(ScreenLayout, TheLevelGridsStayUnderTheTitleRowAndOnTheScreen) {
+  const struct {
+    const char* grid;
+    int count;
+  } grids[] = {{"levelBtnPanelday", 100}, {"levelBtnPanelnight", 40}, {"levelBtnPanelsnow", 40}, {"levelBtnPanelrain", 40}};
+  for (Vec2 screen : kScreens) {
+    SCOPED_TRACE(::testing::Message() << screen.x << "x" << screen.y);
+    e.setScreenSize(screen);
+    std::vector<Box> top;
+    for (const char* p : {"Back", "Title", "StarTotal"}) {
+      top.push_back(box(std::string("Levelpanel/") + p));
+      EXPECT_LE(top.back().max.y, screen.y - 90 + 0.5f) << p << " under the banner";
+    }
+    for (const auto& g : grids) {
+      SCOPED_TRACE(g.grid);
+      for (int k = 1; k <= g.count; ++k) {
+        Box b = box(std::string(g.grid) + "/" + std::to_string(k));
+        EXPECT_GE(b.min.y, -0.5f) << k;
+        EXPECT_GE(b.min.x, -0.5f) << k;
+        EXPECT_LE(b.max.x, screen.x + 0.5f) << k;
+        for (const Box& t : top) EXPECT_FALSE(overlap(b, t)) << k << " covers " << t.name;
+      }
     }
   }
 }

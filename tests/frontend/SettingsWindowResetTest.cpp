@@ -24,6 +24,7 @@
 #include "frontend/SettingsMenu.h"
 #include "level/FrontendLinks.h"
 #include "level/PrefKeys.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -58,17 +59,13 @@ struct FakeWindow : engine::Platform::Backend {
 
 class SettingsGame : public ::testing::Test {
  protected:
-  std::filesystem::path dirA = scratch("a"), dirB = scratch("b");
+  // Folders of this test's own (mkdtemp): a fixed name under the temp folder was shared with the
+  // same test run at the same time from another checkout, which then read the other's saved keys.
+  testsupport::TempDir scratch{"carpark-settings"};
+  std::filesystem::path dirA = scratch / "a", dirB = scratch / "b";
   std::map<engine::AudioBackend::Voice, float> gains;
   std::unique_ptr<engine::Engine> e;
 
-  static std::filesystem::path scratch(const char* name) {
-    auto d = std::filesystem::temp_directory_path() /
-             ("carpark-settings-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-              name);
-    std::filesystem::remove_all(d);
-    return d;
-  }
   void TearDown() override {
     e.reset();
     ads::AdsManager::resetStaticsForTests();

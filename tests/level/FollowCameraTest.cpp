@@ -310,6 +310,70 @@ TEST(FollowCameraSight, AnObjectRoundTheCameraFadesOutEntirely) {
   EXPECT_TRUE(seesCar(l));
 }
 
+// Something tall beside the lens crosses the middle of the picture as a band even when it hides
+// none of the car: it fades out entirely. Low things as near, tall things out of the picture and
+// tall things farther off keep their look.
+TEST(FollowCameraSight, ATallObjectBesideTheLensFadesOutThoughItHidesNoneOfTheCar) {
+  struct Case {
+    const char* name;
+    Vec3 at, size;
+    bool fades;
+  } cases[] = {
+      {"a post beside the camera, ahead of it", {2, 0, -4.5f}, {0.2f, 6, 0.2f}, true},
+      {"a tree's crown beside the camera", {-2.5f, 2, -6}, {1.8f, 3, 1.8f}, true},
+      {"a post behind the camera", {2, 0, -10}, {0.2f, 6, 0.2f}, false},
+      {"a hedge as near", {2, 0, -4.5f}, {0.6f, 1.2f, 3}, false},
+      {"a post beside the car", {4, 0, 1}, {0.2f, 6, 0.2f}, false},
+  };
+  for (const Case& k : cases) {
+    CameraLevel l(FollowCamera::Chase);
+    l.hold(1, 0);
+    engine::GameObject& o = standingBox(l.s, k.name, k.at, k.size, false);
+    auto* r = o.get<engine::MeshRenderer>();
+    l.hold(1.5, 0);
+    ASSERT_NEAR(l.offset().z, -7.0f, 0.05f) << k.name;
+    const bool onSightLine = [&] {
+      float t0, t1;
+      std::vector<level::Occluders::Box> all;
+      level::Occluders::gather(l.s.engine, &l.s.player(), l.s.side.world.camera, all);
+      for (const auto& box : all)
+        if (box.renderer == r)
+          for (const Vec3& p : level::Occluders::sightPoints(l.car()))
+            if (level::Occluders::segmentHits(box, l.cam().position(), p, 0, t0, t1)) return true;
+      return false;
+    }();
+    EXPECT_FALSE(onSightLine) << k.name << " hides some of the car";
+    const float alpha = r->material()->color.a;
+    EXPECT_EQ(alpha < 0.02f, k.fades) << k.name << ": alpha " << alpha;
+    EXPECT_TRUE(alpha < 0.02f || alpha == 1.0f) << k.name << ": alpha " << alpha;
+  }
+}
+
+// A model shown in parts (a lamp: a low foot drawn on the object, the post on a child) fades as
+// one: the foot goes with the post though it is too low to be in the way itself; a low box of its
+// own beside it stays.
+TEST(FollowCameraSight, ThePartsOfAModelFadeTogether) {
+  CameraLevel l(FollowCamera::Chase);
+  l.hold(1, 0);
+  auto mat = engine::Material::create("standard");
+  engine::GameObject& foot = l.s.scene->create("LampFoot");
+  foot.transform().setPosition({2, 0.1f, -4.5f});
+  foot.add<engine::MeshRenderer>(std::make_shared<engine::Mesh>(engine::Mesh::box({0.5f, 0.2f, 0.5f})), mat);
+  engine::GameObject& post = foot.createChild("Part1");
+  post.transform().setLocalPosition({0, 3, 0});
+  post.add<engine::MeshRenderer>(std::make_shared<engine::Mesh>(engine::Mesh::box({0.2f, 6, 0.2f})), mat);
+  engine::GameObject& stone = standingBox(l.s, "Stone", {2.6f, 0, -4.5f}, {0.4f, 0.2f, 0.4f}, false, mat);
+  l.hold(1.5, 0);
+  EXPECT_LT(post.get<engine::MeshRenderer>()->material()->color.a, 0.02f);
+  EXPECT_LT(foot.get<engine::MeshRenderer>()->material()->color.a, 0.02f);
+  EXPECT_EQ(stone.get<engine::MeshRenderer>()->material(), mat);
+  // Away from the lens both come back to the shared material.
+  foot.transform().setPosition({12, 0.1f, 3});
+  l.hold(2, 0);
+  EXPECT_EQ(post.get<engine::MeshRenderer>()->material(), mat);
+  EXPECT_EQ(foot.get<engine::MeshRenderer>()->material(), mat);
+}
+
 TEST(FollowCameraSight, TheCameraIsPulledInRatherThanStandInsideAWall) {
   CameraLevel l(FollowCamera::Chase);
   l.hold(1, 0);
@@ -461,6 +525,48 @@ TEST(TopFraming, FreeAreasAreTheLargestRectanglesClearOfEveryWidget) {
     std::sort(want.begin(), want.end(), order);
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(key(got[i]), key(want[i]));
+  }
+}
+
+// On crowded screens (widgets overlapping, touching, off the edges, on a grid), every free area
+// lies on the screen clear of every widget, cannot be widened or raised by a pixel without
+// reaching under one, and is inside no other; the scratch form gives the same list every time.
+TEST(TopFraming, FreeAreasOfCrowdedScreensAreClearAndMaximal) {
+  using level::ScreenRect;
+  const engine::Vec2 screen{1280, 720};
+  level::FreeRectScratch scratch;
+  std::vector<ScreenRect> got;
+  uint32_t seed = 12345;
+  auto next = [&seed](float lo, float hi) {
+    seed = seed * 1664525u + 1013904223u;
+    return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+  };
+  for (int layout = 0; layout < 200; ++layout) {
+    std::vector<ScreenRect> hud;
+    for (int k = 0, n = layout % 24; k < n; ++k) {
+      float x = next(-100, 1380), y = next(-100, 820), w = next(20, 400), h = next(20, 200);
+      if (layout % 3 == 0) x = std::round(x / 80) * 80, y = std::round(y / 80) * 80, w = 160, h = 80;
+      hud.push_back({x, y, x + w, y + h});
+    }
+    SCOPED_TRACE(layout);
+    level::freeRects(screen, hud, got, scratch);
+    ASSERT_EQ(got, level::freeRects(screen, hud));
+    ASSERT_FALSE(got.empty() && hud.empty());
+    auto clear = [&](const ScreenRect& r) {
+      if (r.x0 < 0 || r.y0 < 0 || r.x1 > screen.x || r.y1 > screen.y) return false;
+      return std::none_of(hud.begin(), hud.end(), [&](const ScreenRect& w) { return w.overlaps(r); });
+    };
+    for (size_t i = 0; i < got.size(); ++i) {
+      const ScreenRect& r = got[i];
+      ASSERT_TRUE(clear(r)) << r.x0 << "," << r.y0 << " " << r.x1 << "," << r.y1;
+      for (const ScreenRect& bigger : {ScreenRect{r.x0 - 1, r.y0, r.x1, r.y1}, ScreenRect{r.x0, r.y0 - 1, r.x1, r.y1},
+                                       ScreenRect{r.x0, r.y0, r.x1 + 1, r.y1}, ScreenRect{r.x0, r.y0, r.x1, r.y1 + 1}})
+        ASSERT_FALSE(clear(bigger)) << r.x0 << "," << r.y0 << " " << r.x1 << "," << r.y1;
+      for (size_t j = 0; j < got.size(); ++j) {
+        const ScreenRect& o = got[j];
+        ASSERT_FALSE(j != i && o.x0 <= r.x0 && o.y0 <= r.y0 && o.x1 >= r.x1 && o.y1 >= r.y1) << i << " in " << j;
+      }
+    }
   }
 }
 

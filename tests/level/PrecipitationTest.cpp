@@ -158,4 +158,35 @@ TEST(Precipitation, SplashesLandRoundTheCarGrowAndFade) {
   EXPECT_GT(moved, 0);
 }
 
+// The weather's figures changed while it falls (a lighter snow, a taller box, another seed)
+// pose the drops exactly as a weather that had them from the start.
+TEST(Precipitation, FiguresChangedMidwayPoseAsIfSetFromTheStart) {
+  const struct {
+    const char* name;
+    void (*change)(level::Precipitation&);
+  } cases[] = {
+      {"fall speed", [](level::Precipitation& w) { w.fallSpeed = 4.0f; }},
+      {"box", [](level::Precipitation& w) { w.box = {30, 24, 20}; }},
+      {"seed", [](level::Precipitation& w) { w.seed = 99; }},
+      {"alpha", [](level::Precipitation& w) { w.color.a = 0.4f; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Weather changed(false), fresh(false);
+    c.change(*fresh.w);
+    const Vec3 eye{0, 4, -6}, car{0, 0.5f, 0};
+    changed.w->pose(eye, car, true, 3.0);
+    c.change(*changed.w);
+    changed.w->pose(eye, car, true, 7.5);
+    fresh.w->pose(eye, car, true, 7.5);
+    const auto a = changed.drops->particles(), b = fresh.drops->particles();
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_GT(a.size(), 0u);
+    for (size_t i = 0; i < a.size(); ++i) {
+      ASSERT_EQ(a[i].position, b[i].position) << i;
+      ASSERT_EQ(a[i].color.a, b[i].color.a) << i;
+    }
+  }
+}
+
 }  // namespace

@@ -507,6 +507,82 @@ TEST_F(RenderTest, ASpotLightsAWideSurfaceWhoseMiddleIsOutsideItsCone) {
   expectNear(at(frame(), kW / 2, kH / 2), {centre, centre, centre, 255}, 4, "under the spot");
 }
 
+// A large floor seen at a slant takes its local lights only in the rectangle of pixels their reach
+// cuts out of it (a lamp's disc, a headlight's cone, reach from behind the camera), and draws the
+// rest without them: every pixel matches the same floor lit everywhere with them (one tiny face
+// hidden under it, turned aside, makes it no plane, so it takes the lights over all of it).
+TEST_F(RenderTest, ALargeFloorTakesLocalLightsOnlyWhereTheyReachWithTheSamePicture) {
+  camera("Camera", {0, 3, -8}, Quat::euler(15, 0, 0));
+  auto mat = engine::Material::create("standard", Color::white());
+  mat->smoothness = 0;
+  Mesh plane = Mesh::plane(60, 60, 6);
+  GameObject& floor = meshObject("Floor", plane, {0, 0, 0}, mat);
+  Mesh notPlane = plane;
+  const auto base = static_cast<uint32_t>(notPlane.positions.size());
+  for (Vec3 p : {Vec3{0, -0.5f, 0}, Vec3{0, -0.51f, 0}, Vec3{0, -0.5f, 0.01f}}) {
+    notPlane.positions.push_back(p);
+    notPlane.normals.push_back(Vec3::right());
+    notPlane.uvs.push_back({0, 0});
+  }
+  notPlane.indices.insert(notPlane.indices.end(), {base, base + 1, base + 2});
+  GameObject& reference = meshObject("Reference", notPlane, {0, 0, 0}, mat);
+  scene().ambientLight = {0.1f, 0.1f, 0.1f, 1};
+  struct Lamp {
+    Vec3 at;
+    Vec3 euler;
+    engine::Light::Type type;
+    float range, angle;
+  };
+  const Lamp point{{0, 1.5f, 2}, {}, engine::Light::Type::Point, 4, 0};
+  const Lamp headlight{{0, 0.8f, -4}, {8, 0, 0}, engine::Light::Type::Spot, 12, 55};
+  struct Case {
+    const char* name;
+    std::vector<Lamp> lamps;
+    bool cut;  // drawn in a rectangle and bands round it
+    bool lit;  // some of the floor is lit
+  } cases[] = {
+      {"a lamp's disc", {point}, true, true},
+      {"a headlight's cone", {headlight}, true, true},
+      {"a lamp and a headlight", {point, headlight}, true, true},
+      {"a spot behind the camera", {{{0, 2, -12}, {20, 0, 0}, engine::Light::Type::Spot, 14, 50}}, true, true},
+      {"a lamp off to the side", {{{9, 1, 4}, {}, engine::Light::Type::Point, 6, 0}}, true, true},
+      {"a lamp under the floor", {{{0, -1, 2}, {}, engine::Light::Type::Point, 4, 0}}, false, false},
+      {"a spot over the floor pointing up", {{{0, 1, 2}, {-90, 0, 0}, engine::Light::Type::Spot, 6, 40}}, false, false},
+  };
+  for (const Case& k : cases) {
+    std::vector<GameObject*> made;
+    for (const Lamp& l : k.lamps) {
+      GameObject& o = engine_->createObject("Lamp");
+      o.transform().setPositionAndRotation(l.at, Quat::euler(l.euler.x, l.euler.y, l.euler.z));
+      auto& light = o.add<engine::Light>();
+      light.type = l.type;
+      light.range = l.range;
+      light.spotAngle = l.angle;
+      made.push_back(&o);
+    }
+    floor.setActive(false);
+    reference.setActive(true);
+    const auto want = frame();
+    floor.setActive(true);
+    reference.setActive(false);
+    const auto got = frame();
+    const long long cutPixels = renderer_->lastFrameStats().localLitPlanePixels;
+    int off = 0, lit = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const Rgba a = at(got, x, y), b = at(want, x, y);
+        off += std::abs(a.r - b.r) > 2 || std::abs(a.g - b.g) > 2 || std::abs(a.b - b.b) > 2;
+        lit += b.r > 40;
+      }
+    EXPECT_EQ(off, 0) << k.name << ": pixels unlike the floor lit everywhere";
+    EXPECT_EQ(lit > 0, k.lit) << k.name << ": " << lit << " pixels lit";
+    EXPECT_EQ(cutPixels > 0, k.cut) << k.name << ": " << cutPixels << " pixels in the lights' rectangle";
+    EXPECT_LT(cutPixels, kW * kH * 9 / 10) << k.name;
+    for (GameObject* o : made) engine_->destroy(*o);
+    engine_->tick(0);
+  }
+}
+
 // Only draws that receive a shadow look the shadow map up; everything else runs without it.
 TEST_F(RenderTest, ShadowLookupsRunOnlyInDrawsThatReceiveAShadow) {
   camera("Camera", {0, 12, 1}, Quat::euler(90, 0, 0));

@@ -133,6 +133,10 @@ key up Up
 key down Down
 run 1.2
 expect active panelGamePlay"
+# Snow on things: snow level 17 from the top, its parked cars white over roofs, bonnets and boots,
+# the trees white-topped, the houses' roofs and the hedges under snow.
+shot snow-on-things "pref set UnlockedLevelsnow 160
+$(level 3 snow 17 1)"
 shot fail "$(level 1 day 1 0)
 call Gamemanager Gamefail
 run 5
@@ -317,6 +321,16 @@ key up Up
 expect active Speedometer
 expect active SensorPanel
 expect active ClickPause"
+# The night lot as the car drives on past the first lamp: the lamps' pools and the glow round their
+# lanterns, lit windows on the houses, the parked cars' lamps, and the post that stood beside the
+# lens faded out of the picture.
+shot night-lamps "$(level 2 night 1 0)
+key down Up
+run 1.6
+key up Up
+run 0.6
+expect camera clear
+expect active panelGamePlay"
 # The level selection with stars earned on the first levels and the mode's total.
 shot level-select-stars "pref set UnlockedLevel 12
 pref set stars0 3
