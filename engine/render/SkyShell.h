@@ -24,7 +24,7 @@ class SkyShell : public Component {
   float floorHalfSize = 0;  // the floor reaches this far along x and z
 
   // The dome's faces are chords of its sphere and come up to this share of the radius nearer
-  // the centre (a dome of 64 columns comes within 0.2 %).
+  // the centre (the lot's dome, 64 columns by rows 7.5 degrees apart, within half a percent).
   static constexpr float kChordShare = 0.97f;
 
   // Every ray of a camera at `eye` (near and far planes in metres) meets the shell centred at
