@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <unordered_map>
 
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
@@ -26,19 +27,31 @@ bool drawsSolid(const engine::MeshRenderer& r) {
   return r.enabled() && r.mesh() && m && m->shader != "ui" && m->shader != "particle";
 }
 
-// Bounds of the few meshes the scene shares, so a mesh's vertices are read once by gather().
-engine::Bounds boundsOf(const engine::Mesh& m) {
+// Bounds of the meshes drawn in the scene, so a mesh's vertices are read once by gather() and
+// again only when the mesh changes. An entry is known by the mesh's address while the mesh it
+// was made for lives (a mesh freed and another made at its address is read afresh); entries of
+// freed meshes are dropped whenever the table has doubled, so it holds about as many entries as
+// there are meshes and, once every mesh has been seen, a look-up allocates nothing.
+engine::Bounds boundsOf(const std::shared_ptr<engine::Mesh>& m) {
   struct Entry {
-    const engine::Mesh* mesh;
+    std::weak_ptr<const engine::Mesh> mesh;
     uint32_t version;
     engine::Bounds bounds;
   };
-  static thread_local std::vector<Entry> cache;
-  for (const Entry& e : cache)
-    if (e.mesh == &m && e.version == m.version()) return e.bounds;
-  if (cache.size() >= 64) cache.clear();
-  cache.push_back({&m, m.version(), m.bounds()});
-  return cache.back().bounds;
+  static thread_local std::unordered_map<const engine::Mesh*, Entry> cache;
+  static thread_local size_t pruneAt = 256;
+  auto it = cache.find(m.get());
+  if (it != cache.end() && !it->second.mesh.expired()) {
+    if (it->second.version != m->version()) it->second = {m, m->version(), m->bounds()};
+    return it->second.bounds;
+  }
+  if (it == cache.end() && cache.size() >= pruneAt) {
+    std::erase_if(cache, [](const auto& e) { return e.second.mesh.expired(); });
+    pruneAt = std::max<size_t>(256, cache.size() * 2);
+  }
+  Entry& e = cache[m.get()];
+  e = {m, m->version(), m->bounds()};
+  return e.bounds;
 }
 
 // A sphere holding every line from the eye to the points (they all lie in their convex hull), so
@@ -119,7 +132,7 @@ void Occluders::gather(engine::Engine& e, const engine::GameObject* car, const e
   out.clear();
   walkScene(e, car, camera, [&](engine::MeshRenderer& r) {
     Box b;
-    if (drawsSolid(r) && boxOf(r, boundsOf(*r.mesh()), r.gameObject().get<engine::Collider>() != nullptr, b))
+    if (drawsSolid(r) && boxOf(r, boundsOf(r.mesh()), r.gameObject().get<engine::Collider>() != nullptr, b))
       out.push_back(b);
   });
 }
@@ -242,7 +255,8 @@ bool Occluders::seeThrough(const engine::MeshRenderer& r) {
 
 bool Occluders::clearView(engine::Engine& e, const engine::GameObject* car, const engine::GameObject* camera, Vec3 eye,
                           const std::array<Vec3, 5>& points) {
-  std::vector<Box> all;
+  // Kept from call to call: the check runs every frame of a script, and allocates nothing once warm.
+  static thread_local std::vector<Box> all;
   gather(e, car, camera, all);
   const Reach reach(eye, points);
   float t0, t1;

@@ -90,10 +90,20 @@ inline Vec3 Precipitation::place(const Drop& d, const Moment& m) const {
 Vec3 Precipitation::dropAt(int i, Vec3 centre, double t) const { return place(dropOf(i), momentAt(centre, t)); }
 
 void Precipitation::pose(Vec3 eye, Vec3 target, bool hasTarget, double t) {
+  if (drawn) poseDrops(eye, target, hasTarget, t);
+  if (splashes) poseSplashes(hasTarget ? target : eye, t);
+}
+
+void Precipitation::poseParticles(engine::ParticleSystem& into) {
+  if (&into == drawn) poseDrops(eye_, target_, hasTarget_, posedAt_);
+  if (&into == splashes) poseSplashes(hasTarget_ ? target_ : eye_, posedAt_);
+}
+
+void Precipitation::poseDrops(Vec3 eye, Vec3 target, bool hasTarget, double t) {
   // The box stands between the camera and the car, so both the near air and the car's
   // surroundings have weather in every view.
   const Vec3 centre = hasTarget ? (eye + target) * 0.5f : eye;
-  if (drawn) {
+  {
     auto slots = drawn->posed(drops);
     // What each drop keeps from frame to frame, worked out again only when the weather's figures
     // change (the pool has its room after the first frame).
@@ -139,9 +149,11 @@ void Precipitation::pose(Vec3 eye, Vec3 target, bool hasTarget, double t) {
     }
     drawn->posed(static_cast<int>(n));
   }
-  if (splashes && splashSeconds > 0) {
+}
+
+void Precipitation::poseSplashes(Vec3 foot, double t) {
+  if (splashSeconds > 0) {
     auto slots = splashes->posed(splashCount);
-    const Vec3 foot = hasTarget ? target : eye;
     for (size_t j = 0; j < slots.size(); ++j) {
       const auto u = static_cast<uint32_t>(j);
       // Each splash comes round at its own phase; every round lands it somewhere new.
@@ -165,10 +177,21 @@ void Precipitation::lateUpdate() {
   clock_ += time().deltaTime();
   if (!camera) return;
   const Vec3 eye = camera->position(), target = car ? car->position() : eye;
-  pose(eye, target, car != nullptr, clock_);
+  eye_ = eye;
+  target_ = target;
+  hasTarget_ = car != nullptr;
+  posedAt_ = clock_;
+  if (drawn) drawn->poseWhenRead(this);
+  if (splashes && splashSeconds > 0) splashes->poseWhenRead(this);
   // The systems stand where their particles are, so blended drawing sorts them by that place.
   if (drawn) drawn->transform().setPosition((eye + target) * 0.5f);
   if (splashes) splashes->transform().setPosition(target);
+}
+
+void Precipitation::onDisable() {
+  // Nothing may ask a weather that is gone or switched off to pose.
+  if (drawn && drawn->posePending()) drawn->poseWhenRead(nullptr);
+  if (splashes && splashes->posePending()) splashes->poseWhenRead(nullptr);
 }
 
 }  // namespace level

@@ -7,6 +7,8 @@
 // fall and the shared drift are added and wrapped, without branches.
 // The drops are written into a particle system on the same object (one batched draw); rain's
 // fast drops draw as streaks, and a second system takes the splashes on the ground.
+// The pose is put off until a picture reads the systems, so a frame nobody draws (headless play)
+// costs the weather next to nothing; what is drawn is the same as if it had been posed at once.
 // No drop is drawn within `clearRadius` of the camera or near the line from the camera to the
 // car, so the weather never hides what the player is driving.
 #include <cstdint>
@@ -14,15 +16,15 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/render/ParticleSystem.h"
 
 namespace engine {
-class ParticleSystem;
 class Transform;
 }  // namespace engine
 
 namespace level {
 
-class Precipitation : public engine::Component {
+class Precipitation : public engine::Component, public engine::ParticleSource {
   CARPARK_COMPONENT(Precipitation)
 
  public:
@@ -48,10 +50,15 @@ class Precipitation : public engine::Component {
   float splashSize = 0.35f;      // its size when fully grown
   engine::Color splashColor{0.8f, 0.85f, 0.95f, 0.55f};
 
+  // Asks the systems to pose the drops and splashes for this frame's camera and car when they
+  // are read (poseParticles).
   void lateUpdate() override;
-  // Poses the drops and splashes for a camera at eye looking after the car at target, after
-  // `fallen` seconds of weather (lateUpdate calls it with its own clock).
+  void onDisable() override;
+  // Poses the drops and splashes at once for a camera at eye looking after the car at target,
+  // after `fallen` seconds of weather.
   void pose(engine::Vec3 eye, engine::Vec3 target, bool hasTarget, double fallen);
+  // The put-off pose of one of the two systems, for the view lateUpdate last saw.
+  void poseParticles(engine::ParticleSystem& into) override;
   double fallen() const { return clock_; }
 
   // Where drop i is after t seconds in the box centred on centre (before the clearances).
@@ -75,10 +82,16 @@ class Precipitation : public engine::Component {
     float invX, invY, invZ;  // 1 / the box's sides (0 for none)
   };
   Drop dropOf(int i) const;
+  void poseDrops(engine::Vec3 eye, engine::Vec3 target, bool hasTarget, double t);
+  void poseSplashes(engine::Vec3 foot, double t);
   Moment momentAt(engine::Vec3 centre, double t) const;
   engine::Vec3 place(const Drop& d, const Moment& m) const;
 
   double clock_ = 0;
+  // The view of the last lateUpdate, for the put-off pose.
+  engine::Vec3 eye_{}, target_{};
+  bool hasTarget_ = false;
+  double posedAt_ = 0;
   std::vector<Drop> table_;  // one per drop of the pool, for the figures below
   uint32_t tableSeed_ = 0;
   engine::Vec3 tableBox_{};

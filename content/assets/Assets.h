@@ -105,5 +105,12 @@ inline constexpr engine::Color kModeAir[4] = {
     {0.74f, 0.84f, 0.95f, 1}, {0.02f, 0.03f, 0.07f, 1}, {0.8f, 0.82f, 0.86f, 1}, {0.36f, 0.38f, 0.42f, 1}};
 // The sky round the lot comes in this many wedges, "sky_sector0" on, and "sky_cap" overhead.
 inline constexpr int kSkySectors = 8;
+// The sky's dome: its radius and its lowest edge, degrees under the horizon; the wedges and the cap
+// meet edge to edge (the cap has as many columns as the wedges together), so that nothing behind
+// the dome shows through a seam.
+inline constexpr float kSkyRadius = 460, kSkyRimDegrees = -15;
+inline constexpr int kSkyColumns = kSkySectors * 8;
+// The ground's surface, a square this many metres across round the lot.
+inline constexpr float kGroundSize = 600;
 
 }  // namespace content

@@ -378,8 +378,8 @@ std::shared_ptr<Mesh> parkedCarWheels() {
 // The level ground: 600 m square, its texture repeated every 8 m so the ground shows the car's
 // motion in every view.
 std::shared_ptr<Mesh> groundMesh() {
-  Mesh plane = Mesh::plane(600, 600, 8);
-  for (engine::Vec2& uv : plane.uvs) uv = uv * (600.0f / 8.0f);
+  Mesh plane = Mesh::plane(kGroundSize, kGroundSize, 8);
+  for (engine::Vec2& uv : plane.uvs) uv = uv * (kGroundSize / 8.0f);
   return shared(std::move(plane));
 }
 

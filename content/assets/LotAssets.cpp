@@ -323,7 +323,7 @@ std::shared_ptr<Texture> headlightTexture() {
 // could stand between the camera and the car). A wedge holds, in one mesh: the dome from 15
 // degrees under the horizon to 60 degrees up, the hills in front of it and the tree line in front
 // of them, all seen from inside.
-constexpr float kDomeRadius = 460, kCapFrom = 60;
+constexpr float kDomeRadius = kSkyRadius, kCapFrom = 60;
 constexpr float kTreesRadius = 210, kHillsRadius = 290;
 
 Vec3 onSphere(float azimuthDeg, float elevationDeg, float r) {
@@ -366,14 +366,14 @@ std::shared_ptr<Mesh> skySector(int k) {
   Mesh m;
   m.name = "sky_sector" + std::to_string(k);
   const float span = 360.0f / kSkySectors, from = span * static_cast<float>(k);
-  const int columns = 8;
+  const int columns = kSkyColumns / kSkySectors;
   insideGrid(
       m, columns, 10,
       [&](int c, int r) {
-        return onSphere(from + span * c / columns, -15.0f + (kCapFrom + 15.0f) * r / 10, kDomeRadius);
+        return onSphere(from + span * c / columns, kSkyRimDegrees + (kCapFrom - kSkyRimDegrees) * r / 10, kDomeRadius);
       },
       [&](int c, int r) {
-        return Vec2{(from + span * c / columns) / 360.0f, skyV(-15.0f + (kCapFrom + 15.0f) * r / 10)};
+        return Vec2{(from + span * c / columns) / 360.0f, skyV(kSkyRimDegrees + (kCapFrom - kSkyRimDegrees) * r / 10)};
       });
   // The hills, then the tree line: one row each from under the ground to the ridge.
   for (bool trees : {false, true}) {
@@ -397,7 +397,7 @@ std::shared_ptr<Mesh> skySector(int k) {
 std::shared_ptr<Mesh> skyCap() {
   Mesh m;
   m.name = "sky_cap";
-  const int columns = 48;
+  const int columns = kSkyColumns;
   insideGrid(
       m, columns, 6,
       [&](int c, int r) { return onSphere(360.0f * c / columns, kCapFrom + (90.0f - kCapFrom) * r / 6, kDomeRadius); },

@@ -1,5 +1,6 @@
 #include "content/scenes/LevelWorld.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/SkyShell.h"
 #include "level/CarPlay.h"
 #include "level/FollowCamera.h"
 #include "level/Gamemanager.h"
@@ -71,6 +73,13 @@ void skyDome(GameObject& parent, Assets& assets, const char* name, const char* t
   };
   for (int k = 0; k < kSkySectors; ++k) piece("sky_sector" + std::to_string(k));
   piece("sky_cap");
+  // The dome and the mode's ground cover beside it close round the lot: the renderer's sky
+  // gradient behind them is left out.
+  auto& shell = o.add<engine::SkyShell>();
+  shell.radius = kSkyRadius;
+  shell.rimHeight = kSkyRadius * std::sin(kSkyRimDegrees * engine::kDeg2Rad);
+  shell.floorHeight = 0;
+  shell.floorHalfSize = kGroundSize / 2;
 }
 
 // The sun's (or the moon's) disc with its glow, in the sky where its light comes from.

@@ -18,6 +18,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/SkyShell.h"
 
 namespace engine {
 
@@ -381,6 +382,7 @@ struct GlRenderer::Impl {
   Vec3 fogColor;
   float fogFactor = 0;  // exp2 of minus this times the squared distance is the colour kept
   const Atmosphere* atmosphere = nullptr;  // the first enabled one gathered
+  std::vector<const SkyShell*> shells;
   GLuint boundProgram = 0;
   // The camera's frustum planes, normalised (xyz inward normal, w offset): a point p is inside
   // when dot(xyz, p) + w >= 0 for all six. Index 5 is the far plane.
@@ -399,6 +401,7 @@ struct GlRenderer::Impl {
   bool prepareShadowMap();
   void drawShadow(const Camera& cam);
   void drawSky(const Camera& cam, Color sceneAmbient);
+  bool skyHidden(const Camera& cam) const;
   void drawItem(const DrawItem& it);
   void drawLit(const DrawItem& it, const LocalLight* const* near, int count);
   void submit(const DrawItem& it, const MeshProgram& p);
@@ -657,6 +660,8 @@ void GlRenderer::Impl::visit(GameObject& o) {
       if (ps->particleCount() > 0) particles.push_back(ps);
     } else if (auto* air = dynamic_cast<Atmosphere*>(comp)) {
       if (!atmosphere) atmosphere = air;
+    } else if (auto* shell = dynamic_cast<SkyShell*>(comp)) {
+      shells.push_back(shell);
     }
   }
   for (const auto& child : o.children()) visit(*child);
@@ -668,6 +673,7 @@ void GlRenderer::Impl::gather(Engine& engine) {
   particles.clear();
   directional.clear();
   locals.clear();
+  shells.clear();
   atmosphere = nullptr;
   for (Scene* s : {engine.activeScene(), &engine.persistentScene()})
     if (s)
@@ -675,6 +681,21 @@ void GlRenderer::Impl::gather(Engine& engine) {
   // Few cameras: an insertion sort keeps equal depths in scene order without a buffer.
   for (size_t i = 1; i < cameras.size(); ++i)
     for (size_t j = i; j > 0 && cameras[j]->depth < cameras[j - 1]->depth; --j) std::swap(cameras[j], cameras[j - 1]);
+}
+
+// A sky shell this camera shows, upright and unscaled, round every ray of its picture: the
+// gradient would fill no pixel the shell and its floor do not draw over.
+bool GlRenderer::Impl::skyHidden(const Camera& cam) const {
+  const Vec3 eye = cam.transform().position();
+  for (const SkyShell* s : shells) {
+    const Transform& t = s->transform();
+    if (!(cam.cullingMask & (1 << (s->gameObject().layer() & 31)))) continue;
+    if ((t.lossyScale() - Vec3::one()).sqrMagnitude() > 1e-8f || t.up().y < 1 - 1e-6f) continue;
+    if (SkyShell::covers(t.position(), s->radius, s->rimHeight, s->floorHeight, s->floorHalfSize, eye,
+                         cam.nearClipPlane, cam.farClipPlane))
+      return true;
+  }
+  return false;
 }
 
 void GlRenderer::Impl::drawSky(const Camera& cam, Color sceneAmbient) {
@@ -1266,7 +1287,7 @@ void GlRenderer::Impl::drawCamera(Engine& engine, const Camera& cam) {
   meshState();
   for (const SortEntry& e : opaque) drawItem(items[e.index]);
 
-  if (cam.clearFlags == Camera::ClearFlags::Skybox) {
+  if (cam.clearFlags == Camera::ClearFlags::Skybox && !skyHidden(cam)) {
     drawSky(cam, camAmbient);
     boundProgram = 0;
   }

@@ -49,12 +49,25 @@ void ParticleSystem::reserve() {
 std::span<Particle> ParticleSystem::posed(int n) {
   reserve();
   posed_ = true;
+  source_ = nullptr;
   stale_ = false;
   viewCount_ = std::min(static_cast<size_t>(std::max(n, 0)), view_.size());
   return {view_.data(), viewCount_};
 }
 
+void ParticleSystem::poseWhenRead(ParticleSource* source) {
+  if (source) posed_ = true;
+  source_ = source;
+}
+
 std::span<const Particle> ParticleSystem::particles() const {
+  if (source_) {
+    // The system itself is never const; only its reader is. posed() clears the request.
+    ParticleSource* source = source_;
+    auto& self = const_cast<ParticleSystem&>(*this);
+    self.source_ = nullptr;
+    source->poseParticles(self);
+  }
   if (stale_ && !posed_) {
     stale_ = false;
     viewCount_ = 0;

@@ -15,6 +15,17 @@
 
 namespace engine {
 
+class ParticleSystem;
+
+// Places a posed system's particles when someone reads them (see ParticleSystem::poseWhenRead).
+class ParticleSource {
+ public:
+  virtual void poseParticles(ParticleSystem& into) = 0;
+
+ protected:
+  ~ParticleSource() = default;
+};
+
 struct Particle {
   Vec3 position{};
   Vec3 velocity{};
@@ -65,6 +76,11 @@ class ParticleSystem : public Component {
   // particles() as they stand. From the first call on, the system neither emits nor moves them.
   std::span<Particle> posed(int n);
   bool isPosed() const { return posed_; }
+  // The same, put off until the particles are read: the next particles() asks source to pose
+  // them (through posed()) first. A frame nobody draws then costs the source nothing. A direct
+  // posed() supersedes a pending request; null withdraws it.
+  void poseWhenRead(ParticleSource* source);
+  bool posePending() const { return source_ != nullptr; }
 
   void onEnable() override;
   void update() override;
@@ -94,6 +110,7 @@ class ParticleSystem : public Component {
   bool awoken_ = false;
   bool posed_ = false;
   uint32_t rng_ = 0;
+  ParticleSource* source_ = nullptr;  // poses the pool at the next read, when set
 };
 
 }  // namespace engine

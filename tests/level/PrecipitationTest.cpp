@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -109,6 +110,35 @@ TEST(Precipitation, DropsFallDeterministicallyOnGameTime) {
   const Vec3 before = a.drops->particles()[0].position;
   for (int f = 0; f < 10; ++f) a.engine.tick(kFrame);
   EXPECT_EQ(a.drops->particles()[0].position, before);
+}
+
+// Frames nobody draws pose nothing; a picture then gets exactly the drops and splashes of the
+// view and time of the last frame, even when the camera has moved on since; a weather switched
+// off leaves no request behind.
+TEST(Precipitation, PosesOnlyWhenReadAndThenAsOfTheLastFrame) {
+  Weather a(true), b(true);
+  a.place({3, 4, -6}, {3, 0.5f, 0});
+  for (int f = 0; f < 45; ++f) a.engine.tick(kFrame);
+  EXPECT_TRUE(a.drops->posePending());
+  EXPECT_TRUE(a.splashes->posePending());
+  a.place({-40, 9, 25}, {-40, 0.5f, 30});  // after the frame, before the picture
+  b.w->pose({3, 4, -6}, {3, 0.5f, 0}, true, a.w->fallen());
+  for (auto [got, want] : {std::pair{a.drops, b.drops}, std::pair{a.splashes, b.splashes}}) {
+    const auto pa = got->particles(), pb = want->particles();
+    EXPECT_FALSE(got->posePending());
+    ASSERT_EQ(pa.size(), pb.size());
+    ASSERT_GT(pa.size(), 0u);
+    for (size_t i = 0; i < pa.size(); ++i) {
+      ASSERT_EQ(pa[i].position, pb[i].position) << i;
+      ASSERT_EQ(pa[i].color.a, pb[i].color.a) << i;
+      ASSERT_EQ(pa[i].size, pb[i].size) << i;
+    }
+  }
+  a.engine.tick(kFrame);
+  ASSERT_TRUE(a.drops->posePending());
+  a.w->gameObject().setActive(false);
+  EXPECT_FALSE(a.drops->posePending());
+  EXPECT_FALSE(a.splashes->posePending());
 }
 
 // The pool is the particle system's own storage, written in place every frame.

@@ -1007,6 +1007,10 @@ TEST_F(RenderTest, ScreenTexturesDropTheirGpuCopyOnceNoLongerDrawn) {
   EXPECT_EQ(renderer_->lastFrameStats().texturesResident, 0);
 }
 
+#ifndef __EMSCRIPTEN__
+// (The browser's GLES 3.0 headers have no texture level queries; the render tests are skipped
+// there anyway, having no GL context.)
+
 // The width of mip level 1 of the GL texture whose level 0 is size x size (there is one such
 // here), or -1 when none is.
 int mipOneWidthOfTheTextureSized(int size) {
@@ -1044,6 +1048,7 @@ TEST_F(RenderTest, OnlyATextureDrawnOnASurfaceGetsMipLevels) {
   EXPECT_EQ(mipOneWidthOfTheTextureSized(24), 12) << "drawn on a surface: its mip chain is made";
   expectNear(at(px, kW / 2, kH / 2), {255, 0, 0, 255}, 2, "the card");
 }
+#endif
 
 TEST_F(RenderTest, EditedMeshesAndTexturesUploadAgainAndFreedOnesLeaveTheGpu) {
   camera();

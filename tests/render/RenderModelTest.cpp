@@ -224,6 +224,41 @@ TEST(RenderParticles, APosedSystemShowsWhatItWasGivenAndNeitherEmitsNorMoves) {
   EXPECT_EQ(ps.particleCount(), 7);
 }
 
+// A pose put off until the particles are read: the source is asked once per request, at the
+// read, never for frames nobody reads; a direct pose supersedes a pending request, and null
+// withdraws it.
+TEST(RenderParticles, APoseRequestedForTheReadIsMadeAtTheReadOnly) {
+  uitest::UiFixture f;
+  auto& ps = f.engine.createObject("Weather").add<engine::ParticleSystem>();
+  ps.maxParticles = 20;
+  ps.emissionRate = 500;
+  struct Source : engine::ParticleSource {
+    int asked = 0;
+    void poseParticles(engine::ParticleSystem& into) override {
+      ++asked;
+      for (auto& p : into.posed(asked)) p.position = {static_cast<float>(asked), 0, 0};
+    }
+  } source;
+  ps.poseWhenRead(&source);
+  f.frame(10);  // neither emits nor asks while nobody reads
+  EXPECT_EQ(source.asked, 0);
+  ASSERT_EQ(ps.particleCount(), 1);
+  EXPECT_EQ(ps.particles()[0].position.x, 1.0f);
+  ps.particles();
+  EXPECT_EQ(source.asked, 1);  // one request, one pose
+  for (int frame = 0; frame < 5; ++frame) ps.poseWhenRead(&source);
+  EXPECT_EQ(ps.particleCount(), 2);
+  EXPECT_EQ(source.asked, 2);
+  ps.poseWhenRead(&source);
+  ps.posed(5);  // written directly: the request is void
+  EXPECT_EQ(ps.particleCount(), 5);
+  ps.poseWhenRead(&source);
+  ps.poseWhenRead(nullptr);
+  EXPECT_FALSE(ps.posePending());
+  EXPECT_EQ(ps.particleCount(), 5);
+  EXPECT_EQ(source.asked, 2);
+}
+
 TEST(RenderParticles, SimulatesOnGameTimeWithinItsLimit) {
   uitest::UiFixture f;
   auto& obj = f.engine.createObject("Rain");

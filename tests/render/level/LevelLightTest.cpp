@@ -22,6 +22,7 @@
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlRenderer.h"
+#include "engine/render/SkyShell.h"
 #include "level/FollowCamera.h"
 #include "level/Gamemanager.h"
 #include "level/LevelRules.h"
@@ -236,6 +237,44 @@ TEST_F(LotSky, EachModeShowsItsOwnSkyOverTheTreeLine) {
       withTrees += band ? 1 : 0;
     }
     EXPECT_GE(withTrees, 3) << c.mode << ": no tree line under the sky";
+  }
+}
+
+// The dome and the ground hide the sky gradient from the in-level camera: it is left out (one
+// draw fewer) and every pixel is as it is with the gradient drawn behind them, looking level, up,
+// straight up, down, and from high over the lot.
+TEST_F(LotSky, TheSkyGradientIsLeftOutOnlyWhereTheDomeHidesItAndThePictureIsTheSame) {
+  struct View {
+    engine::Vec3 at;
+    float heading, pitch;
+  } views[] = {{{0, 1.6f, 0}, 30, 0},  {{0, 1.6f, 0}, 120, 60}, {{0, 1.6f, 0}, 0, 89},
+               {{0, 1.6f, 0}, 250, -30}, {{15, 60, -10}, 0, -89}, {{40, 8, 60}, 300, 5}};
+  for (int type = 1; type <= 4; ++type) {
+    enter(type);
+    auto& gm = *engine_->liveInstance<level::Gamemanager>();
+    engine::GameObject* set = gm.Lighting[static_cast<size_t>(type - 1)];
+    engine::SkyShell* shell = nullptr;
+    for (const char* name : {"Sky", "Darkness", "Clouds"})
+      if (engine::GameObject* o = set->findDescendant(name)) shell = o->get<engine::SkyShell>();
+    ASSERT_NE(shell, nullptr) << "type " << type;
+    for (const View& v : views) {
+      camera_->transform().setPosition(v.at);
+      camera_->transform().setRotation(engine::Quat::euler(-v.pitch, v.heading, 0));
+      engine_->tick(kFrame);
+      // The same moment drawn twice (the weather moves on with every tick), with the shell and
+      // without it.
+      renderer_->render();
+      const auto hidden = renderer_->readPixels(kW, kH);
+      const int draws = renderer_->lastFrameStats().drawCalls;
+      shell->setEnabled(false);
+      renderer_->render();
+      const auto drawn = renderer_->readPixels(kW, kH);
+      shell->setEnabled(true);
+      EXPECT_EQ(renderer_->lastFrameStats().drawCalls, draws + 1) << "type " << type << " pitch " << v.pitch;
+      size_t differ = 0;
+      for (size_t i = 0; i < hidden.size(); ++i) differ += hidden[i] != drawn[i] ? 1 : 0;
+      EXPECT_EQ(differ, 0u) << "type " << type << " at height " << v.at.y << " pitch " << v.pitch;
+    }
   }
 }
 
