@@ -6,6 +6,7 @@
 
 #include "content/assets/Assets.h"
 #include "engine/core/GameObject.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -138,6 +139,27 @@ void addRenderer(engine::GameObject& parent, const char* name, Geometry&& g, con
   r.castShadows = shadows;
 }
 
+// A hedge piece or a house: the box it is drawn as, in world space.
+struct StandingBox {
+  const char* kind;
+  Vec3 lo, hi;
+};
+
+// "Walls": a static box collider for each hedge piece and house, the very box it is drawn as, so
+// the car stops where the player sees it. Untagged: touching one stops the car but costs no
+// chance (only the layout's own obstacles do). Static solids sleep, so they cost the physics step
+// nothing while the car is elsewhere; they are in the world only while their layout is active.
+void addWalls(engine::GameObject& parent, const std::vector<StandingBox>& boxes) {
+  if (boxes.empty()) return;
+  engine::GameObject& walls = parent.createChild("Walls");
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const StandingBox& b = boxes[i];
+    engine::GameObject& o = walls.createChild(std::string(b.kind) + std::to_string(i));
+    o.transform().setLocalPosition((b.lo + b.hi) * 0.5f);
+    o.add<engine::BoxCollider>().size = b.hi - b.lo;
+  }
+}
+
 // An arrow painted on the ground at p: a stem and a head, 2.6 m long in all.
 void arrow(Geometry& g, const Pose2& p) {
   const float h = p.heading * engine::kDeg2Rad, s = std::sin(h), c = std::cos(h);
@@ -247,6 +269,8 @@ engine::GameObject& dressLot(engine::GameObject& layoutObject, const LevelLayout
   // Snow on the hedges and roofs, one mesh per side like the hedges and houses it lies on.
   Geometry sideCaps[4];
   const float capLift = 0.12f, kHedgeSnowDrape = 0.3f;
+  // Every hedge piece and house as drawn, for their colliders.
+  std::vector<StandingBox> standing;
   {
     const char* names[4] = {"HedgeSouth", "HedgeEast", "HedgeNorth", "HedgeWest"};
     for (int side = 0; side < 4; ++side) {
@@ -267,6 +291,7 @@ engine::GameObject& dressLot(engine::GameObject& layoutObject, const LevelLayout
           lo = {x0, 0, from}, hi = {x1, kHedgeHeight, to};
         }
         g.block(lo, hi, 1.5f, 1.5f);
+        standing.push_back({"Hedge", lo, hi});
         // The snow lies on the hedge's top and hangs down over the top of its sides, so it reads
         // as snow from the low chase camera too, not only from above.
         if (snow)
@@ -311,6 +336,7 @@ engine::GameObject& dressLot(engine::GameObject& layoutObject, const LevelLayout
         // The roof is the flat wall colour between the windows; the walls a storey of windows every 3 m.
         const Vec2 roof{0.03f, 0.9f};
         g.block(lo, hi, 5.0f, 3.0f, &roof);
+        standing.push_back({"House", lo, hi});
         if (night)
           windows.litWindows(lo, hi, static_cast<int>(storeys), 0.02f, [&](int storey, int w, int face) {
             return unitHash(seed, 100 + n * 16 + static_cast<uint32_t>(storey * 4 + face),
@@ -323,6 +349,7 @@ engine::GameObject& dressLot(engine::GameObject& layoutObject, const LevelLayout
       addRenderer(root, windowNames[side], std::move(windows), assets.material("lit_window"), false);
     }
   }
+  addWalls(root, standing);
   // Snow on the walls and barriers, and on the parked cars' roofs where their models have no snow
   // of their own: a flat layer per kind (each mesh flat, so the camera's sight checks never take
   // the lot-wide mesh for something in the way).

@@ -4,7 +4,8 @@
 // it, a grass verge, hedges with a gap where the car comes in, low houses behind them, snow on
 // their tops and on the parked cars in snow, and the lamps' pools of light at night. Built once
 // with the layout, one mesh per material (the hedges and houses one per side, so each side's box
-// stays its own size for the camera's sight checks); nothing here collides.
+// stays its own size for the camera's sight checks). The hedges and houses stop the car: "Walls"
+// holds a static box collider for each piece, the box it is drawn as; nothing else here collides.
 #include <memory>
 #include <vector>
 

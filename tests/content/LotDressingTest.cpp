@@ -1,6 +1,7 @@
 // The dressing round each layout's lot: the extent it is built from, the arrows along the way in,
 // and what stands round the lot (kerbs, pavement, hedges with the entrance gap, houses, snow
-// caps, lamp pools), all without colliders; the headlights' pool on the road ahead at night.
+// caps, lamp pools), the hedges and houses with colliders that match what is drawn and stop the
+// car; the headlights' pool on the road ahead at night.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,12 +13,15 @@
 #include "content/assets/Model.h"
 #include "content/scenes/LotDressing.h"
 #include "engine/core/Engine.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Texture.h"
 #include "level/Gamemanager.h"
+#include "levels/CarGeometry.h"
 #include "levels/LevelFormat.h"
 #include "tests/content/FreshGame.h"
 
@@ -110,13 +114,14 @@ class LotDressing : public FreshGame {
   }
 };
 
-TEST_F(LotDressing, StandsRoundTheLotWithoutCollidersOneMeshPerMaterialAndSide) {
+TEST_F(LotDressing, StandsRoundTheLotOneMeshPerMaterialAndSideTheWallsApart) {
   const LevelLayout l = handMade(0);
   engine::GameObject& d = dress(l);
   const LotExtent ext = content::lotExtent(l);
   std::set<std::string> names;
   for (const auto& c : d.children()) {
     names.insert(c->name());
+    if (c->name() == "Walls") continue;  // the colliders, drawn by nothing (below)
     EXPECT_EQ(c->get<engine::Collider>(), nullptr) << c->name();
     auto* r = c->get<engine::MeshRenderer>();
     ASSERT_NE(r, nullptr) << c->name();
@@ -141,10 +146,76 @@ TEST_F(LotDressing, StandsRoundTheLotWithoutCollidersOneMeshPerMaterialAndSide) 
   EXPECT_FLOAT_EQ(s.max.y, content::kLotSurfaceY);
   // Nothing that stands up is on the lot: the hedges and houses are all outside it.
   for (const auto& c : d.children()) {
+    if (!c->get<engine::MeshRenderer>()) continue;
     const engine::Bounds b = boundsOf(*c);
     if (b.max.y <= content::kKerbHeight + 1e-4f) continue;
     const bool clear = b.max.x <= ext.minX || b.min.x >= ext.maxX || b.max.z <= ext.minZ || b.min.z >= ext.maxZ;
     EXPECT_TRUE(clear) << c->name() << " stands on the lot";
+  }
+}
+
+// A wall collider's box in world space (the dressing's objects stand unscaled and unturned).
+struct WallBox {
+  std::string name;
+  engine::Vec3 lo, hi;
+};
+std::vector<WallBox> wallBoxes(engine::GameObject& dressing) {
+  std::vector<WallBox> out;
+  engine::GameObject* walls = dressing.findDescendant("Walls");
+  if (!walls) return out;
+  for (const auto& c : walls->children()) {
+    auto* box = c->get<engine::BoxCollider>();
+    if (!box) continue;
+    const engine::Vec3 at = c->transform().position() + box->center, half = box->size * 0.5f;
+    out.push_back({c->name(), at - half, at + half});
+  }
+  return out;
+}
+
+// What the player sees is what they hit: each hedge piece and house drawn is one solid, untagged,
+// static box collider, and the two agree within a few centimetres both ways (every drawn corner
+// lies in a collider, every collider's corners are drawn), in every mode.
+TEST_F(LotDressing, HedgesAndHousesCollideAsTheyAreDrawn) {
+  constexpr float kSlack = 0.03f;
+  for (int index : {0, 61, 100, 140, 180}) {
+    SCOPED_TRACE("level " + std::to_string(index));
+    const LevelLayout l = handMade(index);
+    engine::GameObject& d = dress(l);
+    const std::vector<WallBox> boxes = wallBoxes(d);
+    engine::GameObject* walls = d.findDescendant("Walls");
+    ASSERT_NE(walls, nullptr);
+    for (const auto& c : walls->children()) {
+      auto* box = c->get<engine::BoxCollider>();
+      ASSERT_NE(box, nullptr) << c->name();
+      EXPECT_FALSE(box->isTrigger) << c->name();
+      EXPECT_EQ(box->attachedRigidbody(), nullptr) << c->name();
+      EXPECT_FALSE(c->compareTag("Fail")) << c->name() << ": a wall costs no chance";
+    }
+    std::vector<engine::Vec3> drawn;
+    int hedges = 0, houses = 0;
+    for (const auto& c : d.children()) {
+      const bool hedge = c->name().rfind("Hedge", 0) == 0, house = c->name().rfind("Houses", 0) == 0;
+      if (!hedge && !house) continue;
+      const engine::Mesh& m = *c->get<engine::MeshRenderer>()->mesh();
+      (hedge ? hedges : houses) += 1;
+      for (const engine::Vec3& p : m.positions) {
+        drawn.push_back(p);
+        const bool held = std::any_of(boxes.begin(), boxes.end(), [&](const WallBox& b) {
+          return b.name.rfind(hedge ? "Hedge" : "House", 0) == 0 && p.x >= b.lo.x - kSlack && p.x <= b.hi.x + kSlack &&
+                 p.y >= b.lo.y - kSlack && p.y <= b.hi.y + kSlack && p.z >= b.lo.z - kSlack && p.z <= b.hi.z + kSlack;
+        });
+        EXPECT_TRUE(held) << c->name() << " drawn at " << p.x << "," << p.y << "," << p.z << " with no collider";
+      }
+    }
+    EXPECT_EQ(hedges, 4);
+    EXPECT_EQ(houses, 2);
+    for (const WallBox& b : boxes)
+      for (int k = 0; k < 8; ++k) {
+        const engine::Vec3 corner{k & 1 ? b.hi.x : b.lo.x, k & 2 ? b.hi.y : b.lo.y, k & 4 ? b.hi.z : b.lo.z};
+        const bool seen = std::any_of(drawn.begin(), drawn.end(),
+                                      [&](const engine::Vec3& p) { return (p - corner).magnitude() < kSlack; });
+        EXPECT_TRUE(seen) << b.name << " corner " << corner.x << "," << corner.y << "," << corner.z << " is not drawn";
+      }
   }
 }
 
@@ -280,6 +351,67 @@ TEST_F(LotDressing, AtNightSomeWindowsAreLitAndTheLampsGlow) {
       EXPECT_GT(lights[i].position.y, 0.85f * content::decorHeight(content::DecorKind::Lamp));
       EXPECT_LT(lights[i].position.y, content::decorHeight(content::DecorKind::Lamp));
     }
+  }
+}
+
+// Day level 1 in the game scene: the car driven at a hedge from the lot, and at a house from
+// behind it, stops at what is drawn there and keeps its chances.
+TEST_F(FreshGameScene, TheCarStopsAtTheHedgesAndHousesAndKeepsItsChances) {
+  auto* gm = e.liveInstance<level::Gamemanager>();
+  ASSERT_NE(gm, nullptr);
+  const LevelLayout& l = shipped()[0];
+  ASSERT_EQ(l.index, 0);
+  for (int i = 0; i < 220; ++i) gm->levelGameobj[i]->setActive(i == 0);
+  engine::GameObject& player = *gm->Player;
+  player.setActive(true);
+  auto* body = player.get<engine::RigidBody>();
+  ASSERT_NE(body, nullptr);
+  engine::GameObject* dressing = gm->levelGameobj[0]->findDescendant("Dressing");
+  ASSERT_NE(dressing, nullptr);
+  const LotExtent ext = content::lotExtent(l);
+  const float cx = (ext.minX + ext.maxX) / 2, cz = (ext.minZ + ext.maxZ) / 2;
+  const float halfLength = content::car_geometry::kLength / 2;
+
+  for (const char* kind : {"Hedge", "House"}) {
+    SCOPED_TRACE(kind);
+    // The longest piece of the kind, and the way out of the lot across it.
+    const WallBox* wall = nullptr;
+    auto span = [](const WallBox& b) { return std::max(b.hi.x - b.lo.x, b.hi.z - b.lo.z); };
+    const std::vector<WallBox> boxes = wallBoxes(*dressing);
+    for (const WallBox& b : boxes)
+      if (b.name.rfind(kind, 0) == 0 && (!wall || span(b) > span(*wall))) wall = &b;
+    ASSERT_NE(wall, nullptr);
+    const engine::Vec3 mid = (wall->lo + wall->hi) * 0.5f;
+    const bool alongX = wall->hi.x - wall->lo.x > wall->hi.z - wall->lo.z;
+    const engine::Vec3 out = alongX ? engine::Vec3{0, 0, mid.z > cz ? 1.0f : -1.0f}
+                                    : engine::Vec3{mid.x > cx ? 1.0f : -1.0f, 0, 0};
+    const float inner = alongX ? (out.z > 0 ? wall->lo.z : -wall->hi.z) : (out.x > 0 ? wall->lo.x : -wall->hi.x);
+    const float outer = alongX ? (out.z > 0 ? wall->hi.z : -wall->lo.z) : (out.x > 0 ? wall->hi.x : -wall->lo.x);
+    // At a hedge from the lot's side, at a house from its far side; 3 m clear of it either way.
+    const bool fromInside = std::string(kind) == "Hedge";
+    const float dir = fromInside ? 1.0f : -1.0f;
+    const float startAt = fromInside ? inner - 3 - halfLength : outer + 3 + halfLength;
+    const float along = alongX ? mid.x : mid.z;
+    engine::Vec3 start = alongX ? engine::Vec3{along, 0.05f, startAt * out.z} : engine::Vec3{startAt * out.x, 0.05f, along};
+    const engine::Vec3 heading = out * dir;
+    player.transform().setPosition(start);
+    player.transform().setRotation(engine::Quat::lookRotation(heading));
+    body->stop();
+    const int chances = level::Gamemanager::Chance;
+    e.tick(16'666'667);
+    body->setVelocity(heading * 8.0f);
+    for (int i = 0; i < 180; ++i) e.tick(16'666'667);
+    // Where the car's nose is, measured outward across the wall.
+    const engine::Vec3 p = player.transform().position();
+    const float centre = engine::Vec3::dot(p, out);
+    const float face = fromInside ? inner : outer;
+    if (fromInside)
+      EXPECT_LE(centre + halfLength, face + 0.1f) << "the car went into the hedge";
+    else
+      EXPECT_GE(centre - halfLength, face - 0.1f) << "the car went into the house";
+    EXPECT_GT(centre * dir, (startAt - 0.5f) * dir) << "the car never got going";
+    EXPECT_LT(body->velocity().magnitude(), 1.5f);
+    EXPECT_EQ(level::Gamemanager::Chance, chances);
   }
 }
 
