@@ -784,6 +784,10 @@ TEST_F(RenderTest, BlendedSurfacesAtNoOpacityAreNotDrawn) {
   }
 }
 
+#ifndef __EMSCRIPTEN__
+// (The browser's GLES 3.0 has no counting sample query, only "any samples passed"; the render
+// tests are skipped there anyway, having no GL context.)
+
 // The ground goes after what stands on it: a wall far down a plane whose middle is nearer the
 // camera hides part of the plane, and those pixels of the plane are never drawn (every pixel
 // passes the depth test once at most).
@@ -802,6 +806,7 @@ TEST_F(RenderTest, LargePlanesDrawAfterWhatStandsOnThem) {
   EXPECT_LE(samples, static_cast<GLuint>(kW * kH));
   EXPECT_GT(at(px, kW / 2, kH / 2).r, 0) << "the wall is in the middle of the picture";
 }
+#endif
 
 TEST_F(RenderTest, CamerasDrawInDepthOrderAndDepthOnlyDrawsOver) {
   // The overlay camera comes first in the scene but has the higher depth.
