@@ -185,25 +185,30 @@ double msFor(int n, auto&& f) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
-void BM_SecondOfPlay(benchmark::State& st, int levelIndex) {
-  auto game = playingLevel(levelIndex);
-  BareBullet vehicle(*game, false), rays(*game, true);
-  auto& gm = *game->liveInstance<level::Gamemanager>();
+// One second of play (60 frames) from where the car stands now, put back there with all chances
+// each time it is called, at half throttle with the wheel at steer(frame).
+template <class Steer>
+auto secondFromTheStart(engine::Engine& game, level::Gamemanager& gm, Steer steer) {
   engine::Transform& car = gm.Player->transform();
-  const engine::Vec3 startAt = car.position();
-  const engine::Quat startTurn = car.rotation();
-  // Each second starts from the layout's start point with all chances, the car pulling away at
-  // half throttle straight ahead, so every second is the same drive and no level fails.
-  auto second = [&] {
+  return [&game, &gm, &car, steer, startAt = car.position(), startTurn = car.rotation()] {
     car.setPositionAndRotation(startAt, startTurn);
     gm.Player->get<engine::RigidBody>()->stop();
     level::Gamemanager::Chance = 3;
     for (int i = 0; i < 60; ++i) {
       gm.EngineSound->RaceInput = 0.5f;
-      gm.EngineSound->SteerAngle = 0;
-      game->tick(kFrame);
+      gm.EngineSound->SteerAngle = steer(i);
+      game.tick(kFrame);
     }
   };
+}
+
+void BM_SecondOfPlay(benchmark::State& st, int levelIndex) {
+  auto game = playingLevel(levelIndex);
+  BareBullet vehicle(*game, false), rays(*game, true);
+  auto& gm = *game->liveInstance<level::Gamemanager>();
+  // Each second starts from the layout's start point with all chances, the car pulling away at
+  // half throttle straight ahead, so every second is the same drive and no level fails.
+  auto second = secondFromTheStart(*game, gm, [](int) { return 0.0f; });
   auto bare = [](BareBullet& b) {
     b.restart();
     for (int i = 0; i < 50; ++i) b.step();
@@ -260,19 +265,7 @@ void BM_FrameAllocations(benchmark::State& st, int type, int view, bool reverse)
   }
   rig->showView(view);
   if (reverse) rig->gear->setValue(1.0f);
-  engine::Transform& car = gm.Player->transform();
-  const engine::Vec3 startAt = car.position();
-  const engine::Quat startTurn = car.rotation();
-  auto second = [&] {
-    car.setPositionAndRotation(startAt, startTurn);
-    gm.Player->get<engine::RigidBody>()->stop();
-    level::Gamemanager::Chance = 3;
-    for (int i = 0; i < 60; ++i) {
-      gm.EngineSound->RaceInput = 0.5f;
-      gm.EngineSound->SteerAngle = 200.0f * std::sin(static_cast<float>(i) * 0.1f);
-      game->tick(kFrame);
-    }
-  };
+  auto second = secondFromTheStart(*game, gm, [](int i) { return 200.0f * std::sin(static_cast<float>(i) * 0.1f); });
   for (int i = 0; i < 3; ++i) second();  // warm
   const long long before = AllocCounter::count.load();
   const int64_t stepsBefore = game->time().fixedSteps;

@@ -58,6 +58,29 @@ class ScreenLayout : public FreshGameScene {
     return *o;
   }
   Box box(const std::string& path) { return boxOf(obj(path)); }
+
+  // On every screen shape: each of the panel's parts on the screen, under the 90-unit adaptive
+  // banner, and over none of the others.
+  template <size_t N>
+  void expectApartOnTheScreenAndUnderTheBanner(const std::string& panel, const char* const (&parts)[N]) {
+    for (Vec2 screen : kScreens) {
+      SCOPED_TRACE(::testing::Message() << screen.x << "x" << screen.y);
+      e.setScreenSize(screen);
+      std::vector<Box> boxes;
+      for (const char* p : parts) {
+        boxes.push_back(box(panel + "/" + p));
+        boxes.back().name = p;
+      }
+      for (size_t i = 0; i < boxes.size(); ++i) {
+        EXPECT_LE(boxes[i].max.y, screen.y - 90 + 0.5f) << boxes[i].name << " under the banner";
+        EXPECT_GE(boxes[i].min.y, -0.5f) << boxes[i].name;
+        EXPECT_GE(boxes[i].min.x, -0.5f) << boxes[i].name;
+        EXPECT_LE(boxes[i].max.x, screen.x + 0.5f) << boxes[i].name;
+        for (size_t j = i + 1; j < boxes.size(); ++j)
+          EXPECT_FALSE(overlap(boxes[i], boxes[j])) << boxes[i].name << " covers " << boxes[j].name;
+      }
+    }
+  }
 };
 
 }  // namespace
@@ -181,23 +204,7 @@ TEST_F(ScreenLayout, TheMenusWidgetsKeepApartAndUnderTheBanner) {
   const char* parts[] = {"Title",      "CashBadge",  "OpenSettings", "Play1",         "Play2",          "Play3",
                          "Play4",      "shareImage", "yesRate",      "yesMore",       "yesprivacy",     "Exit",
                          "OtherGames", "GameLinkA",  "GameLinkB",    "Links/GameLinkB", "Links/GameLinkC", "Links/GameLinkD"};
-  for (Vec2 screen : kScreens) {
-    SCOPED_TRACE(::testing::Message() << screen.x << "x" << screen.y);
-    e.setScreenSize(screen);
-    std::vector<Box> boxes;
-    for (const char* p : parts) {
-      boxes.push_back(box(std::string("Menupanel/") + p));
-      boxes.back().name = p;
-    }
-    for (size_t i = 0; i < boxes.size(); ++i) {
-      EXPECT_LE(boxes[i].max.y, screen.y - 90 + 0.5f) << boxes[i].name << " under the banner";
-      EXPECT_GE(boxes[i].min.y, -0.5f) << boxes[i].name;
-      EXPECT_GE(boxes[i].min.x, -0.5f) << boxes[i].name;
-      EXPECT_LE(boxes[i].max.x, screen.x + 0.5f) << boxes[i].name;
-      for (size_t j = i + 1; j < boxes.size(); ++j)
-        EXPECT_FALSE(overlap(boxes[i], boxes[j])) << boxes[i].name << " covers " << boxes[j].name;
-    }
-  }
+  expectApartOnTheScreenAndUnderTheBanner("Menupanel", parts);
 }
 
 // The garage: the way back, title, cash, the tabs, the open tray with its tab's name, the price,
@@ -206,23 +213,7 @@ TEST_F(ScreenLayout, TheGaragesWidgetsKeepApartAndUnderTheBanner) {
   const char* parts[] = {"Back",       "Title",      "CashBadge",  "FreeCash",     "Customize0",
                          "Customize1", "Customize2", "Customize3", "Play2",        "Body_C_Price",
                          "BuyButton",  "prizebutton", "Customizesliders0", "Customizesliders0/TabName"};
-  for (Vec2 screen : kScreens) {
-    SCOPED_TRACE(::testing::Message() << screen.x << "x" << screen.y);
-    e.setScreenSize(screen);
-    std::vector<Box> boxes;
-    for (const char* p : parts) {
-      boxes.push_back(box(std::string("CarSelectionPanel/") + p));
-      boxes.back().name = p;
-    }
-    for (size_t i = 0; i < boxes.size(); ++i) {
-      EXPECT_LE(boxes[i].max.y, screen.y - 90 + 0.5f) << boxes[i].name << " under the banner";
-      EXPECT_GE(boxes[i].min.y, -0.5f) << boxes[i].name;
-      EXPECT_GE(boxes[i].min.x, -0.5f) << boxes[i].name;
-      EXPECT_LE(boxes[i].max.x, screen.x + 0.5f) << boxes[i].name;
-      for (size_t j = i + 1; j < boxes.size(); ++j)
-        EXPECT_FALSE(overlap(boxes[i], boxes[j])) << boxes[i].name << " covers " << boxes[j].name;
-    }
-  }
+  expectApartOnTheScreenAndUnderTheBanner("CarSelectionPanel", parts);
 }
 
 // The level selection: the way back, title and star total over every mode's grid of level

@@ -189,10 +189,9 @@ expect active BayCorner_1
 expect active BayCorner_2
 expect inactive BayCorner_3
 expect inactive BayCorner_4"
-# A touch: the lane change into the parked car beside the bay; the flash at the contact and the
-# lost chance rising from it, a moment after the touch.
-shot touch-feedback "$(level 1 day 1 0)
-press RaceButton
+# The lane change into the back of the parked car beside day level 1's bay, up to the brake
+# pedal; into_parked also holds the brake until the car stands.
+lane_change='press RaceButton
 run 1.0
 press SteerWheel
 turn SteerWheel 45 0.1
@@ -202,7 +201,14 @@ run 1.4
 turn SteerWheel 45 0.1
 release SteerWheel
 release RaceButton
-press BreakButton
+press BreakButton'
+into_parked="$lane_change
+run 1.5
+release BreakButton"
+# A touch: the lane change into the parked car beside the bay; the flash at the contact and the
+# lost chance rising from it, a moment after the touch.
+shot touch-feedback "$(level 1 day 1 0)
+$lane_change
 run 0.38
 expect touches = 1
 expect active TouchFeedback/ChanceLost0"
@@ -215,20 +221,6 @@ pointer move 880 460
 pointer move 1000 450
 run 0.4"
 
-# The lane change into the back of the parked car beside day level 1's bay, and the brake.
-into_parked='press RaceButton
-run 1.0
-press SteerWheel
-turn SteerWheel 45 0.1
-run 1.4
-turn SteerWheel -90 0.1
-run 1.4
-turn SteerWheel 45 0.1
-release SteerWheel
-release RaceButton
-press BreakButton
-run 1.5
-release BreakButton'
 # Back off in reverse and drive into it again: one more touch (braked after it).
 back_and_in='gear 1
 press RaceButton
