@@ -214,19 +214,34 @@ void Occluders::refresh(engine::Engine& e, const engine::GameObject* car, const 
       t.poseKey = key;
       t.mesh = mesh;
       t.meshVersion = mesh->version();
-      t.standing = boxOf(r, mesh->bounds(), t.solid, t.box);
+      t.standing = boxOf(r, boundsOf(r.mesh()), t.solid, t.box);
     }
     if (t.standing) candidates_.push_back(&t.box);
   }
 }
 
 bool Occluders::segmentHits(const Box& box, Vec3 a, Vec3 b, float grow, float& tIn, float& tOut) {
-  if (engine::distanceToSegment(box.centre, a, b) > box.radius + grow) return false;
-  // In the object's own frame its box is the mesh's bounds; the growth is in metres, so it is
-  // divided by the object's scale on each axis.
-  const Vec3 ra = box.toLocal * (a - box.position), rb = box.toLocal * (b - box.position);
-  const Vec3 la{ra.x / box.scale.x, ra.y / box.scale.y, ra.z / box.scale.z};
-  const Vec3 lb{rb.x / box.scale.x, rb.y / box.scale.y, rb.z / box.scale.z};
+  if (!nearSegment(box, a, b, grow)) return false;
+  return slabsHit(box, localOf(box, a), localOf(box, b), grow, tIn, tOut);
+}
+
+bool Occluders::nearSegment(const Box& box, Vec3 a, Vec3 b, float grow) {
+  // The sphere round the box against the segment, squared: no root for the objects passed over.
+  const Vec3 ab = b - a;
+  const float len2 = ab.sqrMagnitude();
+  const float t = len2 > 1e-12f ? engine::clamp01(Vec3::dot(box.centre - a, ab) / len2) : 0.0f;
+  const float reach = box.radius + grow;
+  return (a + ab * t - box.centre).sqrMagnitude() <= reach * reach;
+}
+
+Vec3 Occluders::localOf(const Box& box, Vec3 world) {
+  // In the object's own frame its box is the mesh's bounds, in units of the object's scale.
+  const Vec3 r = box.toLocal * (world - box.position);
+  return {r.x / box.scale.x, r.y / box.scale.y, r.z / box.scale.z};
+}
+
+bool Occluders::slabsHit(const Box& box, Vec3 la, Vec3 lb, float grow, float& tIn, float& tOut) {
+  // The growth is in metres, so it is divided by the object's scale on each axis.
   const float lo[3] = {box.min.x, box.min.y, box.min.z}, hi[3] = {box.max.x, box.max.y, box.max.z};
   const float s[3] = {box.scale.x, box.scale.y, box.scale.z}, pa[3] = {la.x, la.y, la.z}, pb[3] = {lb.x, lb.y, lb.z};
   float t0 = 0, t1 = 1;
@@ -298,8 +313,9 @@ Vec3 Occluders::keepOutside(Vec3 from, Vec3 eye) const {
 
 bool Occluders::crossesNearLens(const Box& b, Vec3 eye, const Lens& lens) {
   const Vec3 toBox = b.centre - eye;
+  const float around = kNearView + b.radius;
+  if (toBox.sqrMagnitude() > around * around) return false;
   const float dist = toBox.magnitude();
-  if (dist > kNearView + b.radius) return false;
   float t0, t1;
   if (!segmentHits(b, eye, eye, kNearView, t0, t1)) return false;
   // In the picture: the box's sphere reaches into the cone of the lens's view.
@@ -324,15 +340,25 @@ void Occluders::update(Vec3 eye, const std::array<Vec3, 5>& points, float dt, co
   wayGroups_.clear();
   for (const Box* box : candidates_) {
     const Box& b = *box;
+    // Most objects are clear of both the lines to the car and the lens's surroundings.
+    const bool onLines = reach.touches(b);
+    const float around = kNearView + b.radius;
+    if (!onLines && (b.centre - eye).sqrMagnitude() > around * around) continue;
     bool inWay = false;
     float t0 = 1, t1, along = 0;
-    if (reach.touches(b))
-      for (const Vec3& p : points)
-        if (segmentHits(b, eye, p, 0, t0, t1)) {
+    if (onLines) {
+      bool eyeKnown = false;
+      Vec3 localEye;
+      for (const Vec3& p : points) {
+        if (!nearSegment(b, eye, p, 0)) continue;
+        if (!eyeKnown) localEye = localOf(b, eye), eyeKnown = true;
+        if (slabsHit(b, localEye, localOf(b, p), 0, t0, t1)) {
           inWay = true;
           along = t0 * (p - eye).magnitude();
           break;
         }
+      }
+    }
     // Round the lens or just in front of it, or beside it crossing the picture.
     bool holdsEye = inWay && along < kNearEye;
     if (!inWay) inWay = holdsEye = crossesNearLens(b, eye, lens);

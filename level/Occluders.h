@@ -77,6 +77,12 @@ class Occluders {
                      std::vector<Box>& out);
   // The part of segment a..b (0..1) inside the box grown by `grow` metres; false when none is.
   static bool segmentHits(const Box& box, engine::Vec3 a, engine::Vec3 b, float grow, float& tIn, float& tOut);
+  // The parts of it: the sphere round the box comes within `grow` of the segment; a point in the
+  // box's own frame (its mesh's units); the part of the segment between two such points inside
+  // the grown box.
+  static bool nearSegment(const Box& box, engine::Vec3 a, engine::Vec3 b, float grow);
+  static engine::Vec3 localOf(const Box& box, engine::Vec3 world);
+  static bool slabsHit(const Box& box, engine::Vec3 la, engine::Vec3 lb, float grow, float& tIn, float& tOut);
   // r is drawn see-through now (its material blended and at most kFirstAlpha).
   static bool seeThrough(const engine::MeshRenderer& r);
   // True when every object on a line from `eye` to `points` is drawn see-through and `eye` stands
