@@ -6,7 +6,9 @@
 // drive and the same machine load. Counters: frame_ms (mean), p99_ms, floor_ms (mean), ratio
 // (frame / floor); frame_cpu_ms, floor_cpu_ms and cpu_ratio, the CPU time of every thread behind
 // each picture (the work, steadier than the wall clock on a loaded machine); draws, triangles,
-// shadow_draws (casters in the shadow pass), shadow_lookups (draws that read the shadow map),
+// shadow_draws (casters drawn in the last picture's shadow pass), shadow_casters (casters in its
+// shadow map, the kept still ones included), still_shadow_redraws (pictures whose still casters'
+// map was drawn again, per picture), shadow_lookups (draws that read the shadow map),
 // local_lit_plane_pixels (pixels of large planes shaded with local lights),
 // uploads once warm, and heap allocations per picture: every malloc of every thread (the GL
 // driver's included) and, on their own, the program's operator new. BM_SceneReloads counts the
@@ -117,7 +119,7 @@ void BM_InLevel(benchmark::State& st, int mode, bool shadows) {
   std::vector<double> frame, floor, frameCpu, floorCpu;
   for (auto* v : {&frame, &floor, &frameCpu, &floorCpu}) v->reserve(static_cast<size_t>(gFrames));
   engine::GlRenderer::Stats stats;
-  long long allocs = 0, news = 0, uploads = 0;
+  long long allocs = 0, news = 0, uploads = 0, stillRedraws = 0;
   for (auto _ : st) {
     bench::driveCircles(*e);
     e->tick(kFrame);
@@ -132,6 +134,7 @@ void BM_InLevel(benchmark::State& st, int mode, bool shadows) {
     st.SetIterationTime(ms / 1000.0);
     stats = renderer.lastFrameStats();
     uploads += stats.meshUploads + stats.textureUploads;
+    stillRedraws += stats.stillShadowRedraws;
     gWindow->swap();
     renderer.floorPicture = true;
     const Timing ft = timedPicture(renderer);
@@ -152,6 +155,9 @@ void BM_InLevel(benchmark::State& st, int mode, bool shadows) {
   st.counters["draws"] = stats.drawCalls;
   st.counters["triangles"] = stats.triangles;
   st.counters["shadow_draws"] = stats.shadowDrawCalls;
+  st.counters["shadow_casters"] = stats.shadowCasters;
+  st.counters["still_shadow_redraws"] =
+      frame.empty() ? 0 : static_cast<double>(stillRedraws) / static_cast<double>(frame.size());
   st.counters["shadow_lookups"] = stats.shadowLookups;
   st.counters["local_lit_plane_pixels"] = static_cast<double>(stats.localLitPlanePixels);
   st.counters["uploads_warm"] = static_cast<double>(uploads);
