@@ -105,6 +105,7 @@ struct DrawItem {
   bool casts;     // drawn into the shadow map: opaque with castShadows
   bool receives;  // darkened by it: standard (opaque lit) with receiveShadows
   bool flat;      // a large plane (ground, covers): its directional light is worked out per vertex
+  bool shown;     // drawn by the cameras (a caster faded out entirely only casts)
 };
 
 struct LocalLight {
@@ -367,6 +368,7 @@ struct GlRenderer::Impl {
   PixelRect movingTexels;
   // Where each caster met lately stood, and when it last moved: what is still and what moves.
   struct CasterTrack {
+    const MeshGpu* mesh;  // the mesh it cast with while opaque
     Mat4 model;
     int64_t movedAt;
     int64_t seenAt;
@@ -658,9 +660,16 @@ void GlRenderer::Impl::visit(GameObject& o) {
       // A blended surface at no opacity adds nothing to any pixel (an object the chase camera
       // faded out entirely, a tree round the lens): it costs its whole screen area for nothing.
       const Look look = lookOf(mr->material()->shader);
-      if (blended(look) && !(mr->material()->color.a > 0)) continue;
+      const bool shown = !blended(look) || mr->material()->color.a > 0;
+      // A renderer met as an opaque caster that turns transparent with the same mesh is one the
+      // chase camera fades on its way: it goes on casting (even faded out entirely), so its
+      // shadow does not vanish while the camera passes it.
+      const auto track = look == Look::Transparent && mr->castShadows ? casterTracks.find(mr) : casterTracks.end();
+      if (!shown && track == casterTracks.end()) continue;
       MeshGpu* g = meshFor(mr->mesh());
       if (!g) continue;
+      const bool fadedCaster = track != casterTracks.end() && track->second.mesh == g;
+      if (!shown && !fadedCaster) continue;
       DrawItem it;
       it.source = mr;
       it.material = mr->material().get();
@@ -684,7 +693,8 @@ void GlRenderer::Impl::visit(GameObject& o) {
       it.halfSize = {std::fabs(m[0]) * h.x + std::fabs(m[4]) * h.y + std::fabs(m[8]) * h.z,
                      std::fabs(m[1]) * h.x + std::fabs(m[5]) * h.y + std::fabs(m[9]) * h.z,
                      std::fabs(m[2]) * h.x + std::fabs(m[6]) * h.y + std::fabs(m[10]) * h.z};
-      it.casts = mr->castShadows && !blended(it.look);
+      it.casts = mr->castShadows && (!blended(it.look) || fadedCaster);
+      it.shown = shown;
       it.receives = mr->receiveShadows && it.look == Look::Standard;
       it.flat = g->flat && it.radius >= kFlatLitRadius;
       items.push_back(it);
@@ -1108,6 +1118,7 @@ bool GlRenderer::Impl::prepareShadowMap(int size) {
 bool GlRenderer::Impl::moving(const DrawItem& it) {
   auto [entry, fresh] = casterTracks.try_emplace(it.source);
   CasterTrack& t = entry->second;
+  if (!blended(it.look)) t.mesh = it.mesh;
   if (fresh) {
     t.model = it.model;
     t.movedAt = frame - kStillPictures;  // first met: taken as still (most things never move)
@@ -1347,7 +1358,7 @@ void GlRenderer::Impl::drawCamera(Engine& engine, const Camera& cam) {
   transparent.clear();
   for (size_t i = 0; i < items.size(); ++i) {
     const DrawItem& it = items[i];
-    if (!(cam.cullingMask & (1 << (it.layer & 31))) || !visible(it)) continue;
+    if (!it.shown || !(cam.cullingMask & (1 << (it.layer & 31))) || !visible(it)) continue;
     const float depth = Vec3::dot(it.center - camPos, fwd);
     (blended(it.look) ? transparent : opaque).push_back({depth, static_cast<int>(i), it.flat});
   }

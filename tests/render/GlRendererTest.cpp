@@ -358,6 +358,51 @@ TEST_F(RenderTest, KeptStillShadowsGiveThePictureOfEveryCasterDrawnAndAreRedrawn
   for (size_t i = 0; i < kept.size(); ++i) EXPECT_TRUE(kept[i] == drawn[i]) << "picture " << i << " differs";
 }
 
+// The chase camera fades what stands between it and the car by making its material transparent:
+// such a caster, met opaque before, goes on casting however faded (even when it is not drawn at
+// all), so its shadow does not vanish while the camera passes. Something transparent from the
+// start casts nothing.
+TEST_F(RenderTest, ACasterFadedOutRoundTheLensKeepsItsShadow) {
+  auto& cam = camera("Camera", {0, 12, 1}, Quat::euler(90, 0, 0));
+  scene().ambientLight = {0.2f, 0.2f, 0.2f, 1};
+  auto white = engine::Material::create("standard", Color::white());
+  white->smoothness = 0;
+  meshObject("Ground", Mesh::plane(40, 40), {0, 0, 0}, white).get<engine::MeshRenderer>()->castShadows = false;
+  GameObject& sun = engine_->createObject("Sun");
+  sun.transform().setRotation(Quat::euler(45, 0, 0));
+  auto& light = sun.add<engine::Light>();
+  light.intensity = 0.6f;
+  light.shadows = true;
+  const int lit = static_cast<int>((0.2f + 0.6f * std::sqrt(0.5f)) * 255 + 0.5f), dark = 51;
+  struct Case {
+    const char* name;
+    bool opaqueFirst;  // drawn opaque before it turns transparent
+    float alpha;
+    bool shadowed;
+  } cases[] = {
+      {"faded to a quarter", true, 0.25f, true},
+      {"faded out entirely", true, 0.0f, true},
+      {"transparent from the start", false, 0.5f, false},
+  };
+  for (const Case& k : cases) {
+    GameObject& tree = box("Tree", {0, 1, 0}, Color::green(), k.opaqueFirst ? "standard" : "transparent");
+    auto& r = *tree.get<engine::MeshRenderer>();
+    if (k.opaqueFirst) frame();
+    engine::Material& m = r.ownMaterial();
+    m.shader = "transparent";
+    m.color.a = k.alpha;
+    for (int i = 0; i < 2; ++i) {  // and it stays so
+      const auto px = frame();
+      const Vec3 p = cam.worldToScreenPoint({0, 0, 2});
+      const int want = k.shadowed ? dark : lit;
+      expectNear(at(px, static_cast<int>(p.x), static_cast<int>(p.y)), {want, want, want, 255}, 6,
+                 std::string(k.name) + ": the patch behind it");
+    }
+    engine_->destroy(tree);
+    engine_->tick(0.0f);
+  }
+}
+
 // A lit plane with nothing over it shadows only itself: any acne shows as pixels darker than the
 // plain sunlit value, strongest with the sun low.
 TEST_F(RenderTest, SunlitPlaneWithNoCasterIsOneColourAtAnySunHeight) {
