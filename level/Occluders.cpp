@@ -141,7 +141,7 @@ void Occluders::rebuild(engine::Engine& e, const engine::GameObject* car, const 
   tracked_.clear();
   walkScene(e, car, camera, [&](engine::MeshRenderer& r) {
     tracked_.push_back({&r, r.gameObject().get<engine::Collider>() != nullptr, false, false, nullptr, 0, nullptr, 0,
-                        {}, groupOf(r), 0});
+                        {}, groupOf(r), 0, false, 0, false, nullptr, nullptr, 0});
   });
   candidates_.reserve(tracked_.size());
   wayGroups_.reserve(tracked_.size());
@@ -159,7 +159,7 @@ void Occluders::rebuild(engine::Engine& e, const engine::GameObject* car, const 
   poses_.clear();
   for (const Tracked& t : tracked_)
     for (const engine::Transform* p = &t.renderer->gameObject().transform(); p; p = p->parent())
-      poses_.push_back({p, -1, 0, 0});
+      poses_.push_back({p, -1, 0, 0, -1});
   auto byTransform = [](const Pose& a, const Pose& b) {
     return std::less<const engine::Transform*>{}(a.transform, b.transform);
   };
@@ -168,7 +168,7 @@ void Occluders::rebuild(engine::Engine& e, const engine::GameObject* car, const 
                            [](const Pose& a, const Pose& b) { return a.transform == b.transform; }),
                poses_.end());
   auto indexOf = [&](const engine::Transform* t) {
-    return static_cast<int>(std::lower_bound(poses_.begin(), poses_.end(), Pose{t, -1, 0, 0}, byTransform) -
+    return static_cast<int>(std::lower_bound(poses_.begin(), poses_.end(), Pose{t, -1, 0, 0, -1}, byTransform) -
                             poses_.begin());
   };
   for (Pose& p : poses_) {
@@ -182,7 +182,23 @@ void Occluders::rebuild(engine::Engine& e, const engine::GameObject* car, const 
     return poses_[static_cast<size_t>(a)].depth < poses_[static_cast<size_t>(b)].depth ||
            (poses_[static_cast<size_t>(a)].depth == poses_[static_cast<size_t>(b)].depth && a < b);
   });
-  for (Tracked& t : tracked_) t.pose = indexOf(&t.renderer->gameObject().transform());
+  // Roots first in that order: each pose takes its parent's tree, a root opens one.
+  trees_.clear();
+  for (int i : poseOrder_) {
+    Pose& p = poses_[static_cast<size_t>(i)];
+    if (p.parent >= 0) {
+      p.tree = poses_[static_cast<size_t>(p.parent)].tree;
+    } else {
+      p.tree = static_cast<int>(trees_.size());
+      trees_.push_back({p.transform, 0, true});
+    }
+  }
+  for (Tracked& t : tracked_) {
+    t.pose = indexOf(&t.renderer->gameObject().transform());
+    t.tree = poses_[static_cast<size_t>(t.pose)].tree;
+  }
+  candidates_.clear();
+  listedStale_ = true;
   walkedVersion_ = e.hierarchyVersion();
   walkedEngine_ = &e;
   walkedCar_ = car;
@@ -194,29 +210,56 @@ void Occluders::refresh(engine::Engine& e, const engine::GameObject* car, const 
   if (walks_ == 0 || walkedVersion_ != e.hierarchyVersion() || walkedEngine_ != &e || walkedCar_ != car ||
       walkedCamera_ != camera)
     rebuild(e, car, camera);
-  candidates_.clear();
+  for (Tree& tree : trees_) {
+    const uint64_t key = uint64_t{tree.root->version()} + tree.root->belowVersion() + 1;
+    tree.moved = key != tree.key;
+    tree.key = key;
+  }
   for (int i : poseOrder_) {
     Pose& p = poses_[static_cast<size_t>(i)];
+    if (!trees_[static_cast<size_t>(p.tree)].moved) continue;
     p.key = (p.parent >= 0 ? poses_[static_cast<size_t>(p.parent)].key : 0) + uint64_t{p.transform->version()} + 1;
   }
+  bool listChanged = listedStale_;
   for (Tracked& t : tracked_) {
     engine::MeshRenderer& r = *t.renderer;
     const engine::Mesh* mesh = r.mesh().get();
     const engine::Material* material = r.material().get();
-    if (!r.enabled() || !mesh || !material) continue;
-    if (material != t.material) {
-      t.material = material;
-      t.drawn = drawsSolid(r);
+    const bool enabled = r.enabled();
+    const uint32_t meshVersion = mesh ? mesh->version() : 0;
+    if (!listedStale_ && !trees_[static_cast<size_t>(t.tree)].moved && enabled == t.seenEnabled &&
+        mesh == t.seenMesh && material == t.seenMaterial && meshVersion == t.seenMeshVersion)
+      continue;
+    t.seenEnabled = enabled;
+    t.seenMesh = mesh;
+    t.seenMaterial = material;
+    t.seenMeshVersion = meshVersion;
+    bool listed = false;
+    if (enabled && mesh && material) {
+      if (material != t.material) {
+        t.material = material;
+        t.drawn = drawsSolid(r);
+      }
+      if (t.drawn) {
+        const uint64_t key = poses_[static_cast<size_t>(t.pose)].key;
+        if (key != t.poseKey || mesh != t.mesh || mesh->version() != t.meshVersion) {
+          t.poseKey = key;
+          t.mesh = mesh;
+          t.meshVersion = mesh->version();
+          t.standing = boxOf(r, boundsOf(r.mesh()), t.solid, t.box);
+        }
+        listed = t.standing;
+      }
     }
-    if (!t.drawn) continue;
-    const uint64_t key = poses_[static_cast<size_t>(t.pose)].key;
-    if (key != t.poseKey || mesh != t.mesh || mesh->version() != t.meshVersion) {
-      t.poseKey = key;
-      t.mesh = mesh;
-      t.meshVersion = mesh->version();
-      t.standing = boxOf(r, boundsOf(r.mesh()), t.solid, t.box);
-    }
-    if (t.standing) candidates_.push_back(&t.box);
+    listChanged = listChanged || listed != t.listed;
+    t.listed = listed;
+  }
+  // The list in the tracked objects' order, made again only when one came into it or left it.
+  if (listChanged) {
+    candidates_.clear();
+    for (Tracked& t : tracked_)
+      if (t.listed) candidates_.push_back(&t.box);
+    listedStale_ = false;
   }
 }
 

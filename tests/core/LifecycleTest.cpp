@@ -491,3 +491,32 @@ TEST(Lifecycle, ChangesDuringTheUpdateWalkMeetTheCallsAWalkOverEveryComponentMak
     EXPECT_EQ(updates, k.updates);
   }
 }
+
+// A transform's below version moves with every change of a transform under it, at any depth, and
+// with nothing else: not its own changes, not those of its parents or of other trees.
+TEST(Transforms, TheBelowVersionMovesWithEveryChangeUnderIt) {
+  Fixture f;
+  GameObject& root = f.engine.createObject("Root");
+  GameObject& mid = root.createChild("Mid");
+  GameObject& leaf = mid.createChild("Leaf");
+  GameObject& other = f.engine.createObject("Other");
+  const struct {
+    const char* name;
+    std::function<void()> change;
+    bool root, mid, leaf;  // whose below version moves
+  } cases[] = {
+      {"the leaf moves", [&] { leaf.transform().setLocalPosition({1, 0, 0}); }, true, true, false},
+      {"the middle turns", [&] { mid.transform().setLocalRotation(Quat::euler(0, 30, 0)); }, true, false, false},
+      {"the root is scaled", [&] { root.transform().setLocalScale({2, 2, 2}); }, false, false, false},
+      {"another tree moves", [&] { other.transform().setPosition({5, 0, 0}); }, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint32_t r = root.transform().belowVersion(), m = mid.transform().belowVersion(),
+                   l = leaf.transform().belowVersion();
+    c.change();
+    EXPECT_EQ(root.transform().belowVersion() != r, c.root);
+    EXPECT_EQ(mid.transform().belowVersion() != m, c.mid);
+    EXPECT_EQ(leaf.transform().belowVersion() != l, c.leaf);
+  }
+}
