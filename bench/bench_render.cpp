@@ -7,8 +7,8 @@
 // (frame / floor); frame_cpu_ms, floor_cpu_ms and cpu_ratio, the CPU time of every thread behind
 // each picture (the work, steadier than the wall clock on a loaded machine); draws, triangles,
 // shadow_draws (casters drawn in the last picture's shadow pass), shadow_casters (casters in its
-// shadow map, the kept still ones included), still_shadow_redraws (pictures whose still casters'
-// map was drawn again, per picture), shadow_lookups (draws that read the shadow map),
+// shadow map, the kept still ones included), still_shadow_redraws (pictures that drew all the
+// still casters again, per picture), shadow_lookups (draws that read the shadow map),
 // local_lit_plane_pixels (pixels of large planes shaded with local lights),
 // uploads once warm, and heap allocations per picture: every malloc of every thread (the GL
 // driver's included) and, on their own, the program's operator new. BM_SceneReloads counts the
@@ -18,7 +18,7 @@
 // without vsync.
 //   bench_render [--frames=N] [--png=DIR] [--keep-still=0] [benchmark flags]
 // (DIR: one screenshot per mode; --keep-still=0 draws every shadow caster every picture, to set
-// the still casters' kept map against)
+// the kept still casters against)
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
