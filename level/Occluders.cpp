@@ -380,11 +380,17 @@ bool Occluders::crossesNearLens(const Box& b, Vec3 eye, const Lens& lens) {
 void Occluders::update(Vec3 eye, const std::array<Vec3, 5>& points, float dt, const Lens& lens) {
   for (Faded& f : faded_) f.inWay = f.holdsEye = false;
   const Reach reach(eye, points);
+  // Every line from the eye to a point on the car lies within the car's spread of the line from
+  // the eye to the car's middle (the first point): an object farther from that line than its own
+  // radius and the spread meets none of them.
+  float spread = 0;
+  for (const Vec3& p : points) spread = std::max(spread, (p - points[0]).sqrMagnitude());
+  spread = std::sqrt(spread);
   wayGroups_.clear();
   for (const Box* box : candidates_) {
     const Box& b = *box;
     // Most objects are clear of both the lines to the car and the lens's surroundings.
-    const bool onLines = reach.touches(b);
+    const bool onLines = reach.touches(b) && nearSegment(b, eye, points[0], spread);
     const float around = kNearView + b.radius;
     if (!onLines && (b.centre - eye).sqrMagnitude() > around * around) continue;
     bool inWay = false;
@@ -415,12 +421,11 @@ void Occluders::update(Vec3 eye, const std::array<Vec3, 5>& points, float dt, co
   // Every drawn part of a group in the way fades with it, the low ones too (a lamp's foot).
   if (!wayGroups_.empty())
     for (Tracked& t : tracked_) {
-      if (!t.drawn || !t.renderer->enabled() || !t.renderer->gameObject().activeInHierarchy()) continue;
-      for (const auto& [group, holdsEye] : wayGroups_)
-        if (group == t.group) {
-          fade(*t.renderer, holdsEye);
-          break;
-        }
+      // The few groups in the way first: most objects belong to none of them.
+      const auto g = std::find_if(wayGroups_.begin(), wayGroups_.end(), [&](const auto& w) { return w.first == t.group; });
+      if (g == wayGroups_.end() || !t.drawn || !t.renderer->enabled() || !t.renderer->gameObject().activeInHierarchy())
+        continue;
+      fade(*t.renderer, g->second);
     }
   const float step = engine::clamp01(kFadeRate * dt);
   for (size_t i = 0; i < faded_.size();) {
