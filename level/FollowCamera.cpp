@@ -164,9 +164,13 @@ void FollowCamera::updateFraming() {
     freeRects(screen, hudRects_, free_, freeScratch_);
   }
   if (!framedPoints(framedScratch_)) return;
-  topPlace_ =
-      frameTop(framedScratch_, upDirection(), screen, cam->fieldOfView, free_, target->position().y, topMargin, topMinHeight)
-          .position;
+  // The car's corners and the bay's, each group framed in a free area of its own if that shows them larger.
+  carScratch_.clear();
+  bayScratch_.clear();
+  for (size_t i = 0; i < framedScratch_.size(); ++i) (i % 2 == 0 ? carScratch_ : bayScratch_).push_back(framedScratch_[i]);
+  topPlace_ = frameTop(carScratch_, bayScratch_, upDirection(), screen, cam->fieldOfView, free_, target->position().y,
+                       topMargin, topMinHeight)
+                  .position;
   framed_ = true;
 }
 

@@ -89,7 +89,7 @@ class FollowCamera : public engine::Component {
   engine::Vec3 lookPoint() const;
   Occluders& occluders() { return occluders_; }
   // The points the top view frames: the car's four corners at half its height and the bay's four
-  // corners on the ground; false when no bay is in play.
+  // corners on the ground, in turn (car, bay, car, ...); false when no bay is in play.
   bool framedPoints(std::vector<engine::Vec3>& out) const;
   // The free part of the screen the top view frames in (empty without a HUD).
   const std::vector<ScreenRect>& freeAreas() const { return free_; }
@@ -136,6 +136,7 @@ class FollowCamera : public engine::Component {
   std::vector<engine::adsdk::BannerRect> bannerScratch_;
   FreeRectScratch freeScratch_;
   std::vector<engine::Vec3> framedScratch_;  // the framed points, room kept from frame to frame
+  std::vector<engine::Vec3> carScratch_, bayScratch_;  // the same split into the car's and the bay's
   engine::Vec2 freeFor_{};  // the screen size free_ was worked out for
   bool framed_ = false;
   engine::Vec3 topPlace_{};

@@ -22,6 +22,7 @@
 #include "engine/adsdk/AdSdk.h"
 #include "level/FollowCamera.h"
 #include "level/FreeLook.h"
+#include "content/TestLayouts.h"
 #include "tests/support/TempDir.h"
 
 namespace leveltest {
@@ -629,6 +630,43 @@ TEST(FollowCameraViews, TheTopViewTurnsLotUpOnTheButtonAndRemembersIt) {
   again.s.side.world.camera->setActive(false);
   again.s.side.world.camera->setActive(true);
   EXPECT_FALSE(again.rig().lotUp());
+}
+
+// The top view on a desktop window, wide and narrow phones held either way and a 4:3 tablet, car up
+// and lot up, with the game's bottom banner up, at the level's start and with the car far short of
+// the bay, close to it, past it facing away and across its mouth: every corner of the car and the
+// bay lands on screen and clear of the HUD (its widgets, its rows along the edges, the banner).
+TEST(FollowCameraViews, TheTopViewFramesTheCarAndTheBayClearOfTheHudOnEveryScreen) {
+  const engine::Vec2 screens[] = {{1280, 720}, {2340, 1080}, {1024, 768}, {1080, 2340}, {720, 1280}};
+  const struct {
+    const char* name;
+    Vec3 at;  // the car; the bay's centre is at z 15, its head toward +z
+    float heading;
+  } poses[] = {
+      {"start", content::test_layout::kStart, 0},
+      {"far short", {0, 0.05f, -30}, 0},
+      {"close", {1.5f, 0.05f, 9}, 25},
+      {"past, facing away", {-4, 0.05f, 23}, 200},
+      {"across the mouth", {-9, 0.05f, 10}, 90},
+  };
+  for (const engine::Vec2 screen : screens)
+    for (int lotUp = 0; lotUp < 2; ++lotUp) {
+      CameraLevel l(FollowCamera::Top);
+      l.s.engine.setScreenSize(screen);
+      if (lotUp) l.rig().ToggleTopUp();
+      auto banner = l.s.ads->first().createBannerView("test-banner", {engine::adsdk::AdSize::Kind::Standard, 320, 50},
+                                                      engine::adsdk::AdPosition::Bottom);
+      banner->loadAd({});
+      for (const auto& pose : poses) {
+        SCOPED_TRACE(::testing::Message() << screen.x << "x" << screen.y << (lotUp ? " lot up, " : " car up, ")
+                                          << pose.name);
+        l.hold(0.1, pose.heading);
+        l.s.placeAt(pose.at, pose.heading);
+        l.s.frames(1);
+        l.hold(3, pose.heading);
+        expectFramed(l);
+      }
+    }
 }
 
 // An advert banner covers the lot as a widget does: the top view frames the car and the bay clear
