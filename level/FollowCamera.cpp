@@ -271,8 +271,16 @@ void FollowCamera::lateUpdate() {
   rigPosition_ = engine::Vec3::lerp(rigPosition_, armPosition(), t);
   place(dt, false);
   const engine::Vec3 upTo = view_ == Top && lotUp_ ? upDirection() : flatHeading();
-  engine::Vec3 heading = engine::Vec3::lerp(heading_, upTo, t);
-  heading_ = heading.sqrMagnitude() > 1e-6f ? heading.normalized() : upTo;
+  if (view_ != Top && topBlend_ <= 0) {
+    heading_ = upTo;  // nothing shows it outside the top view
+  } else {
+    // Turned a share of the angle toward where it should point, so that a half turn (a start point
+    // facing the other way) comes round at the follow rate too, as a blend of the two would not.
+    const float angle = std::atan2(engine::Vec3::cross(heading_, upTo).y, engine::Vec3::dot(heading_, upTo)) * t;
+    const float c = std::cos(angle), sn = std::sin(angle);
+    const engine::Vec3 turned{heading_.x * c + heading_.z * sn, 0, heading_.z * c - heading_.x * sn};
+    heading_ = turned.sqrMagnitude() > 1e-6f ? turned.normalized() : upTo;
+  }
   topBlend_ += ((view_ == Top ? 1.0f : 0.0f) - topBlend_) * t;
   if (topBlend_ < 1e-4f) topBlend_ = 0;  // back in a chase view: exactly the world's up again
   aim();

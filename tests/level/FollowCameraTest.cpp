@@ -632,6 +632,25 @@ TEST(FollowCameraViews, TheTopViewTurnsLotUpOnTheButtonAndRemembersIt) {
   EXPECT_FALSE(again.rig().lotUp());
 }
 
+// A new start point facing the other way, less than a snap away: the top view's up comes round to
+// the car's heading, car up, and to the bay's, lot up, once the view is on (a blend of the old and
+// new heading would sit still half way round).
+TEST(FollowCameraViews, TheTopViewTurnsRoundToAHeadingOppositeTheLastOne) {
+  for (bool lotUp : {false, true}) {
+    SCOPED_TRACE(lotUp ? "lot up" : "car up");
+    CameraLevel l(FollowCamera::Chase);
+    if (lotUp) l.rig().ToggleTopUp();
+    l.hold(1, lotUp ? 180.0f : 0.0f);
+    l.hold(1, lotUp ? 0.0f : 180.0f);
+    l.rig().NextView();
+    l.hold(1.5, lotUp ? 0.0f : 180.0f);
+    engine::GameObject* bay = l.s.engine.find("Finish");
+    ASSERT_NE(bay, nullptr);
+    EXPECT_GT(Vec3::dot(l.cam().up(), lotUp ? bay->transform().forward() : l.heading()), 0.999f);
+    expectFramed(l);
+  }
+}
+
 // The top view on a desktop window, wide and narrow phones held either way and a 4:3 tablet, car up
 // and lot up, with the game's bottom banner up, at the level's start and with the car far short of
 // the bay, close to it, past it facing away and across its mouth: every corner of the car and the
