@@ -1,6 +1,7 @@
 #include "level/TopFraming.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/adsdk/AdSdk.h"
@@ -261,22 +262,39 @@ TopFrame frameGroups(const Group* groups, int count, Vec3 up, Vec2 screen, float
 
   TopFrame best{{}, whole, whole};
   float bestScore = 1e30f;
-  for (size_t i = 0; i < areaCount; ++i) {
-    if (!usable(areas[i])) continue;
-    for (size_t j = count > 1 ? 0 : i; j < (count > 1 ? areaCount : i + 1); ++j) {
-      if (!usable(areas[j])) continue;
-      const ScreenRect* pick[2] = {&areas[i], &areas[j]};
-      const Placement p = placeGroups(groups, pick, count, ax, screen, f, margin, ground, lowest);
-      if (!p.ok) continue;
-      const float score = p.height * (i == j ? 1.0f : kApartGain);
-      if (score < bestScore) {
-        bestScore = score;
-        best.position = ax.right * p.a + ax.up * p.b;
-        best.position.y = ground + p.height;
-        best.area = areas[i];
-        best.bayArea = areas[j];
+  auto consider = [&](size_t i, size_t j) {
+    const ScreenRect* pick[2] = {&areas[i], &areas[j]};
+    const Placement p = placeGroups(groups, pick, count, ax, screen, f, margin, ground, lowest);
+    const float score = p.height * (i == j ? 1.0f : kApartGain);
+    if (!p.ok || score >= bestScore) return;
+    bestScore = score;
+    best.position = ax.right * p.a + ax.up * p.b;
+    best.position.y = ground + p.height;
+    best.area = areas[i];
+    best.bayArea = areas[j];
+  };
+  // Both groups in one area first.
+  for (size_t i = 0; i < areaCount; ++i)
+    if (usable(areas[i])) consider(i, i);
+  if (count > 1) {
+    // Then apart. How low each group alone lets the camera stand in each area bounds every pair
+    // with that area for it, so most pairs are passed over without working them out.
+    constexpr size_t kBounded = 64;
+    std::array<float, kBounded> alone[2];
+    const bool bounded = areaCount <= kBounded;
+    for (size_t i = 0; bounded && i < areaCount; ++i)
+      for (int g = 0; g < 2; ++g) {
+        const ScreenRect* pick[1] = {&areas[i]};
+        const Placement p = usable(areas[i]) ? placeGroups(&groups[g], pick, 1, ax, screen, f, margin, ground, lowest)
+                                             : Placement{};
+        alone[g][i] = p.ok ? p.height : 1e30f;
       }
-    }
+    for (size_t i = 0; i < areaCount; ++i)
+      for (size_t j = 0; j < areaCount; ++j) {
+        if (i == j || !usable(areas[i]) || !usable(areas[j])) continue;
+        if (bounded && std::max(alone[0][i], alone[1][j]) * kApartGain >= bestScore) continue;
+        consider(i, j);
+      }
   }
   if (bestScore < 1e29f) return best;
   // Nothing free is large enough: the whole screen, the widgets over it.
