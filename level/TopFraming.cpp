@@ -175,9 +175,10 @@ struct Axes {
   float along(const Vec3& p, int axis) const { return Vec3::dot(p, axis == 0 ? right : up); }
 };
 
-// The rectangle's edges along an axis, `margin` (a share of its size) in from them, from the middle.
+// The rectangle's edges along an axis, from the middle, each moved in by half of `margin` (a share
+// of the screen's shorter side): the same room from every widget and every edge of the screen.
 void edges(const ScreenRect& r, int axis, Vec2 screen, float margin, float& lo, float& hi) {
-  const float m = (axis == 0 ? r.width() : r.height()) * margin * 0.5f;
+  const float m = std::min(screen.x, screen.y) * margin * 0.5f;
   const float mid = (axis == 0 ? screen.x : screen.y) * 0.5f;
   lo = (axis == 0 ? r.x0 : r.y0) + m - mid;
   hi = (axis == 0 ? r.x1 : r.y1) - m - mid;

@@ -61,8 +61,9 @@ struct TopFrame {
 };
 
 // The camera looks straight down with `up` (flat, unit) pointing to the top of the screen; its
-// vertical field of view is fovDeg. Every point lands inside one free rectangle, `margin` (a share
-// of the rectangle) clear of its edges, with the camera at least minHeight above `ground`.
+// vertical field of view is fovDeg. Every point lands inside one free rectangle, half of `margin` (a
+// share of the screen's shorter side) clear of its edges, with the camera at least minHeight above
+// `ground`.
 // The camera stands as low as that allows. Without a free rectangle, or none large enough to hold
 // them, the whole screen is used.
 TopFrame frameTop(const std::vector<engine::Vec3>& points, engine::Vec3 up, engine::Vec2 screen, float fovDeg,
