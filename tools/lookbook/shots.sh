@@ -305,6 +305,12 @@ shot aid-top-view "pref set topViewUp 1
 $(level 1 day 1 1)
 expect camera top
 expect framed bay"
+# The top view of a lot whose bay lies far ahead and off to one side: car up, the car framed in the
+# gap between the wheel and the banner, the bay in the band above the controls, below the labels.
+shot aid-top-view-apart "pref set UnlockedLevel 40
+$(level 1 day 37 1)
+expect camera top
+expect framed bay"
 # The driving panel at night, the car under way with its headlights on.
 shot hud-night "$(level 2 night 1 0)
 key down Up
