@@ -1,4 +1,5 @@
-// Level play budgets: building the game scene with all 220 layouts, the cost of a frame of play
+// Level play budgets: building the game scene with all 220 layouts, a level's first opening (its
+// lot dressed then), the cost of a frame of play
 // (the car driving circles on day level 1) with the 219 inactive layouts in the scene and without
 // them, and in the falling snow and rain of those modes' first levels, and heap allocations per
 // frame of play; and the same with a tall object that shares its material moved into the chase
@@ -6,6 +7,7 @@
 // and the weather's posing of its drops on its own; and the top view's framing on its own.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -43,6 +45,44 @@ void BM_BuildGameScene(benchmark::State& st) {
   }
 }
 BENCHMARK(BM_BuildGameScene)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A level's first opening dresses its lot: every layout but the one open at the start switched on
+// for the first time, one after another in a fresh game scene, as the level load does
+// (first_activation_ms the mean, first_activation_max_ms the slowest layout's), and the same
+// layouts switched on again, with nothing left to build (again_ms).
+void BM_FirstActivation(benchmark::State& st) {
+  using Clock = std::chrono::steady_clock;
+  auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+  for (auto _ : st) {
+    st.PauseTiming();
+    auto e = bench::freshGame();
+    e->loadSceneNow(content::kGameScene);
+    e->tick(kFrame);
+    auto& gm = *e->liveInstance<level::Gamemanager>();
+    double total = 0, worst = 0, again = 0;
+    int first = 0;
+    auto open = [&](engine::GameObject* layout) {
+      for (engine::GameObject* l : gm.levelGameobj) l->setActive(false);
+      const auto t0 = Clock::now();
+      layout->setActive(true);
+      return ms(Clock::now() - t0);
+    };
+    st.ResumeTiming();
+    for (engine::GameObject* layout : gm.levelGameobj) {
+      if (layout->activeSelf()) continue;
+      const double t = open(layout);
+      total += t, worst = std::max(worst, t), ++first;
+    }
+    for (engine::GameObject* layout : gm.levelGameobj) again += open(layout);
+    st.PauseTiming();
+    st.counters["first_activation_ms"] = total / first;
+    st.counters["first_activation_max_ms"] = worst;
+    st.counters["again_ms"] = again / static_cast<double>(gm.levelGameobj.size());
+    e.reset();
+    st.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FirstActivation)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void playFrames(benchmark::State& st, bool keepOtherLayouts, int type = 1) {
   bench::SceneOptions o;

@@ -6,12 +6,19 @@
 // drive and the same machine load. Counters: frame_ms (mean), p99_ms, floor_ms (mean), ratio
 // (frame / floor); frame_cpu_ms, floor_cpu_ms and cpu_ratio, the CPU time of every thread behind
 // each picture (the work, steadier than the wall clock on a loaded machine); draws, triangles,
-// shadow_draws (casters in the shadow pass), shadow_lookups (draws that read the shadow map),
+// shadow_draws (casters drawn in the last picture's shadow pass), shadow_casters (casters in its
+// shadow map, the kept still ones included), still_shadow_redraws (pictures that drew all the
+// still casters again, per picture), shadow_lookups (draws that read the shadow map),
 // local_lit_plane_pixels (pixels of large planes shaded with local lights),
 // uploads once warm, and heap allocations per picture: every malloc of every thread (the GL
 // driver's included) and, on their own, the program's operator new. BM_SceneReloads counts the
 // GPU copies held across scene loads.
-//   bench_render [--frames=N] [--png=DIR] [benchmark flags]   (DIR: one screenshot per mode)
+// The window is opened as the game opens its own (engine::SdlWindow with the game's options, so
+// with the game's samples per pixel; context `samples` gives what the framebuffer got), only
+// without vsync.
+//   bench_render [--frames=N] [--png=DIR] [--keep-still=0] [benchmark flags]
+// (DIR: one screenshot per mode; --keep-still=0 draws every shadow caster every picture, to set
+// the kept still casters against)
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -29,6 +36,7 @@
 #include "content/Game.h"
 #include "content/scenes/Scenes.h"
 #include "engine/core/Engine.h"
+#include "engine/platform/SdlWindow.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/ui/UiPainter.h"
 #include "level/Gamemanager.h"
@@ -49,9 +57,10 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 const char* const kModes[] = {"", "day", "night", "snow", "rain"};
 
-SDL_Window* gWindow = nullptr;
+engine::SdlWindow* gWindow = nullptr;
 int gFrames = 200;
 std::string gPngDir;
+bool gKeepStill = true;
 
 // The game scene built and started, level 1 of the mode entered as the menu enters it.
 std::unique_ptr<engine::Engine> playing(int mode) {
@@ -103,17 +112,18 @@ void BM_InLevel(benchmark::State& st, int mode, bool shadows) {
   engine::UiPainter painter;
   renderer.setUiPainter([&](engine::DrawList2D& list) { painter.paint(*e, list); });
   renderer.shadowSettings().enabled = shadows;
+  renderer.shadowSettings().keepStill = gKeepStill;
   for (int i = 0; i < 60; ++i) {  // warm: uploads, atlases, pools at their size
     bench::driveCircles(*e);
     e->tick(kFrame);
     renderer.floorPicture = i % 2 == 1;
     renderer.render();
-    SDL_GL_SwapWindow(gWindow);
+    gWindow->swap();
   }
   std::vector<double> frame, floor, frameCpu, floorCpu;
   for (auto* v : {&frame, &floor, &frameCpu, &floorCpu}) v->reserve(static_cast<size_t>(gFrames));
   engine::GlRenderer::Stats stats;
-  long long allocs = 0, news = 0, uploads = 0;
+  long long allocs = 0, news = 0, uploads = 0, stillRedraws = 0;
   for (auto _ : st) {
     bench::driveCircles(*e);
     e->tick(kFrame);
@@ -128,12 +138,13 @@ void BM_InLevel(benchmark::State& st, int mode, bool shadows) {
     st.SetIterationTime(ms / 1000.0);
     stats = renderer.lastFrameStats();
     uploads += stats.meshUploads + stats.textureUploads;
-    SDL_GL_SwapWindow(gWindow);
+    stillRedraws += stats.stillShadowRedraws;
+    gWindow->swap();
     renderer.floorPicture = true;
     const Timing ft = timedPicture(renderer);
     floor.push_back(ft.wallMs);
     floorCpu.push_back(ft.cpuMs);
-    SDL_GL_SwapWindow(gWindow);
+    gWindow->swap();
   }
   const double f = mean(frame), fl = mean(floor);
   st.counters["frame_ms"] = f;
@@ -148,6 +159,9 @@ void BM_InLevel(benchmark::State& st, int mode, bool shadows) {
   st.counters["draws"] = stats.drawCalls;
   st.counters["triangles"] = stats.triangles;
   st.counters["shadow_draws"] = stats.shadowDrawCalls;
+  st.counters["shadow_casters"] = stats.shadowCasters;
+  st.counters["still_shadow_redraws"] =
+      frame.empty() ? 0 : static_cast<double>(stillRedraws) / static_cast<double>(frame.size());
   st.counters["shadow_lookups"] = stats.shadowLookups;
   st.counters["local_lit_plane_pixels"] = static_cast<double>(stats.localLitPlanePixels);
   st.counters["uploads_warm"] = static_cast<double>(uploads);
@@ -194,32 +208,34 @@ int main(int argc, char** argv) {
       gFrames = std::max(1, std::atoi(argv[i] + 9));
     else if (!std::strncmp(argv[i], "--png=", 6))
       gPngDir = argv[i] + 6;
+    else if (!std::strncmp(argv[i], "--keep-still=", 13))
+      gKeepStill = std::atoi(argv[i] + 13) != 0;
     else
       rest.push_back(argv[i]);
   }
   int restCount = static_cast<int>(rest.size());
   benchmark::Initialize(&restCount, rest.data());
 
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "bench_render: no display (%s); run it under xvfb-run\n", SDL_GetError());
+  // The game's own window: its size and samples per pixel come from the window's options.
+  std::unique_ptr<engine::SdlWindow> window;
+  engine::SdlWindow::Options options;
+  options.title = "bench_render";
+  options.width = kWidth;
+  options.height = kHeight;
+  try {
+    window = std::make_unique<engine::SdlWindow>(options);
+  } catch (const engine::SdlWindow::Unavailable& e) {
+    std::fprintf(stderr, "bench_render: %s; run it under xvfb-run\n", e.what());
     return 1;
   }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  gWindow = SDL_CreateWindow("bench_render", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL);
-  SDL_GLContext ctx = gWindow ? SDL_GL_CreateContext(gWindow) : nullptr;
-  if (!ctx) {
-    std::fprintf(stderr, "bench_render: no GL 3.3 core context (%s)\n", SDL_GetError());
-    return 1;
-  }
-  SDL_GL_SetSwapInterval(0);
+  gWindow = window.get();
+  SDL_GL_SetSwapInterval(0);  // every picture timed, none held for the display
   const engine::GlRenderer::ShadowSettings shadow;
   benchmark::AddCustomContext("gl", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   benchmark::AddCustomContext("screen", std::to_string(kWidth) + "x" + std::to_string(kHeight));
   benchmark::AddCustomContext("shadow_map", std::to_string(shadow.mapSize));
+  benchmark::AddCustomContext("samples", std::to_string(window->samples()));
+  benchmark::AddCustomContext("keep_still", gKeepStill ? "1" : "0");
 
   for (int mode = 1; mode <= 4; ++mode)
     for (bool shadows : {true, false})
@@ -233,8 +249,5 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
-  SDL_GL_DeleteContext(ctx);
-  SDL_DestroyWindow(gWindow);
-  SDL_Quit();
   return 0;
 }

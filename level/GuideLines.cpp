@@ -178,8 +178,25 @@ void GuideLines::update() {
   }
   const Frame f = flatFrame();
   const float kappa = curvature();
-  room_ = sweep(f, dir, kappa);
-  rebuild(f, dir, kappa);
+  auto* physics = engine().system<engine::PhysicsWorld>();
+  if (physics) physics->flush();
+  const Drawn now{physics ? physics->epoch() : 0,
+                  f.origin,
+                  f.forward,
+                  dir,
+                  kappa,
+                  length,
+                  lineWidth,
+                  lift,
+                  sweepHeight,
+                  halfWidth,
+                  halfLength,
+                  body_};
+  if (!physics || !(now == drawn_)) {
+    drawn_ = now;
+    room_ = sweep(f, dir, kappa);
+    rebuild(f, dir, kappa);
+  }
   if (material_) material_->color = colour();
   show(true);
 }

@@ -8,6 +8,7 @@
 // colours for the room left (green far, yellow, orange, red near). One mesh, made once and
 // rewritten in place every frame; off with "aidGuides" 0.
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -88,6 +89,17 @@ class GuideLines : public engine::Component {
   bool showing_ = false;
   float room_ = 0;
   std::vector<std::pair<engine::Vec3, engine::Vec3>> near_;  // boxes of the solids along the tracks
+  // What the lines were last swept and drawn from: in a frame without a physics step the same
+  // world, place, gear, wheel angle and sizes give the same lines, which are kept as they stand.
+  struct Drawn {
+    uint64_t epoch = 0;
+    engine::Vec3 origin, forward;
+    int dir;
+    float kappa, length, lineWidth, lift, sweepHeight, halfWidth, halfLength;
+    const engine::RigidBody* body;
+    bool operator==(const Drawn&) const = default;
+  };
+  Drawn drawn_{};
 };
 
 }  // namespace level

@@ -141,7 +141,7 @@ void Occluders::rebuild(engine::Engine& e, const engine::GameObject* car, const 
   tracked_.clear();
   walkScene(e, car, camera, [&](engine::MeshRenderer& r) {
     tracked_.push_back({&r, r.gameObject().get<engine::Collider>() != nullptr, false, false, nullptr, 0, nullptr, 0,
-                        {}, groupOf(r), 0});
+                        {}, groupOf(r), 0, false, 0, false, nullptr, nullptr, 0});
   });
   candidates_.reserve(tracked_.size());
   wayGroups_.reserve(tracked_.size());
@@ -159,7 +159,7 @@ void Occluders::rebuild(engine::Engine& e, const engine::GameObject* car, const 
   poses_.clear();
   for (const Tracked& t : tracked_)
     for (const engine::Transform* p = &t.renderer->gameObject().transform(); p; p = p->parent())
-      poses_.push_back({p, -1, 0, 0});
+      poses_.push_back({p, -1, 0, 0, -1});
   auto byTransform = [](const Pose& a, const Pose& b) {
     return std::less<const engine::Transform*>{}(a.transform, b.transform);
   };
@@ -168,7 +168,7 @@ void Occluders::rebuild(engine::Engine& e, const engine::GameObject* car, const 
                            [](const Pose& a, const Pose& b) { return a.transform == b.transform; }),
                poses_.end());
   auto indexOf = [&](const engine::Transform* t) {
-    return static_cast<int>(std::lower_bound(poses_.begin(), poses_.end(), Pose{t, -1, 0, 0}, byTransform) -
+    return static_cast<int>(std::lower_bound(poses_.begin(), poses_.end(), Pose{t, -1, 0, 0, -1}, byTransform) -
                             poses_.begin());
   };
   for (Pose& p : poses_) {
@@ -182,7 +182,23 @@ void Occluders::rebuild(engine::Engine& e, const engine::GameObject* car, const 
     return poses_[static_cast<size_t>(a)].depth < poses_[static_cast<size_t>(b)].depth ||
            (poses_[static_cast<size_t>(a)].depth == poses_[static_cast<size_t>(b)].depth && a < b);
   });
-  for (Tracked& t : tracked_) t.pose = indexOf(&t.renderer->gameObject().transform());
+  // Roots first in that order: each pose takes its parent's tree, a root opens one.
+  trees_.clear();
+  for (int i : poseOrder_) {
+    Pose& p = poses_[static_cast<size_t>(i)];
+    if (p.parent >= 0) {
+      p.tree = poses_[static_cast<size_t>(p.parent)].tree;
+    } else {
+      p.tree = static_cast<int>(trees_.size());
+      trees_.push_back({p.transform, 0, true});
+    }
+  }
+  for (Tracked& t : tracked_) {
+    t.pose = indexOf(&t.renderer->gameObject().transform());
+    t.tree = poses_[static_cast<size_t>(t.pose)].tree;
+  }
+  candidates_.clear();
+  listedStale_ = true;
   walkedVersion_ = e.hierarchyVersion();
   walkedEngine_ = &e;
   walkedCar_ = car;
@@ -194,39 +210,81 @@ void Occluders::refresh(engine::Engine& e, const engine::GameObject* car, const 
   if (walks_ == 0 || walkedVersion_ != e.hierarchyVersion() || walkedEngine_ != &e || walkedCar_ != car ||
       walkedCamera_ != camera)
     rebuild(e, car, camera);
-  candidates_.clear();
+  for (Tree& tree : trees_) {
+    const uint64_t key = uint64_t{tree.root->version()} + tree.root->belowVersion() + 1;
+    tree.moved = key != tree.key;
+    tree.key = key;
+  }
   for (int i : poseOrder_) {
     Pose& p = poses_[static_cast<size_t>(i)];
+    if (!trees_[static_cast<size_t>(p.tree)].moved) continue;
     p.key = (p.parent >= 0 ? poses_[static_cast<size_t>(p.parent)].key : 0) + uint64_t{p.transform->version()} + 1;
   }
+  bool listChanged = listedStale_;
   for (Tracked& t : tracked_) {
     engine::MeshRenderer& r = *t.renderer;
     const engine::Mesh* mesh = r.mesh().get();
     const engine::Material* material = r.material().get();
-    if (!r.enabled() || !mesh || !material) continue;
-    if (material != t.material) {
-      t.material = material;
-      t.drawn = drawsSolid(r);
+    const bool enabled = r.enabled();
+    const uint32_t meshVersion = mesh ? mesh->version() : 0;
+    if (!listedStale_ && !trees_[static_cast<size_t>(t.tree)].moved && enabled == t.seenEnabled &&
+        mesh == t.seenMesh && material == t.seenMaterial && meshVersion == t.seenMeshVersion)
+      continue;
+    t.seenEnabled = enabled;
+    t.seenMesh = mesh;
+    t.seenMaterial = material;
+    t.seenMeshVersion = meshVersion;
+    bool listed = false;
+    if (enabled && mesh && material) {
+      if (material != t.material) {
+        t.material = material;
+        t.drawn = drawsSolid(r);
+      }
+      if (t.drawn) {
+        const uint64_t key = poses_[static_cast<size_t>(t.pose)].key;
+        if (key != t.poseKey || mesh != t.mesh || mesh->version() != t.meshVersion) {
+          t.poseKey = key;
+          t.mesh = mesh;
+          t.meshVersion = mesh->version();
+          t.standing = boxOf(r, boundsOf(r.mesh()), t.solid, t.box);
+        }
+        listed = t.standing;
+      }
     }
-    if (!t.drawn) continue;
-    const uint64_t key = poses_[static_cast<size_t>(t.pose)].key;
-    if (key != t.poseKey || mesh != t.mesh || mesh->version() != t.meshVersion) {
-      t.poseKey = key;
-      t.mesh = mesh;
-      t.meshVersion = mesh->version();
-      t.standing = boxOf(r, mesh->bounds(), t.solid, t.box);
-    }
-    if (t.standing) candidates_.push_back(&t.box);
+    listChanged = listChanged || listed != t.listed;
+    t.listed = listed;
+  }
+  // The list in the tracked objects' order, made again only when one came into it or left it.
+  if (listChanged) {
+    candidates_.clear();
+    for (Tracked& t : tracked_)
+      if (t.listed) candidates_.push_back(&t.box);
+    listedStale_ = false;
   }
 }
 
 bool Occluders::segmentHits(const Box& box, Vec3 a, Vec3 b, float grow, float& tIn, float& tOut) {
-  if (engine::distanceToSegment(box.centre, a, b) > box.radius + grow) return false;
-  // In the object's own frame its box is the mesh's bounds; the growth is in metres, so it is
-  // divided by the object's scale on each axis.
-  const Vec3 ra = box.toLocal * (a - box.position), rb = box.toLocal * (b - box.position);
-  const Vec3 la{ra.x / box.scale.x, ra.y / box.scale.y, ra.z / box.scale.z};
-  const Vec3 lb{rb.x / box.scale.x, rb.y / box.scale.y, rb.z / box.scale.z};
+  if (!nearSegment(box, a, b, grow)) return false;
+  return slabsHit(box, localOf(box, a), localOf(box, b), grow, tIn, tOut);
+}
+
+bool Occluders::nearSegment(const Box& box, Vec3 a, Vec3 b, float grow) {
+  // The sphere round the box against the segment, squared: no root for the objects passed over.
+  const Vec3 ab = b - a;
+  const float len2 = ab.sqrMagnitude();
+  const float t = len2 > 1e-12f ? engine::clamp01(Vec3::dot(box.centre - a, ab) / len2) : 0.0f;
+  const float reach = box.radius + grow;
+  return (a + ab * t - box.centre).sqrMagnitude() <= reach * reach;
+}
+
+Vec3 Occluders::localOf(const Box& box, Vec3 world) {
+  // In the object's own frame its box is the mesh's bounds, in units of the object's scale.
+  const Vec3 r = box.toLocal * (world - box.position);
+  return {r.x / box.scale.x, r.y / box.scale.y, r.z / box.scale.z};
+}
+
+bool Occluders::slabsHit(const Box& box, Vec3 la, Vec3 lb, float grow, float& tIn, float& tOut) {
+  // The growth is in metres, so it is divided by the object's scale on each axis.
   const float lo[3] = {box.min.x, box.min.y, box.min.z}, hi[3] = {box.max.x, box.max.y, box.max.z};
   const float s[3] = {box.scale.x, box.scale.y, box.scale.z}, pa[3] = {la.x, la.y, la.z}, pb[3] = {lb.x, lb.y, lb.z};
   float t0 = 0, t1 = 1;
@@ -298,8 +356,9 @@ Vec3 Occluders::keepOutside(Vec3 from, Vec3 eye) const {
 
 bool Occluders::crossesNearLens(const Box& b, Vec3 eye, const Lens& lens) {
   const Vec3 toBox = b.centre - eye;
+  const float around = kNearView + b.radius;
+  if (toBox.sqrMagnitude() > around * around) return false;
   const float dist = toBox.magnitude();
-  if (dist > kNearView + b.radius) return false;
   float t0, t1;
   if (!segmentHits(b, eye, eye, kNearView, t0, t1)) return false;
   // In the picture: the box's sphere reaches into the cone of the lens's view.
@@ -324,15 +383,25 @@ void Occluders::update(Vec3 eye, const std::array<Vec3, 5>& points, float dt, co
   wayGroups_.clear();
   for (const Box* box : candidates_) {
     const Box& b = *box;
+    // Most objects are clear of both the lines to the car and the lens's surroundings.
+    const bool onLines = reach.touches(b);
+    const float around = kNearView + b.radius;
+    if (!onLines && (b.centre - eye).sqrMagnitude() > around * around) continue;
     bool inWay = false;
     float t0 = 1, t1, along = 0;
-    if (reach.touches(b))
-      for (const Vec3& p : points)
-        if (segmentHits(b, eye, p, 0, t0, t1)) {
+    if (onLines) {
+      bool eyeKnown = false;
+      Vec3 localEye;
+      for (const Vec3& p : points) {
+        if (!nearSegment(b, eye, p, 0)) continue;
+        if (!eyeKnown) localEye = localOf(b, eye), eyeKnown = true;
+        if (slabsHit(b, localEye, localOf(b, p), 0, t0, t1)) {
           inWay = true;
           along = t0 * (p - eye).magnitude();
           break;
         }
+      }
+    }
     // Round the lens or just in front of it, or beside it crossing the picture.
     bool holdsEye = inWay && along < kNearEye;
     if (!inWay) inWay = holdsEye = crossesNearLens(b, eye, lens);

@@ -77,6 +77,12 @@ class Occluders {
                      std::vector<Box>& out);
   // The part of segment a..b (0..1) inside the box grown by `grow` metres; false when none is.
   static bool segmentHits(const Box& box, engine::Vec3 a, engine::Vec3 b, float grow, float& tIn, float& tOut);
+  // The parts of it: the sphere round the box comes within `grow` of the segment; a point in the
+  // box's own frame (its mesh's units); the part of the segment between two such points inside
+  // the grown box.
+  static bool nearSegment(const Box& box, engine::Vec3 a, engine::Vec3 b, float grow);
+  static engine::Vec3 localOf(const Box& box, engine::Vec3 world);
+  static bool slabsHit(const Box& box, engine::Vec3 la, engine::Vec3 lb, float grow, float& tIn, float& tOut);
   // r is drawn see-through now (its material blended and at most kFirstAlpha).
   static bool seeThrough(const engine::MeshRenderer& r);
   // True when every object on a line from `eye` to `points` is drawn see-through and `eye` stands
@@ -129,6 +135,14 @@ class Occluders {
     Box box;
     const engine::GameObject* group;  // as Box::group
     int pose;                         // its transform in poses_
+    bool listed;                      // among the candidates
+    int tree;                         // its root's tree in trees_
+    // What the last frame saw of it: while these and its tree stand as they were, so does all the
+    // rest, and the frame passes it over.
+    bool seenEnabled;
+    const engine::Mesh* seenMesh;
+    const engine::Material* seenMaterial;
+    uint32_t seenMeshVersion;
   };
   // A transform of a tracked object or of one of its parents, and its pose key this frame: its
   // own and its parents' versions added up, so it changes whenever any of them moves.
@@ -137,6 +151,14 @@ class Occluders {
     int parent;  // index in poses_, -1 for a root
     int depth;
     uint64_t key;
+    int tree;  // its root's index in trees_
+  };
+  // A root of the tracked objects' transforms: while nothing under it moves (its own and its
+  // below versions unchanged), the pose keys of its tree stay as they are and are not worked out.
+  struct Tree {
+    const engine::Transform* root;
+    uint64_t key;
+    bool moved;
   };
   void rebuild(engine::Engine& e, const engine::GameObject* car, const engine::GameObject* camera);
   engine::Material& look(Faded& f);
@@ -148,11 +170,13 @@ class Occluders {
   std::vector<Tracked> tracked_;
   std::vector<Pose> poses_;     // sorted by transform
   std::vector<int> poseOrder_;  // poses_ parents first
+  std::vector<Tree> trees_;
   // The groups in the way this frame, and whether each holds the eye (room for every tracked one).
   std::vector<std::pair<const engine::GameObject*, bool>> wayGroups_;
   // Copies for shared materials while their objects are faded: at least one per tracked object,
   // made when the list is made.
   std::vector<std::shared_ptr<engine::Material>> sparePool_;
+  bool listedStale_ = true;  // candidates_ to be made again from the tracked objects
   uint64_t walkedVersion_ = 0;
   const engine::Engine* walkedEngine_ = nullptr;
   const engine::GameObject* walkedCar_ = nullptr;

@@ -55,10 +55,18 @@ void ParkingSensors::onStart() {
 void ParkingSensors::update() { measure(); }
 
 void ParkingSensors::measure() {
-  distances_.fill(kNothing);
   auto* physics = engine().system<engine::PhysicsWorld>();
-  if (!physics) return;
+  if (!physics) {
+    distances_.fill(kNothing);
+    seen_ = {};
+    return;
+  }
   const engine::Transform& t = transform();
+  physics->flush();
+  const Seen now{physics->epoch(), t.position(), t.rotation(), reach, height, halfWidth, halfLength, body_};
+  if (now == seen_) return;
+  seen_ = now;
+  distances_.fill(kNothing);
   // Rays start a hair inside the body's edge so an obstacle pressed against it still counts.
   const float back = 0.02f;
   std::array<std::array<std::pair<Vec3, Vec3>, 3>, kSectors> rays;  // start and direction

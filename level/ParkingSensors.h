@@ -4,6 +4,7 @@
 // height, reading the distance from the body to the nearest obstacle in that sector, or kNothing
 // when there is none within reach. Measured every frame on the car ("Player").
 #include <array>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,17 @@ class ParkingSensors : public engine::Component {
   engine::RigidBody* body_ = nullptr;
   std::array<float, kSectors> distances_{};
   std::vector<std::pair<engine::Vec3, engine::Vec3>> near_;  // boxes of the solid objects within reach
+  // What the last measure saw: the same world, pose and sizes read the same distances (a frame
+  // without a physics step), so they are not cast again.
+  struct Seen {
+    uint64_t epoch = 0;
+    engine::Vec3 at;
+    engine::Quat turn;
+    float reach, height, halfWidth, halfLength;
+    const engine::RigidBody* body;
+    bool operator==(const Seen&) const = default;
+  };
+  Seen seen_{};
 };
 
 }  // namespace level

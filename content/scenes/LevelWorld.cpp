@@ -333,15 +333,15 @@ void buildSounds(engine::Scene& scene, Assets& assets, LevelWorld& w) {
   w.startSound = &startAudio;
 }
 
-std::array<GameObject*, 220> buildLayouts(engine::Scene& scene, Assets& assets, Layouts which,
-                                          std::array<float, 220>& par) {
+std::array<GameObject*, 220> buildLayouts(engine::Scene& scene, Layouts which, std::array<float, 220>& par) {
   if (which == Layouts::Game) {
     GameObject& root = scene.create("Levels");
     const ParseResult parsed = embeddedLevels();
     LayoutSet set = buildLevelLayouts(root, parsed);
     if (set.ok()) {
-      // Each lot dressed from its own layout: its surface, kerbs, hedges and houses.
-      for (const LevelLayout& l : parsed.levels) dressLot(*set.objects[static_cast<size_t>(l.index)], l, assets);
+      // Each lot dressed from its own layout (its surface, kerbs, hedges and houses) when the level
+      // is first opened: the scene holds only the lots that have been played.
+      for (const LevelLayout& l : parsed.levels) dressLotOnFirstActivation(*set.objects[static_cast<size_t>(l.index)], l);
       par = set.par;
       return set.objects;
     }
@@ -366,7 +366,7 @@ LevelWorld buildLevelWorld(engine::Scene& scene, Layouts layouts) {
   buildSounds(scene, assets, w);
   w.lighting = buildLighting(scene, assets);
   w.weathers = buildWeathers(scene, w.camera->transform(), w.car.root->transform());
-  w.layouts = buildLayouts(scene, assets, layouts, w.par);
+  w.layouts = buildLayouts(scene, layouts, w.par);
   return w;
 }
 

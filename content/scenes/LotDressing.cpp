@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/assets/Assets.h"
+#include "content/scenes/LotDresser.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Material.h"
@@ -129,12 +130,21 @@ void include(LotExtent& e, const Footprint& f) {
   for (const Vec2f& c : corners(f)) include(e, c.x, c.z);
 }
 
+// A piece of the dressing, built switched off: when the lot is dressed on its first activation,
+// the piece's components are set up in full (a collider's size, a renderer's shadows) before they
+// wake, and the pieces wake in the order they were built, as a walk of the tree would wake them.
+engine::GameObject& piece(engine::GameObject& root, const std::string& name) {
+  engine::GameObject& o = root.createChild(name);
+  o.setActive(false);
+  return o;
+}
+
 void addRenderer(engine::GameObject& parent, const char* name, Geometry&& g, const std::shared_ptr<engine::Material>& m,
                  bool shadows) {
   if (g.empty()) return;
   g.m.name = name;
   g.m.markChanged();
-  engine::GameObject& o = parent.createChild(name);
+  engine::GameObject& o = piece(parent, name);
   auto& r = o.add<engine::MeshRenderer>(std::make_shared<engine::Mesh>(std::move(g.m)), m);
   r.castShadows = shadows;
 }
@@ -151,7 +161,7 @@ struct StandingBox {
 // nothing while the car is elsewhere; they are in the world only while their layout is active.
 void addWalls(engine::GameObject& parent, const std::vector<StandingBox>& boxes) {
   if (boxes.empty()) return;
-  engine::GameObject& walls = parent.createChild("Walls");
+  engine::GameObject& walls = piece(parent, "Walls");
   for (size_t i = 0; i < boxes.size(); ++i) {
     const StandingBox& b = boxes[i];
     engine::GameObject& o = walls.createChild(std::string(b.kind) + std::to_string(i));
@@ -223,6 +233,20 @@ std::vector<Pose2> arrowPoses(const LevelLayout& l) {
 
 engine::GameObject& dressLot(engine::GameObject& layoutObject, const LevelLayout& l, Assets& assets) {
   engine::GameObject& root = layoutObject.createChild("Dressing");
+  fillDressing(root, l, assets);
+  return root;
+}
+
+engine::GameObject& dressLotOnFirstActivation(engine::GameObject& layoutObject, LevelLayout layout) {
+  // Off while the dresser is given its layout, so that it reads the layout even when the layout's
+  // object is already active.
+  engine::GameObject& root = piece(layoutObject, "Dressing");
+  root.add<LotDresser>().layout = std::move(layout);
+  root.setActive(true);
+  return root;
+}
+
+void fillDressing(engine::GameObject& root, const LevelLayout& l, Assets& assets) {
   const int mode = layoutMode(l.index);
   const bool snow = mode == 2, rain = mode == 3, night = mode == 1;
   const LotExtent e = lotExtent(l);
@@ -388,7 +412,7 @@ engine::GameObject& dressLot(engine::GameObject& layoutObject, const LevelLayout
       }
     addRenderer(root, "LampPools", std::move(pools), assets.material("lamp_pool"), false);
     if (lamps > 0) {
-      auto& glows = root.createChild("LampGlows").add<engine::ParticleSystem>();
+      auto& glows = piece(root, "LampGlows").add<engine::ParticleSystem>();
       glows.playOnAwake = false;
       glows.maxParticles = lamps;
       glows.material = assets.material("lamp_glow");
@@ -403,7 +427,7 @@ engine::GameObject& dressLot(engine::GameObject& layoutObject, const LevelLayout
         }
     }
   }
-  return root;
+  for (const auto& part : root.children()) part->setActive(true);
 }
 
 }  // namespace content

@@ -3,8 +3,8 @@
 // rain, packed snow in snow), direction arrows along the way in, kerbs and a pavement strip round
 // it, a grass verge, hedges with a gap where the car comes in, low houses behind them, snow on
 // their tops and on the parked cars in snow, and the lamps' pools of light at night. Built once
-// with the layout, one mesh per material (the hedges and houses one per side, so each side's box
-// stays its own size for the camera's sight checks). The hedges and houses stop the car: "Walls"
+// per layout (in the game, when the layout is first active), one mesh per material (the hedges
+// and houses one per side, so each side's box stays its own size for the camera's sight checks). The hedges and houses stop the car: "Walls"
 // holds a static box collider for each piece, the box it is drawn as; nothing else here collides.
 #include <memory>
 #include <vector>
@@ -44,7 +44,12 @@ inline constexpr float kHedgeHeight = 1.2f, kHedgeDepth = 0.9f;
 // drives there (forward gear only, clear of the start and the bay).
 std::vector<Pose2> arrowPoses(const LevelLayout& layout);
 
-// Builds "Dressing" under the layout's object.
+// Builds "Dressing" under the layout's object, dressed now.
 engine::GameObject& dressLot(engine::GameObject& layoutObject, const LevelLayout& layout, Assets& assets);
+// Builds "Dressing" under the layout's object, empty, with a LotDresser that dresses it when the
+// layout is first active (the pieces come out the same as dressLot's, woken in the same order).
+engine::GameObject& dressLotOnFirstActivation(engine::GameObject& layoutObject, LevelLayout layout);
+// The pieces of the dressing under root.
+void fillDressing(engine::GameObject& root, const LevelLayout& layout, Assets& assets);
 
 }  // namespace content

@@ -186,6 +186,7 @@ void Engine::componentBecameLive(Component& c) {
   c.live_ = true;
   c.liveIndex_ = static_cast<int>(live_.size());
   live_.push_back(&c);
+  busyStale_ = true;
   if (!c.started_ && !c.startQueued_) {
     c.startQueued_ = true;
     pendingStart_.push_back(&c);
@@ -199,6 +200,7 @@ void Engine::componentLeftLive(Component& c) {
     live_[c.liveIndex_] = nullptr;
   c.liveIndex_ = -1;
   liveDirty_ = true;
+  busyStale_ = true;
   unregisterRoutines(c);
 }
 
@@ -226,6 +228,48 @@ void Engine::compactLive() {
     }
   live_.resize(w);
   liveDirty_ = false;
+  busyStale_ = true;
+  ++compactions_;
+}
+
+void Engine::rebuildBusy() {
+  for (auto& b : busy_) b.clear();
+  const uint8_t bits[3] = {Component::kIdleUpdate, Component::kIdleFixedUpdate, Component::kIdleLateUpdate};
+  for (size_t i = 0; i < live_.size(); ++i)
+    if (const Component* c = live_[i])
+      for (int h = 0; h < 3; ++h)
+        if (!(c->idleHooks_ & bits[h])) busy_[h].push_back(static_cast<uint32_t>(i));
+  busyOver_ = live_.size();
+  busyStale_ = false;
+}
+
+// The same calls, in the same order, as a walk over every place of live_: a component that left
+// live_ meanwhile has a null place; one that came (or came back) during the walk was put at the
+// end, past the lists, where the walk goes on place by place; and should live_ be compacted
+// during the walk, it goes on place by place after the component it had reached.
+template <class F>
+void Engine::runHook(int hook, uint8_t idleBit, const char* name, F&& call) {
+  if (busyStale_) rebuildBusy();
+  auto runs = [&](Component* c) {
+    return c && !(c->idleHooks_ & idleBit) && c->started_ && !c->gameObject_->destroyPending_;
+  };
+  auto run = [&](Component* c) {
+    guarded(*c, name, [&] { call(*c); });
+    if (c->idleHooks_ & idleBit) busyStale_ = true;  // its class has no work here: leave it out next time
+  };
+  const uint64_t compactions = compactions_;
+  const std::vector<uint32_t>& list = busy_[hook];
+  size_t next = busyOver_;
+  for (size_t k = 0; k < list.size(); ++k) {
+    const uint32_t at = list[k];
+    if (at < live_.size() && runs(live_[at])) run(live_[at]);
+    if (compactions_ != compactions) {
+      next = at + 1;
+      break;
+    }
+  }
+  for (size_t i = next; i < live_.size(); ++i)
+    if (runs(live_[i])) run(live_[i]);
 }
 
 // --- Delayed calls and routines ----------------------------------------------------------------
@@ -407,11 +451,7 @@ void Engine::runFrame(int64_t realDeltaNs) {
   while (time_.fixedAccumulatorNs >= Time::kFixedStepNs && steps < Time::kMaxStepsPerFrame) {
     startPending();
     time_.inFixedStep = true;
-    for (size_t i = 0; i < live_.size(); ++i) {
-      Component* c = live_[i];
-      if (c && !(c->idleHooks_ & Component::kIdleFixedUpdate) && c->started_ && !c->gameObject_->destroyPending_)
-        guarded(*c, "fixedUpdate", [&] { c->fixedUpdate(); });
-    }
+    runHook(1, Component::kIdleFixedUpdate, "fixedUpdate", [](Component& c) { c.fixedUpdate(); });
     for (auto& s : systems_) s->physicsStep(Time::fixedDeltaTime());
     time_.inFixedStep = false;
     time_.fixedAccumulatorNs -= Time::kFixedStepNs;
@@ -423,22 +463,14 @@ void Engine::runFrame(int64_t realDeltaNs) {
 
   // 4. Per-frame hooks.
   startPending();
-  for (size_t i = 0; i < live_.size(); ++i) {
-    Component* c = live_[i];
-    if (c && !(c->idleHooks_ & Component::kIdleUpdate) && c->started_ && !c->gameObject_->destroyPending_)
-      guarded(*c, "update", [&] { c->update(); });
-  }
+  runHook(0, Component::kIdleUpdate, "update", [](Component& c) { c.update(); });
 
   // 5. Delayed calls, then routines.
   runDelayedCalls();
   runRoutines(false);
 
   // 6. Late per-frame hooks.
-  for (size_t i = 0; i < live_.size(); ++i) {
-    Component* c = live_[i];
-    if (c && !(c->idleHooks_ & Component::kIdleLateUpdate) && c->started_ && !c->gameObject_->destroyPending_)
-      guarded(*c, "lateUpdate", [&] { c->lateUpdate(); });
-  }
+  runHook(2, Component::kIdleLateUpdate, "lateUpdate", [](Component& c) { c.lateUpdate(); });
 
   // 7. Render.
   for (auto& s : systems_) s->render();

@@ -156,6 +156,10 @@ class Engine {
   void doLoadScene(int index);
   void activateBuilt(Scene& s);
   void compactLive();
+  // Runs one per-frame or per-step hook on every live, started component that uses it.
+  template <class F>
+  void runHook(int hook, uint8_t idleBit, const char* name, F&& call);
+  void rebuildBusy();
   void unregisterRoutines(Component& c);
   void resumeRoutine(Component& owner, Routine::Handle h);
   void teardown(GameObject& obj);
@@ -198,6 +202,13 @@ class Engine {
   bool liveDirty_ = false;
 
   std::vector<Component*> live_;
+  // For each per-frame or per-step hook (update, fixed update, late update), the places in live_
+  // of the components whose class has work in it, in live_'s order: the loops walk these, not
+  // every live component. Made again when live_ or a component's idle hooks changed.
+  std::vector<uint32_t> busy_[3];
+  size_t busyOver_ = 0;       // live_.size() when the lists were made
+  bool busyStale_ = true;
+  uint64_t compactions_ = 0;  // live_ compacted (its places moved)
   std::vector<Component*> pendingStart_;
   std::vector<Delayed> delayed_;
   uint64_t delayedSeq_ = 0;

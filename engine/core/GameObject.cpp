@@ -12,6 +12,11 @@ Transform* Transform::parent() const {
   return p ? &p->transform() : nullptr;
 }
 
+void Transform::touch() {
+  ++version_;
+  for (Transform* p = parent(); p; p = p->parent()) ++p->belowVersion_;
+}
+
 Vec3 Transform::position() const {
   const Transform* p = parent();
   return p ? p->transformPoint(localPosition_) : localPosition_;

@@ -65,14 +65,18 @@ class Transform {
   Transform* parent() const;
   // Bumped on every change of this transform; systems compare it to notice moves.
   uint32_t version() const { return version_; }
+  // Bumped on every change of a transform below this one: with version(), whether anything in
+  // the subtree moved, read at its root without visiting it.
+  uint32_t belowVersion() const { return belowVersion_; }
 
  private:
-  void touch() { ++version_; }
+  void touch();
   GameObject& owner_;
   Vec3 localPosition_{};
   Quat localRotation_{};
   Vec3 localScale_{1, 1, 1};
   uint32_t version_ = 0;
+  uint32_t belowVersion_ = 0;
 };
 
 class GameObject {

@@ -53,6 +53,10 @@ class PhysicsWorld : public EngineSystem {
   void flush();
 
   int64_t stepCount() const { return steps_; }
+  // The world's state as ray casts see it: moves with every step and every body or collider that
+  // joins, leaves or is rebuilt (after flush()). Two casts of the same ray under the same epoch
+  // give the same answer.
+  uint64_t epoch() const { return epoch_; }
   // Rays answered from the memo of rays already cast in the same world state.
   int64_t rayMemoHits() const { return rayMemoHits_; }
   size_t bodyCount() const { return bodies_.size(); }

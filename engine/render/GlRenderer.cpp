@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -50,6 +51,11 @@ constexpr float kShadowUnitBias = 4.0f;
 constexpr float kShadowNormalTexels = 1.5f;
 // Casters this far toward the light beyond a camera's fitted volume still throw their shadow in.
 constexpr float kShadowCasterReach = 500.0f;
+// A caster that moved in the last this many pictures is drawn into every picture's shadow map;
+// one that stayed put longer is drawn into the still casters' map, kept between pictures.
+constexpr int64_t kStillPictures = 30;
+// Casters not met for this many pictures are forgotten (their renderers are gone or far away).
+constexpr int64_t kForgetCasterPictures = 1024;
 // Planes at least this large (bounding radius, metres: the ground and its covers) take their
 // directional light per vertex. On a plane the sun's diffuse term is the same at every point, so
 // only a broad highlight is traded for a cheaper fragment; local lights stay per fragment.
@@ -84,6 +90,7 @@ struct TextureGpu {
 };
 
 struct DrawItem {
+  const void* source;  // the renderer it comes from: who it is from one picture to the next
   const Material* material;
   const std::shared_ptr<Texture>* texture;
   MeshGpu* mesh;
@@ -98,6 +105,7 @@ struct DrawItem {
   bool casts;     // drawn into the shadow map: opaque with castShadows
   bool receives;  // darkened by it: standard (opaque lit) with receiveShadows
   bool flat;      // a large plane (ground, covers): its directional light is worked out per vertex
+  bool shown;     // drawn by the cameras (a caster faded out entirely only casts)
 };
 
 struct LocalLight {
@@ -339,6 +347,32 @@ struct GlRenderer::Impl {
   gl::Framebuffer shadowFbo;
   int shadowSize = 0;
   int shadowFailedSize = 0;  // a size the driver would not take: not tried again
+  // The still casters the map holds, as drawn (in gathering order), and the light's clip matrix
+  // they were drawn with: while both stay the same, the map is kept from picture to picture and
+  // only the texels the moving casters drew over are drawn again.
+  struct StillCaster {
+    const void* source;
+    const MeshGpu* mesh;
+    uint32_t version;
+    Mat4 model;
+    int item;          // this picture's index into items (not part of the comparison)
+    PixelRect texels;  // the map's texels it may cover (nor this)
+  };
+  std::vector<StillCaster> stillDrawn;
+  std::vector<StillCaster> stillWanted;
+  Mat4 stillClip;
+  bool stillValid = false;
+  // The texels of the map the moving casters drew over last picture: only these are drawn again
+  // from the still casters.
+  PixelRect movingTexels;
+  // Where each caster met lately stood, and when it last moved: what is still and what moves.
+  struct CasterTrack {
+    const MeshGpu* mesh;  // the mesh it cast with while opaque
+    Mat4 model;
+    int64_t movedAt;
+    int64_t seenAt;
+  };
+  std::unordered_map<const void*, CasterTrack> casterTracks;
   GLint maxTextureSize = 2048;
   // This camera's shadow, once its pass ran: which directional light, world to map space.
   bool shadowActive = false;
@@ -397,8 +431,15 @@ struct GlRenderer::Impl {
   // a mip chain costs a third more driver memory and its making at every upload.
   GLuint textureFor(const Texture* t, const std::shared_ptr<Texture>* owner, bool mipmapped);
   void drawCamera(Engine& engine, const Camera& cam);
-  int wantedShadowSize() const { return std::clamp(shadowSettings->mapSize, 16, static_cast<int>(maxTextureSize)); }
-  bool prepareShadowMap();
+  // Texels the setting asks for across the camera's view (a texel's size); the maps have an
+  // eighth more on each side, the step the fit moves in.
+  int wantedShadowSize() const {
+    return std::clamp(shadowSettings->mapSize, 16, static_cast<int>(maxTextureSize) * 8 / 10);
+  }
+  static int fitStepTexels(int texels) { return std::max(2, texels / 16 * 2); }
+  bool prepareShadowMap(int size);
+  bool makeDepthMap(gl::Texture& map, gl::Framebuffer& fbo, int size);
+  bool moving(const DrawItem& it);
   void drawShadow(const Camera& cam);
   void drawSky(const Camera& cam, Color sceneAmbient);
   bool skyHidden(const Camera& cam) const;
@@ -480,6 +521,9 @@ GlRenderer::Impl::Impl()
   opaque.reserve(1024);
   transparent.reserve(256);
   casters.reserve(1024);
+  stillDrawn.reserve(1024);
+  stillWanted.reserve(1024);
+  casterTracks.reserve(2048);
 }
 
 MeshGpu* GlRenderer::Impl::meshFor(const std::shared_ptr<Mesh>& m) {
@@ -615,10 +659,18 @@ void GlRenderer::Impl::visit(GameObject& o) {
       // A blended surface at no opacity adds nothing to any pixel (an object the chase camera
       // faded out entirely, a tree round the lens): it costs its whole screen area for nothing.
       const Look look = lookOf(mr->material()->shader);
-      if (blended(look) && !(mr->material()->color.a > 0)) continue;
+      const bool shown = !blended(look) || mr->material()->color.a > 0;
+      // A renderer met as an opaque caster that turns transparent with the same mesh is one the
+      // chase camera fades on its way: it goes on casting (even faded out entirely), so its
+      // shadow does not vanish while the camera passes it.
+      const auto track = look == Look::Transparent && mr->castShadows ? casterTracks.find(mr) : casterTracks.end();
+      if (!shown && track == casterTracks.end()) continue;
       MeshGpu* g = meshFor(mr->mesh());
       if (!g) continue;
+      const bool fadedCaster = track != casterTracks.end() && track->second.mesh == g;
+      if (!shown && !fadedCaster) continue;
       DrawItem it;
+      it.source = mr;
       it.material = mr->material().get();
       it.texture = &mr->material()->mainTexture;
       it.mesh = g;
@@ -640,7 +692,8 @@ void GlRenderer::Impl::visit(GameObject& o) {
       it.halfSize = {std::fabs(m[0]) * h.x + std::fabs(m[4]) * h.y + std::fabs(m[8]) * h.z,
                      std::fabs(m[1]) * h.x + std::fabs(m[5]) * h.y + std::fabs(m[9]) * h.z,
                      std::fabs(m[2]) * h.x + std::fabs(m[6]) * h.y + std::fabs(m[10]) * h.z};
-      it.casts = mr->castShadows && !blended(it.look);
+      it.casts = mr->castShadows && (!blended(it.look) || fadedCaster);
+      it.shown = shown;
       it.receives = mr->receiveShadows && it.look == Look::Standard;
       it.flat = g->flat && it.radius >= kFlatLitRadius;
       items.push_back(it);
@@ -1003,17 +1056,14 @@ void GlRenderer::Impl::drawParticles(const ParticleSystem& ps, const Camera& cam
   stats->triangles += static_cast<int>(n * 2);
 }
 
-bool GlRenderer::Impl::prepareShadowMap() {
-  const int want = wantedShadowSize();
-  if (shadowMap && shadowSize == want) return true;
-  if (want == shadowFailedSize) return false;
-  if (!shadowMap) {
-    shadowMap = gl::Texture::make();
-    shadowFbo = gl::Framebuffer::make();
+bool GlRenderer::Impl::makeDepthMap(gl::Texture& map, gl::Framebuffer& fbo, int size) {
+  if (!map) {
+    map = gl::Texture::make();
+    fbo = gl::Framebuffer::make();
   }
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, shadowMap.id());
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, want, want, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glBindTexture(GL_TEXTURE_2D, map.id());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
   // Filtered compares: each lookup blends the pass/fail of the four nearest texels.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -1027,8 +1077,8 @@ bool GlRenderer::Impl::prepareShadowMap() {
   GLint draw = 0, read = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
   glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo.id());
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap.id(), 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo.id());
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, map.id(), 0);
   const GLenum none = GL_NONE;
   glDrawBuffers(1, &none);  // depth only
   glReadBuffer(GL_NONE);
@@ -1036,14 +1086,39 @@ bool GlRenderer::Impl::prepareShadowMap() {
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
   glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
   if (!complete) {
-    shadowFailedSize = want;
-    shadowFbo.reset();
-    shadowMap.reset();
+    fbo.reset();
+    map.reset();
+  }
+  return complete;
+}
+
+bool GlRenderer::Impl::prepareShadowMap(int size) {
+  if (shadowMap && shadowSize == size) return true;
+  if (size == shadowFailedSize) return false;
+  stillValid = false;
+  if (!makeDepthMap(shadowMap, shadowFbo, size)) {
+    shadowFailedSize = size;
     shadowSize = 0;
     return false;
   }
-  shadowSize = want;
+  shadowSize = size;
   return true;
+}
+
+// Notes where the caster stands this picture; true when it moved in the last kStillPictures.
+bool GlRenderer::Impl::moving(const DrawItem& it) {
+  auto [entry, fresh] = casterTracks.try_emplace(it.source);
+  CasterTrack& t = entry->second;
+  if (!blended(it.look)) t.mesh = it.mesh;
+  if (fresh) {
+    t.model = it.model;
+    t.movedAt = frame - kStillPictures;  // first met: taken as still (most things never move)
+  } else if (std::memcmp(t.model.m, it.model.m, sizeof t.model.m) != 0) {
+    t.model = it.model;
+    t.movedAt = frame;
+  }
+  t.seenAt = frame;
+  return frame - t.movedAt < kStillPictures;
 }
 
 void GlRenderer::Impl::drawShadow(const Camera& cam) {
@@ -1083,17 +1158,24 @@ void GlRenderer::Impl::drawShadow(const Camera& cam) {
   radius = std::ceil(radius * 16.0f) / 16.0f;
   const Vec3 centre = cam.transform().position() + cam.transform().forward() * c;
 
-  // Light space: x and y across the light, z along it. Its origin snaps to whole texels so a
-  // moving camera slides the map by whole texels and shadow edges hold still.
+  // Light space: x and y across the light, z along it. The map's texels keep their size and
+  // their places (whole texels from the light space's origin), and its middle moves in steps of
+  // an eighth of the view's width of texels, the map reaching half a step further on each side:
+  // the view stays inside it, shadow edges hold still, and the fit changes only at a step.
   const Vec3 ref = std::fabs(d.y) < 0.99f ? Vec3::up() : Vec3::forward();
   const Vec3 right = Vec3::cross(ref, d).normalized();
   const Vec3 up = Vec3::cross(d, right);
-  const float texel = 2.0f * radius / static_cast<float>(wantedShadowSize());
-  const float cx = std::floor(Vec3::dot(right, centre) / texel) * texel;
-  const float cy = std::floor(Vec3::dot(up, centre) / texel) * texel;
-  const float cz = Vec3::dot(d, centre);
-  float zNear = cz - radius;
-  const float zFar = cz + radius;
+  const int viewTexels = wantedShadowSize();
+  const int stepTexels = fitStepTexels(viewTexels);
+  const int size = viewTexels + stepTexels;
+  const float texel = 2.0f * radius / static_cast<float>(viewTexels);
+  const float step = static_cast<float>(stepTexels) * texel;
+  const float half = 0.5f * static_cast<float>(size) * texel;
+  const float cx = std::round(Vec3::dot(right, centre) / step) * step;
+  const float cy = std::round(Vec3::dot(up, centre) / step) * step;
+  const float cz = std::round(Vec3::dot(d, centre) / step) * step;
+  const float zFar = cz + half;
+  const float zNear = cz - half - kShadowCasterReach;
 
   // Where a shadow can show: inside the camera's frustum with its far plane at the shadow's
   // distance, and inside the receivers' box (so not under the ground, where the frustum goes on).
@@ -1105,19 +1187,29 @@ void GlRenderer::Impl::drawShadow(const Camera& cam) {
   where[8] = {0, 1, 0, -lo.y}, where[9] = {0, -1, 0, hi.y};
   where[10] = {0, 0, 1, -lo.z}, where[11] = {0, 0, -1, hi.z};
 
-  // Casters the camera may show whose bounds reach the fitted box and whose shadow can show:
-  // some part of the caster's sphere swept along the light to the box's far side lies within
-  // a radius of every plane above at once (a caster beside or behind the view whose shadow
-  // falls away from it is left out). Ones nearer the light than the box pull its near side out
-  // so their shadows still fall in.
+  // Casters the camera may show whose bounds reach the map. Still ones all go into it, whichever
+  // way the camera looks, so that the map holds while the camera turns. Moving ones
+  // only when their shadow can show: some part of the caster's sphere swept along the light to
+  // the map's far side lies within a radius of every plane above at once (a caster beside or
+  // behind the view whose shadow falls away from it is left out).
   casters.clear();
+  stillWanted.clear();
+  PixelRect movingNow{size, size, 0, 0};
   for (size_t i = 0; i < items.size(); ++i) {
     const DrawItem& it = items[i];
     if (!it.casts || !(cam.cullingMask & (1 << (it.layer & 31)))) continue;
     const float x = Vec3::dot(right, it.center) - cx, y = Vec3::dot(up, it.center) - cy;
     const float z = Vec3::dot(d, it.center);
-    const float reach = radius + it.radius;
+    const float reach = half + it.radius;
     if (std::fabs(x) > reach || std::fabs(y) > reach || z - it.radius > zFar) continue;
+    // The texels its square round the sphere covers, a texel more on each side for rounding.
+    const float r = it.radius / texel + 1.0f, px = (x + half) / texel, py = (y + half) / texel;
+    const PixelRect texels{static_cast<int>(std::floor(px - r)), static_cast<int>(std::floor(py - r)),
+                           static_cast<int>(std::ceil(px + r)), static_cast<int>(std::ceil(py + r))};
+    if (!moving(it)) {
+      stillWanted.push_back({it.source, it.mesh, it.mesh->version, it.model, static_cast<int>(i), texels});
+      continue;
+    }
     // The stretch [t0, t1] of the sweep (metres along the light) within reach of every plane.
     float t0 = 0, t1 = std::max(0.0f, zFar - z);
     for (const auto& p : where) {
@@ -1132,16 +1224,18 @@ void GlRenderer::Impl::drawShadow(const Camera& cam) {
       if (t0 > t1) break;
     }
     if (t0 > t1) continue;
-    zNear = std::min(zNear, z - it.radius);
     casters.push_back(static_cast<int>(i));
+    movingNow = movingNow.unite(texels);
   }
-  if (casters.empty()) return;
-  if (!prepareShadowMap()) return;
-  zNear = std::max(zNear, cz - radius - kShadowCasterReach);
+  if (frame % kForgetCasterPictures == 0)
+    for (auto track = casterTracks.begin(); track != casterTracks.end();)
+      track = frame - track->second.seenAt > kForgetCasterPictures ? casterTracks.erase(track) : std::next(track);
+  if (casters.empty() && stillWanted.empty()) return;
+  if (!prepareShadowMap(size)) return;
 
   // World to the light's clip space (orthographic), then to map space for the lookups.
   Mat4 toClip;
-  const float sxy = 1.0f / radius, sz = 2.0f / (zFar - zNear);
+  const float sxy = 1.0f / half, sz = 2.0f / (zFar - zNear);
   const Vec3 rows[3] = {right * sxy, up * sxy, d * sz};
   const float offsets[3] = {-cx * sxy, -cy * sxy, -zNear * sz - 1.0f};
   for (int r = 0; r < 3; ++r) {
@@ -1150,19 +1244,28 @@ void GlRenderer::Impl::drawShadow(const Camera& cam) {
     shadowMatrix.m[8 + r] = rows[r].z * 0.5f, shadowMatrix.m[12 + r] = offsets[r] * 0.5f + 0.5f;
   }
 
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo.id());
+  // The still casters are drawn again when the fit, the light or any still caster changed (one
+  // moved, went, came or changed its mesh), else kept.
+  const bool keep = shadowSettings->keepStill;
+  bool redraw = !keep || !stillValid || std::memcmp(toClip.m, stillClip.m, sizeof toClip.m) != 0 ||
+                stillWanted.size() != stillDrawn.size();
+  for (size_t i = 0; !redraw && i < stillWanted.size(); ++i) {
+    const StillCaster &a = stillWanted[i], &b = stillDrawn[i];
+    redraw = a.source != b.source || a.mesh != b.mesh || a.version != b.version ||
+             std::memcmp(a.model.m, b.model.m, sizeof a.model.m) != 0;
+  }
+
+  stats->shadowCasters += static_cast<int>(stillWanted.size() + casters.size());
   glViewport(0, 0, shadowSize, shadowSize);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);  // open meshes (planes, quads) cast from both sides
-  glClear(GL_DEPTH_BUFFER_BIT);
-  glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(kShadowSlopeBias, kShadowUnitBias);
   glUseProgram(shadow.program.id());
-  for (int i : casters) {
-    const DrawItem& it = items[static_cast<size_t>(i)];
+  auto cast = [&](int item) {
+    const DrawItem& it = items[static_cast<size_t>(item)];
     const Mat4 mvp = toClip * it.model;
     glUniformMatrix4fv(shadow.matrix, 1, GL_FALSE, mvp.m);
     glBindVertexArray(it.mesh->vao.id());
@@ -1171,7 +1274,33 @@ void GlRenderer::Impl::drawShadow(const Camera& cam) {
     ++stats->shadowDrawCalls;
     stats->triangles += it.mesh->indexCount / 3;
     stats->shadowTriangles += it.mesh->indexCount / 3;
+  };
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo.id());
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  const PixelRect all{0, 0, shadowSize, shadowSize};
+  if (redraw) {
+    glClear(GL_DEPTH_BUFFER_BIT);
+    for (const StillCaster& still : stillWanted) cast(still.item);
+    if (keep) {
+      stillDrawn.swap(stillWanted);  // both keep their room: no allocation once warm
+      stillClip = toClip;
+      stillValid = true;
+      ++stats->stillShadowRedraws;
+    } else {
+      stillValid = false;
+    }
+  } else if (const PixelRect again = movingTexels.cut(all); !again.empty()) {
+    // Where the moving casters drew last picture: cleared and drawn again from the still casters
+    // that reach it, the rest of the map kept as it is.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(again.x0, again.y0, again.x1 - again.x0, again.y1 - again.y0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    for (const StillCaster& still : stillWanted)
+      if (!still.texels.cut(again).empty()) cast(still.item);
+    glDisable(GL_SCISSOR_TEST);
   }
+  movingTexels = movingNow;
+  for (int i : casters) cast(i);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
   glViewport(0, 0, static_cast<GLsizei>(screen.x), static_cast<GLsizei>(screen.y));
@@ -1179,7 +1308,7 @@ void GlRenderer::Impl::drawShadow(const Camera& cam) {
   shadowActive = true;
   shadowLight = light;
   shadowToLight = -d;
-  shadowTexelMetres = 2.0f * radius / static_cast<float>(shadowSize);
+  shadowTexelMetres = texel;
   shadowFadeEnd = farZ;
 }
 
@@ -1213,7 +1342,7 @@ void GlRenderer::Impl::drawCamera(Engine& engine, const Camera& cam) {
   transparent.clear();
   for (size_t i = 0; i < items.size(); ++i) {
     const DrawItem& it = items[i];
-    if (!(cam.cullingMask & (1 << (it.layer & 31))) || !visible(it)) continue;
+    if (!it.shown || !(cam.cullingMask & (1 << (it.layer & 31))) || !visible(it)) continue;
     const float depth = Vec3::dot(it.center - camPos, fwd);
     (blended(it.look) ? transparent : opaque).push_back({depth, static_cast<int>(i), it.flat});
   }

@@ -289,15 +289,28 @@ TEST_F(GameScene, GroundSurfacesReceiveShadowsButDoNotCastThem) {
   }
 }
 
-// The lot's surfaces and skies of every mode are in the scene from the start, but each is painted
-// only when it is first drawn: building the scene (no renderer here) paints none of them.
+// The skies of every mode are in the scene from the start, and each mode's lot surface from its
+// first lot's dressing, but each is painted only when it is first drawn: building the scene and
+// opening a lot of each mode (no renderer here) paints none of them.
 TEST_F(GameScene, BuildingTheSceneLeavesEveryModesLotPicturesUnpainted) {
   content::Assets& assets = content::Assets::of(e);
   for (const char* name : {"LotAsphalt", "LotWet", "LotSnow", "SkyDay", "SkyNight", "SkySnow", "SkyRain"}) {
+    // The lot surfaces are asked for when a lot of their mode is first dressed (the level's first
+    // opening), the skies by the scene build.
+    const bool lot = std::string_view(name).starts_with("Lot");
+    if (lot && !assets.textures.made(name)) continue;
     ASSERT_TRUE(assets.textures.made(name)) << name << " is asked for by the scene";
     const engine::Texture& t = *assets.texture(name);
     EXPECT_TRUE(t.hasPixels()) << name;
     EXPECT_FALSE(t.holdsPixels()) << name << " painted before anything drew it";
+  }
+  for (int level : {100, 140, 180}) {
+    for (int i = 0; i < 220; ++i) gm().levelGameobj[i]->setActive(i == level);
+    e.tick(16'666'667);
+  }
+  for (const char* name : {"LotAsphalt", "LotWet", "LotSnow"}) {
+    ASSERT_TRUE(assets.textures.made(name)) << name << " is asked for by its mode's lots";
+    EXPECT_FALSE(assets.texture(name)->holdsPixels()) << name << " painted before anything drew it";
   }
 }
 

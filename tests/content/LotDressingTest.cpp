@@ -15,6 +15,8 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RaycastHit.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -415,7 +417,74 @@ TEST_F(FreshGameScene, TheCarStopsAtTheHedgesAndHousesAndKeepsItsChances) {
   }
 }
 
-// Every shipped layout is dressed once when the scene is built; the headlights lay their light on
+// A layout's lot is dressed when the layout is first active, not when the scene is built, and it
+// comes out as the lot dressed at once from the same layout: the same pieces in the same order,
+// the same meshes and shadows, the walls' colliders in the world at their drawn size (a ray down
+// onto each lands on its top), the lamps' glows posed. Switched off and on again, it is not
+// dressed a second time.
+TEST_F(FreshGameScene, ALayoutIsDressedWhenFirstActiveAsItWouldBeAtOnce) {
+  auto* gm = e.liveInstance<level::Gamemanager>();
+  auto* world = e.system<engine::PhysicsWorld>();
+  ASSERT_NE(gm, nullptr);
+  ASSERT_NE(world, nullptr);
+  // Levels of each mode that the fresh scene has not opened.
+  for (int index : {1, 100, 140, 180}) {
+    SCOPED_TRACE("level " + std::to_string(index));
+    const LevelLayout& l = shipped()[static_cast<size_t>(index)];
+    ASSERT_EQ(l.index, index);
+    engine::GameObject* dressing = gm->levelGameobj[index]->findDescendant("Dressing");
+    ASSERT_NE(dressing, nullptr);
+    EXPECT_TRUE(dressing->children().empty()) << "dressed before the level was opened";
+    for (int i = 0; i < 220; ++i) gm->levelGameobj[i]->setActive(i == index);
+    engine::GameObject& atOnce = e.createObject("AtOnce");
+    atOnce.setActive(false);  // its walls stay out of the world
+    const engine::GameObject& want = content::dressLot(atOnce, l, content::Assets::of(e));
+    ASSERT_EQ(dressing->children().size(), want.children().size());
+    for (size_t k = 0; k < want.children().size(); ++k) {
+      const engine::GameObject &got = *dressing->children()[k], &w = *want.children()[k];
+      SCOPED_TRACE(w.name());
+      EXPECT_EQ(got.name(), w.name());
+      EXPECT_TRUE(got.activeInHierarchy());
+      if (auto* r = w.get<engine::MeshRenderer>()) {
+        auto* g = got.get<engine::MeshRenderer>();
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->castShadows, r->castShadows);
+        EXPECT_EQ(g->mesh()->positions, r->mesh()->positions);
+        EXPECT_EQ(g->mesh()->indices, r->mesh()->indices);
+        EXPECT_EQ(g->material(), r->material());
+      }
+      if (auto* p = w.get<engine::ParticleSystem>()) {
+        auto* g = got.get<engine::ParticleSystem>();
+        ASSERT_NE(g, nullptr);
+        ASSERT_EQ(g->particles().size(), p->particles().size());
+        for (size_t i = 0; i < p->particles().size(); ++i)
+          EXPECT_EQ(g->particles()[i].position, p->particles()[i].position);
+      }
+    }
+    const std::vector<WallBox> got = wallBoxes(*dressing), wanted = wallBoxes(const_cast<engine::GameObject&>(want));
+    ASSERT_EQ(got.size(), wanted.size());
+    ASSERT_FALSE(got.empty());
+    for (size_t k = 0; k < got.size(); ++k) {
+      EXPECT_EQ(got[k].lo, wanted[k].lo) << got[k].name;
+      EXPECT_EQ(got[k].hi, wanted[k].hi) << got[k].name;
+      const engine::Vec3 mid = (got[k].lo + got[k].hi) * 0.5f;
+      engine::RaycastHit hit;
+      ASSERT_TRUE(world->raycast({mid.x, 30, mid.z}, {0, -1, 0}, 40, hit)) << got[k].name;
+      EXPECT_NEAR(hit.point.y, got[k].hi.y, 1e-3f) << got[k].name;
+    }
+    // Off and on again: the very same pieces.
+    const engine::GameObject* first = dressing->children().front().get();
+    gm->levelGameobj[index]->setActive(false);
+    gm->levelGameobj[index]->setActive(true);
+    EXPECT_EQ(dressing->children().size(), want.children().size());
+    EXPECT_EQ(dressing->children().front().get(), first);
+    gm->levelGameobj[index]->setActive(false);
+    e.destroy(atOnce);
+    e.tick(16'666'667);
+  }
+}
+
+// Every shipped layout has its dressing's place when the scene is built; the headlights lay their light on
 // the road ahead only while the level is dark.
 TEST_F(FreshGameScene, EveryLayoutIsDressedAndTheHeadlightsLightTheRoadAtNight) {
   auto* gm = e.liveInstance<level::Gamemanager>();

@@ -441,3 +441,82 @@ TEST(Lifecycle, HooksLeftAsTheDefaultsAreSkippedAndOverriddenOnesStillRunEveryTi
   f.frames(3);
   EXPECT_EQ(late.late, 63);
 }
+
+// The frame loop walks only the components that have work in a hook; what changes during the walk
+// (a component switched off, switched off and on again, added) meets the same calls in the same
+// order as a walk over every live component.
+TEST(Lifecycle, ChangesDuringTheUpdateWalkMeetTheCallsAWalkOverEveryComponentMakes) {
+  struct Case {
+    const char* name;
+    std::function<void(Probe& a, Probe& b, Probe& c)> inA;  // what a's update does in the second frame
+    Rec updates;                                            // the second and third frames' updates
+  };
+  const std::vector<Case> cases = {
+      {"nothing changes", [](Probe&, Probe&, Probe&) {}, {"a", "b", "c", "a", "b", "c"}},
+      {"b is switched off: passed over at once", [](Probe&, Probe& b, Probe&) { b.setEnabled(false); },
+       {"a", "c", "a", "c"}},
+      {"b is switched off and on again: it runs after c, at its new place",
+       [](Probe&, Probe& b, Probe&) {
+         b.setEnabled(false);
+         b.setEnabled(true);
+       },
+       {"a", "c", "b", "a", "c", "b"}},
+      {"c's object is switched off and on again, then b's",
+       [](Probe&, Probe& b, Probe& c) {
+         c.gameObject().setActive(false);
+         c.gameObject().setActive(true);
+         b.gameObject().setActive(false);
+         b.gameObject().setActive(true);
+       },
+       {"a", "c", "b", "a", "c", "b"}},
+      {"a new component on b's object starts in the next frame and runs last",
+       [](Probe&, Probe& b, Probe&) { b.gameObject().add<Probe>("d"); }, {"a", "b", "c", "a", "b", "c", "d"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Fixture f;
+    auto& a = f.engine.createObject("A").add<Probe>("a");
+    auto& b = f.engine.createObject("B").add<Probe>("b");
+    auto& c = f.engine.createObject("C").add<Probe>("c");
+    f.frames(1);
+    int frame = 0;
+    a.onUpdateDo = [&](Probe& self) {
+      if (++frame == 1) k.inA(self, b, c);
+    };
+    f.take();
+    f.frames(2);
+    Rec updates;
+    for (const std::string& r : f.take())
+      if (r.size() > 7 && r.compare(r.size() - 7, 7, ":update") == 0) updates.push_back(r.substr(0, r.size() - 7));
+    EXPECT_EQ(updates, k.updates);
+  }
+}
+
+// A transform's below version moves with every change of a transform under it, at any depth, and
+// with nothing else: not its own changes, not those of its parents or of other trees.
+TEST(Transforms, TheBelowVersionMovesWithEveryChangeUnderIt) {
+  Fixture f;
+  GameObject& root = f.engine.createObject("Root");
+  GameObject& mid = root.createChild("Mid");
+  GameObject& leaf = mid.createChild("Leaf");
+  GameObject& other = f.engine.createObject("Other");
+  const struct {
+    const char* name;
+    std::function<void()> change;
+    bool root, mid, leaf;  // whose below version moves
+  } cases[] = {
+      {"the leaf moves", [&] { leaf.transform().setLocalPosition({1, 0, 0}); }, true, true, false},
+      {"the middle turns", [&] { mid.transform().setLocalRotation(Quat::euler(0, 30, 0)); }, true, false, false},
+      {"the root is scaled", [&] { root.transform().setLocalScale({2, 2, 2}); }, false, false, false},
+      {"another tree moves", [&] { other.transform().setPosition({5, 0, 0}); }, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint32_t r = root.transform().belowVersion(), m = mid.transform().belowVersion(),
+                   l = leaf.transform().belowVersion();
+    c.change();
+    EXPECT_EQ(root.transform().belowVersion() != r, c.root);
+    EXPECT_EQ(mid.transform().belowVersion() != m, c.mid);
+    EXPECT_EQ(leaf.transform().belowVersion() != l, c.leaf);
+  }
+}

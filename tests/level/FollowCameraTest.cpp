@@ -469,6 +469,44 @@ TEST(FollowCameraSight, FadedObjectsDrawWithCopiesKeptFromOneFadeToTheNext) {
   EXPECT_EQ(ra->material()->color.r, 0.5f) << "the copy is of the shared material";
 }
 
+// The rig works out the boxes of only the trees in which something moved: an object deep in a
+// tree is seen where it stands whichever of its transforms moved it, in the first frame, and the
+// boxes the rig holds are those a fresh walk finds.
+TEST(FollowCameraSight, AnObjectIsSeenWhereItStandsWhicheverOfItsParentsMovedIt) {
+  const struct {
+    const char* name;
+    int moved;  // 0 the root, 1 the middle, 2 the drawn object itself
+  } cases[] = {{"the root moved", 0}, {"the middle moved", 1}, {"the object moved", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CameraLevel l(FollowCamera::Chase);
+    l.hold(1, 0);
+    // Aside the car by 12 m; moved in, it stands half way between the camera and the car.
+    engine::GameObject& root = l.s.scene->create("Holder");
+    root.transform().setPosition({12, 0, 0});
+    engine::GameObject& mid = root.createChild("Middle");
+    engine::GameObject& leaf = mid.createChild("Leaf");
+    leaf.transform().setLocalPosition({0, 2, -3.5f});
+    leaf.transform().setLocalScale({1.5f, 4, 1.5f});
+    auto* r = &leaf.add<engine::MeshRenderer>(std::make_shared<engine::Mesh>(engine::Mesh::box({1, 1, 1})),
+                                              engine::Material::create("standard"));
+    l.hold(0.5, 0);
+    ASSERT_FALSE(level::Occluders::seeThrough(*r));
+    engine::Transform* moved[] = {&root.transform(), &mid.transform(), &leaf.transform()};
+    moved[c.moved]->setLocalPosition(moved[c.moved]->localPosition() + Vec3{-12, 0, 0});
+    l.hold(1.0 / 60, 0);
+    EXPECT_TRUE(level::Occluders::seeThrough(*r));
+    std::vector<level::Occluders::Box> fresh;
+    level::Occluders::gather(l.s.engine, &l.s.player(), l.s.side.world.camera, fresh);
+    const auto& held = l.rig().occluders().candidates();
+    ASSERT_EQ(held.size(), fresh.size());
+    for (size_t i = 0; i < fresh.size(); ++i) {
+      EXPECT_EQ(held[i]->renderer, fresh[i].renderer) << i;
+      EXPECT_LT((held[i]->centre - fresh[i].centre).magnitude(), 1e-4f) << i;
+    }
+  }
+}
+
 TEST(FollowCameraViews, InReverseTheChaseCameraSwingsRoundToLookBackOverTheCar) {
   CameraLevel l(FollowCamera::Chase);
   l.hold(1, 30);
@@ -811,3 +849,4 @@ TEST(FollowCameraViews, TheTopViewFramesClearOfTheBannersOnScreen) {
 
 }  // namespace
 }  // namespace leveltest
+

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "LevelScene.h"
@@ -205,3 +206,46 @@ TEST(GuideLines, RoomAlongThePathToTheFirstObstacleColoursTheLines) {
 }
 
 }  // namespace
+
+// Frames without a physics step (the lines' own update called here, with no step between) keep
+// the lines they have while nothing they are drawn from changes, and draw them afresh when the
+// world, the car's place or the gear does.
+TEST(GuideLines, FramesWithoutAStepKeepTheLinesUntilTheWorldThePlaceOrTheGearChanges) {
+  const struct {
+    const char* name;
+    std::function<void(Rig&, engine::GameObject& wall)> change;
+    float room;  // 99: the full length
+    int side;    // the bar ahead (+1) or behind (-1) the car
+  } cases[] = {
+      {"nothing changes", [](Rig&, engine::GameObject&) {}, 1.0f, 1},
+      {"the wall switched off", [](Rig&, engine::GameObject& wall) { wall.setActive(false); }, 99, 1},
+      {"the car put 0.5 m back", [](Rig& r, engine::GameObject&) {
+         r.s.placeAt(r.s.player().transform().position() - Vec3{0, 0, 0.5f}, 0);
+       },
+       1.5f, 1},
+      {"R selected", [](Rig& r, engine::GameObject&) { r.s.setGear(1); }, 99, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig r;
+    engine::GameObject& wall = r.s.scene->create("GuideWall");
+    wall.transform().setPosition(kOpen + Vec3{0, 0.6f, kHalfLength + 1.0f + 0.2f});
+    wall.add<engine::BoxCollider>().size = {6, 1.2f, 0.4f};
+    r.standAt(kOpen, 0, 0, 0);
+    GuideLines& g = r.guides();
+    ASSERT_NEAR(g.room(), 1.0f, 0.06f);
+    c.change(r, wall);
+    g.update();
+    g.update();
+    ASSERT_TRUE(g.showing());
+    if (c.room == 99)
+      EXPECT_FLOAT_EQ(g.room(), g.length);
+    else
+      EXPECT_NEAR(g.room(), c.room, 0.06f);
+    const auto& pos = g.mesh()->positions;
+    const size_t bar = GuideLines::kTracks * (GuideLines::kSegments + 1) * 2;
+    const Vec3 barMid = r.lines().transform().transformPoint((pos[bar] + pos[bar + 3]) * 0.5f);
+    const Vec3 local = r.s.player().transform().inverseTransformPoint(barMid);
+    EXPECT_NEAR(local.z, static_cast<float>(c.side) * (kHalfLength + std::min(g.room(), g.length)), 0.08f);
+  }
+}

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "LevelScene.h"
+#include <functional>
+
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/ui/Image.h"
 #include "level/ParkingSensors.h"
 #include "level/SensorPanel.h"
@@ -70,6 +74,54 @@ TEST(ParkingSensors, DistancesFromTheBodyToTheNearestObstacleBySector) {
     sensors->measure();
     for (int i = 0; i < ParkingSensors::kSectors; ++i)
       EXPECT_NEAR(sensors->distance(i), c.want[static_cast<size_t>(i)], 0.01f) << ParkingSensors::kNames[i];
+  }
+}
+
+// A frame without a physics step reads the distances of the last measure again; whatever changes
+// what the rays would meet is measured afresh: the car put elsewhere, a wall that comes or goes,
+// a wall moved and stepped into place.
+TEST(ParkingSensors, AMeasureInAnUnchangedWorldKeepsItsDistancesAndAnyChangeIsMeasuredAfresh) {
+  const struct {
+    const char* name;
+    std::function<void(LevelScene&, engine::GameObject& wall)> change;
+    float front;  // the front sector after the change
+  } cases[] = {
+      {"nothing changes", [](LevelScene&, engine::GameObject&) {}, 1.0f},
+      {"the car put 0.4 m nearer", [](LevelScene& s, engine::GameObject&) { s.placeAt(kOpen + Vec3{0, 0, 0.4f}, 0); },
+       0.6f},
+      {"the wall switched off", [](LevelScene&, engine::GameObject& wall) { wall.setActive(false); }, kNone},
+      {"a second wall put nearer",
+       [](LevelScene& s, engine::GameObject&) {
+         engine::GameObject& o = s.scene->create("SensorWall2");
+         o.transform().setPosition(kOpen + Vec3{0, 1, 2.1f + 0.5f + 0.2f});
+         o.add<engine::BoxCollider>().size = {6, 2, 0.4f};
+       },
+       0.5f},
+      {"the wall moved 0.3 m nearer and a step taken",
+       [](LevelScene& s, engine::GameObject& wall) {
+         wall.transform().setPosition(wall.transform().position() - Vec3{0, 0, 0.3f});
+         s.player().get<engine::RigidBody>()->stop();
+         s.engine.system<engine::PhysicsWorld>()->physicsStep(0.02f);
+         s.placeAt(kOpen, 0);
+       },
+       0.7f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LevelScene s;
+    s.load();
+    s.startLevel(1, 0);
+    s.placeAt(kOpen, 0);
+    engine::GameObject& wall = s.scene->create("SensorWall");
+    wall.transform().setPosition(kOpen + Vec3{0, 1, 2.1f + 1.0f + 0.2f});
+    wall.add<engine::BoxCollider>().size = {6, 2, 0.4f};
+    auto* sensors = s.player().get<ParkingSensors>();
+    ASSERT_NE(sensors, nullptr);
+    sensors->measure();
+    ASSERT_NEAR(sensors->distance(ParkingSensors::Front), 1.0f, 0.01f);
+    c.change(s, wall);
+    sensors->measure();
+    EXPECT_NEAR(sensors->distance(ParkingSensors::Front), c.front, 0.01f);
   }
 }
 

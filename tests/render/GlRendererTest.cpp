@@ -233,7 +233,7 @@ TEST_F(RenderTest, SunShadowFallsWhereTheGeometrySaysUnlessAFlagTurnsItOff) {
     const char* name;
     std::function<void()> change;
     bool shadowed;
-    int casters;  // drawn into the map: the ground casts too (onto nothing)
+    int casters;  // in the map: the ground casts too (onto nothing)
   } cases[] = {
       {"every flag set", [] {}, true, 2},
       {"a smaller map", [&] { settings.mapSize = 512; }, true, 2},
@@ -246,7 +246,7 @@ TEST_F(RenderTest, SunShadowFallsWhereTheGeometrySaysUnlessAFlagTurnsItOff) {
        },
        true, 2},
       // Out of the view, its shadow falling away from it (beside the view, beyond its far edge
-      // along the light): not drawn into the map.
+      // along the light): not drawn into the map, being a caster that has just moved.
       {"box beside the view", [&] { caster.transform().setPosition({15, 1, 0}); }, false, 1},
       {"box beyond the view along the light", [&] { caster.transform().setPosition({0, 1, 14}); }, false, 1},
       {"box does not cast", [&] { caster.get<engine::MeshRenderer>()->castShadows = false; }, false, 1},
@@ -264,17 +264,142 @@ TEST_F(RenderTest, SunShadowFallsWhereTheGeometrySaysUnlessAFlagTurnsItOff) {
     const Vec3 p = cam.worldToScreenPoint(world);
     return at(px, static_cast<int>(p.x), static_cast<int>(p.y));
   };
+  for (bool keepStill : {true, false})
+    for (const Case& k : cases) {
+      reset();
+      k.change();
+      settings.keepStill = keepStill;
+      auto px = frame();
+      const int want = k.shadowed ? dark : lit;
+      const std::string name = std::string(k.name) + (keepStill ? "" : " (still casters not kept)");
+      expectNear(pixel(px, {0, 0, 2}), {want, want, want, 255}, 6, name + ": the patch behind the box");
+      expectNear(pixel(px, {0.5f, 0, 1.5f}), {want, want, want, 255}, 6, name + ": near the box's foot");
+      expectNear(pixel(px, {2.5f, 0, 2}), {lit, lit, lit, 255}, 6, name + ": ground beside the patch");
+      expectNear(pixel(px, {0, 0, 3.6f}), {lit, lit, lit, 255}, 6, name + ": ground past its end");
+      expectNear(pixel(px, {0, 0, -2}), {lit, lit, lit, 255}, 6, name + ": the sunny side");
+      EXPECT_EQ(renderer_->lastFrameStats().shadowCasters, k.casters) << name;
+    }
+}
+
+// A car drives through a tree's shadow under the sun of the test above, then the sun turns a
+// little and the camera moves. Kept between pictures, what the still casters (the tree) drew
+// gives every picture exactly as drawing every caster every picture does; they are all drawn
+// again only when a still caster moves (the car setting off) or changes its mesh, the light turns
+// or the map's fit steps (the camera moving far enough), not while only the car moves.
+TEST_F(RenderTest, KeptStillShadowsGiveThePictureOfEveryCasterDrawnAndAreRedrawnWhenTheyChange) {
+  auto& cam = camera("Camera", {0, 12, 1}, Quat::euler(90, 0, 0));
+  scene().ambientLight = {0.2f, 0.2f, 0.2f, 1};
+  auto white = engine::Material::create("standard", Color::white());
+  white->smoothness = 0;
+  meshObject("Ground", Mesh::plane(40, 40), {0, 0, 0}, white).get<engine::MeshRenderer>()->castShadows = false;
+  GameObject& tree = box("Tree", {0, 1, 0}, Color::green(), "standard");
+  Mesh& treeMesh = *tree.get<engine::MeshRenderer>()->mesh();
+  const std::vector<Vec3> treeShape = treeMesh.positions;
+  GameObject& car = box("Car", {0, 0.5f, 2}, Color::red(), "standard", {2, 1, 2});
+  GameObject& sun = engine_->createObject("Sun");
+  auto& light = sun.add<engine::Light>();
+  light.intensity = 0.6f;
+  light.shadows = true;
+  renderer_->shadowSettings().distance = 30;  // shadows fade from 24 m away: none in the picture
+  const int lit = static_cast<int>((0.2f + 0.6f * std::sqrt(0.5f)) * 255 + 0.5f), dark = 51;
+  auto expectShade = [&](const std::vector<uint8_t>& px, Vec3 world, int want, const std::string& what) {
+    const Vec3 p = cam.worldToScreenPoint(world);
+    if (p.x < 0 || p.y < 0 || p.x >= kW || p.y >= kH) return;  // off the picture
+    expectNear(at(px, static_cast<int>(p.x), static_cast<int>(p.y)), {want, want, want, 255}, 6, what);
+  };
+  struct Step {
+    float carX;
+    float sunTurn;  // degrees about the vertical
+    Vec3 camera;
+    int redraws;    // of all the still casters, when kept
+    float treeHeight = 2;  // its mesh edited in place
+  };
+  std::vector<Step> steps;
+  steps.push_back({-8, 0, {0, 12, 1}, 1});  // first picture: drawn
+  steps.push_back({-7, 0, {0, 12, 1}, 1});  // the car sets off: it leaves the still map
+  for (float x = -6; x <= 7; x += 1) steps.push_back({x, 0, {0, 12, 1}, 0});
+  steps.push_back({7, 1, {0, 12, 1}, 1});        // the sun turns
+  steps.push_back({6, 1, {0, 12, 1}, 0});
+  steps.push_back({5, 1, {0.01f, 12, 1}, 0});    // the camera moves within a step of the fit
+  steps.push_back({4, 1, {-6, 12, 1}, 1});       // and further: the fit steps
+  steps.push_back({3, 1, {-6, 12, 1}, 0});
+  steps.push_back({8, 1, {-6, 12, 1}, 1, 4});  // the tree grows: its shadow reaches 4 m out
+  steps.push_back({7, 1, {-6, 12, 1}, 0, 4});
+  auto play = [&](bool keepStill) {
+    renderer_->shadowSettings().keepStill = keepStill;
+    std::vector<std::vector<uint8_t>> pictures;
+    for (size_t i = 0; i < steps.size(); ++i) {
+      const Step& k = steps[i];
+      car.transform().setPosition({k.carX, 0.5f, 2});
+      sun.transform().setRotation(Quat::euler(45, k.sunTurn, 0));
+      cam.transform().setPosition(k.camera);
+      if (treeMesh.positions[0].y != treeShape[0].y * k.treeHeight / 2) {
+        for (size_t v = 0; v < treeShape.size(); ++v)
+          treeMesh.positions[v] = {treeShape[v].x, treeShape[v].y * k.treeHeight / 2, treeShape[v].z};
+        treeMesh.markChanged();
+      }
+      pictures.push_back(frame());
+      if (std::fabs(k.carX) > 2.5f)  // the car's own shadow is elsewhere
+        expectShade(pictures.back(), {0, 0, 3.5f}, k.treeHeight > 2 ? dark : lit,
+                    "past the tree's shadow's first end, picture " + std::to_string(i));
+      // The car's shadow goes with it: dark behind it, lit where it was a few metres before.
+      expectShade(pictures.back(), {k.carX, 0, 3.5f}, dark, "behind the car, picture " + std::to_string(i));
+      expectShade(pictures.back(), {k.carX - 4, 0, 3.5f}, lit, "where the car was, picture " + std::to_string(i));
+      if (keepStill)
+        EXPECT_EQ(renderer_->lastFrameStats().stillShadowRedraws, k.redraws) << "picture " << i;
+      else
+        EXPECT_EQ(renderer_->lastFrameStats().stillShadowRedraws, 0) << "picture " << i;
+    }
+    return pictures;
+  };
+  const auto kept = play(true);
+  const auto drawn = play(false);
+  ASSERT_EQ(kept.size(), drawn.size());
+  for (size_t i = 0; i < kept.size(); ++i) EXPECT_TRUE(kept[i] == drawn[i]) << "picture " << i << " differs";
+}
+
+// The chase camera fades what stands between it and the car by making its material transparent:
+// such a caster, met opaque before, goes on casting however faded (even when it is not drawn at
+// all), so its shadow does not vanish while the camera passes. Something transparent from the
+// start casts nothing.
+TEST_F(RenderTest, ACasterFadedOutRoundTheLensKeepsItsShadow) {
+  auto& cam = camera("Camera", {0, 12, 1}, Quat::euler(90, 0, 0));
+  scene().ambientLight = {0.2f, 0.2f, 0.2f, 1};
+  auto white = engine::Material::create("standard", Color::white());
+  white->smoothness = 0;
+  meshObject("Ground", Mesh::plane(40, 40), {0, 0, 0}, white).get<engine::MeshRenderer>()->castShadows = false;
+  GameObject& sun = engine_->createObject("Sun");
+  sun.transform().setRotation(Quat::euler(45, 0, 0));
+  auto& light = sun.add<engine::Light>();
+  light.intensity = 0.6f;
+  light.shadows = true;
+  const int lit = static_cast<int>((0.2f + 0.6f * std::sqrt(0.5f)) * 255 + 0.5f), dark = 51;
+  struct Case {
+    const char* name;
+    bool opaqueFirst;  // drawn opaque before it turns transparent
+    float alpha;
+    bool shadowed;
+  } cases[] = {
+      {"faded to a quarter", true, 0.25f, true},
+      {"faded out entirely", true, 0.0f, true},
+      {"transparent from the start", false, 0.5f, false},
+  };
   for (const Case& k : cases) {
-    reset();
-    k.change();
-    auto px = frame();
-    const int want = k.shadowed ? dark : lit;
-    expectNear(pixel(px, {0, 0, 2}), {want, want, want, 255}, 6, std::string(k.name) + ": the patch behind the box");
-    expectNear(pixel(px, {0.5f, 0, 1.5f}), {want, want, want, 255}, 6, std::string(k.name) + ": near the box's foot");
-    expectNear(pixel(px, {2.5f, 0, 2}), {lit, lit, lit, 255}, 6, std::string(k.name) + ": ground beside the patch");
-    expectNear(pixel(px, {0, 0, 3.6f}), {lit, lit, lit, 255}, 6, std::string(k.name) + ": ground past its end");
-    expectNear(pixel(px, {0, 0, -2}), {lit, lit, lit, 255}, 6, std::string(k.name) + ": the sunny side");
-    EXPECT_EQ(renderer_->lastFrameStats().shadowDrawCalls, k.casters) << k.name;
+    GameObject& tree = box("Tree", {0, 1, 0}, Color::green(), k.opaqueFirst ? "standard" : "transparent");
+    auto& r = *tree.get<engine::MeshRenderer>();
+    if (k.opaqueFirst) frame();
+    engine::Material& m = r.ownMaterial();
+    m.shader = "transparent";
+    m.color.a = k.alpha;
+    for (int i = 0; i < 2; ++i) {  // and it stays so
+      const auto px = frame();
+      const Vec3 p = cam.worldToScreenPoint({0, 0, 2});
+      const int want = k.shadowed ? dark : lit;
+      expectNear(at(px, static_cast<int>(p.x), static_cast<int>(p.y)), {want, want, want, 255}, 6,
+                 std::string(k.name) + ": the patch behind it");
+    }
+    engine_->destroy(tree);
+    engine_->tick(0.0f);
   }
 }
 
