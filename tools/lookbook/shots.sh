@@ -329,6 +329,16 @@ key up Up
 run 0.6
 expect camera clear
 expect active panelGamePlay"
+# The day lot as the car drives off on level 2: the moving car's shadow drawn over what the still
+# casters (the lamp post, the trees, the cone) keep in the shadow map.
+shot shadows-kept "pref set UnlockedLevel 12
+$(level 1 day 2 0)
+key down Up
+run 1.6
+key up Up
+run 0.6
+expect camera clear
+expect active panelGamePlay"
 # The level selection with stars earned on the first levels and the mode's total.
 shot level-select-stars "pref set UnlockedLevel 12
 pref set stars0 3
