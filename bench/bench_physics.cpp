@@ -239,6 +239,10 @@ void BM_SecondOfPlay(benchmark::State& st, int levelIndex) {
   st.counters["ratio_vs_vehicle"] = gameMs / vehicleMs;
   st.counters["ratio_vs_rays"] = gameMs / raysMs;
   st.counters["statics"] = vehicle.statik;
+  // Everything in the game's Bullet world (the ray casts walk its broadphase), and the bare one's.
+  if (auto* physics = game->system<engine::PhysicsWorld>())
+    st.counters["bullet_objects"] = physics->bullet().getNumCollisionObjects();
+  st.counters["bare_objects"] = vehicle.world.getNumCollisionObjects();
   st.counters["allocs_per_frame"] = allocs / 60;
   st.counters["allocs_per_step"] = steps > 0 ? allocs / steps : 0;
   // The aids counted with the frame loop: sensors and replay recorder live on the car, and the

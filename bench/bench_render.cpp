@@ -7,8 +7,8 @@
 // (frame / floor); frame_cpu_ms, floor_cpu_ms and cpu_ratio, the CPU time of every thread behind
 // each picture (the work, steadier than the wall clock on a loaded machine); draws, triangles,
 // shadow_draws (casters drawn in the last picture's shadow pass), shadow_casters (casters in its
-// shadow map, the kept still ones included), still_shadow_redraws (pictures whose still casters'
-// map was drawn again, per picture), shadow_lookups (draws that read the shadow map),
+// shadow map, the kept still ones included), still_shadow_redraws (pictures that drew all the
+// still casters again, per picture), shadow_lookups (draws that read the shadow map),
 // local_lit_plane_pixels (pixels of large planes shaded with local lights),
 // uploads once warm, and heap allocations per picture: every malloc of every thread (the GL
 // driver's included) and, on their own, the program's operator new. BM_SceneReloads counts the
@@ -16,7 +16,9 @@
 // The window is opened as the game opens its own (engine::SdlWindow with the game's options, so
 // with the game's samples per pixel; context `samples` gives what the framebuffer got), only
 // without vsync.
-//   bench_render [--frames=N] [--png=DIR] [benchmark flags]   (DIR: one screenshot per mode)
+//   bench_render [--frames=N] [--png=DIR] [--keep-still=0] [benchmark flags]
+// (DIR: one screenshot per mode; --keep-still=0 draws every shadow caster every picture, to set
+// the kept still casters against)
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -58,6 +60,7 @@ const char* const kModes[] = {"", "day", "night", "snow", "rain"};
 engine::SdlWindow* gWindow = nullptr;
 int gFrames = 200;
 std::string gPngDir;
+bool gKeepStill = true;
 
 // The game scene built and started, level 1 of the mode entered as the menu enters it.
 std::unique_ptr<engine::Engine> playing(int mode) {
@@ -109,6 +112,7 @@ void BM_InLevel(benchmark::State& st, int mode, bool shadows) {
   engine::UiPainter painter;
   renderer.setUiPainter([&](engine::DrawList2D& list) { painter.paint(*e, list); });
   renderer.shadowSettings().enabled = shadows;
+  renderer.shadowSettings().keepStill = gKeepStill;
   for (int i = 0; i < 60; ++i) {  // warm: uploads, atlases, pools at their size
     bench::driveCircles(*e);
     e->tick(kFrame);
@@ -204,6 +208,8 @@ int main(int argc, char** argv) {
       gFrames = std::max(1, std::atoi(argv[i] + 9));
     else if (!std::strncmp(argv[i], "--png=", 6))
       gPngDir = argv[i] + 6;
+    else if (!std::strncmp(argv[i], "--keep-still=", 13))
+      gKeepStill = std::atoi(argv[i] + 13) != 0;
     else
       rest.push_back(argv[i]);
   }
@@ -229,6 +235,7 @@ int main(int argc, char** argv) {
   benchmark::AddCustomContext("screen", std::to_string(kWidth) + "x" + std::to_string(kHeight));
   benchmark::AddCustomContext("shadow_map", std::to_string(shadow.mapSize));
   benchmark::AddCustomContext("samples", std::to_string(window->samples()));
+  benchmark::AddCustomContext("keep_still", gKeepStill ? "1" : "0");
 
   for (int mode = 1; mode <= 4; ++mode)
     for (bool shadows : {true, false})

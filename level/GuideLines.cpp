@@ -241,13 +241,13 @@ float GuideLines::sweep(const Frame& f, int dir, float kappa) {
       const Vec3 rlo{std::min(start.x, to.x), std::min(start.y, to.y), std::min(start.z, to.z)};
       const Vec3 rhi{std::max(start.x, to.x), std::max(start.y, to.y), std::max(start.z, to.z)};
       bool maybe = false;
-      for (const auto& [blo, bhi] : near_)
+      for (const auto& [blo, bhi, proxy] : near_)
         if (rlo.x <= bhi.x && blo.x <= rhi.x && rlo.y <= bhi.y && blo.y <= rhi.y && rlo.z <= bhi.z && blo.z <= rhi.z) {
           maybe = true;
           break;
         }
       engine::RaycastHit hit;
-      if (maybe && physics->raycast(start, u, seg + back, hit, body_)) {
+      if (maybe && physics->raycastAmong(near_, start, u, seg + back, hit, body_)) {
         const float along = std::max(0.0f, hit.distance - back) / seg;
         room = std::min(room, s0 + along * (s1 - s0));
         break;

@@ -15,6 +15,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
 class Material;
@@ -88,7 +89,7 @@ class GuideLines : public engine::Component {
   bool geometry_ = false;
   bool showing_ = false;
   float room_ = 0;
-  std::vector<std::pair<engine::Vec3, engine::Vec3>> near_;  // boxes of the solids along the tracks
+  std::vector<engine::PhysicsWorld::Solid> near_;  // boxes of the solids along the tracks
   // What the lines were last swept and drawn from: in a frame without a physics step the same
   // world, place, gear, wheel angle and sizes give the same lines, which are kept as they stand.
   struct Drawn {

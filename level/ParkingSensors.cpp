@@ -91,13 +91,13 @@ void ParkingSensors::measure() {
       const Vec3 to = from + dir * (reach + back);
       const Vec3 rlo = vmin(from, to), rhi = vmax(from, to);
       bool maybe = false;
-      for (const auto& [blo, bhi] : near_)
+      for (const auto& [blo, bhi, proxy] : near_)
         if (rlo.x <= bhi.x && blo.x <= rhi.x && rlo.y <= bhi.y && blo.y <= rhi.y && rlo.z <= bhi.z && blo.z <= rhi.z) {
           maybe = true;
           break;
         }
       engine::RaycastHit hit;
-      if (maybe && physics->raycast(from, dir, reach + back, hit, body_))
+      if (maybe && physics->raycastAmong(near_, from, dir, reach + back, hit, body_))
         nearest = std::min(nearest, std::max(0.0f, hit.distance - back));
     }
     distances_[static_cast<size_t>(s)] = nearest;

@@ -10,6 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
 class RigidBody;
@@ -44,7 +45,7 @@ class ParkingSensors : public engine::Component {
  private:
   engine::RigidBody* body_ = nullptr;
   std::array<float, kSectors> distances_{};
-  std::vector<std::pair<engine::Vec3, engine::Vec3>> near_;  // boxes of the solid objects within reach
+  std::vector<engine::PhysicsWorld::Solid> near_;  // boxes of the solid objects within reach
   // What the last measure saw: the same world, pose and sizes read the same distances (a frame
   // without a physics step), so they are not cast again.
   struct Seen {

@@ -805,22 +805,43 @@ const btCollisionObject* PhysicsWorld::castRay(Vec3 from, Vec3 to, const btColli
   return cb.m_collisionObject;
 }
 
-void PhysicsWorld::solidBoundsIn(Vec3 lo, Vec3 hi, const RigidBody* ignore, std::vector<std::pair<Vec3, Vec3>>& out) {
+void PhysicsWorld::solidBoundsIn(Vec3 lo, Vec3 hi, const RigidBody* ignore, std::vector<Solid>& out) {
   flush();
   out.clear();
   // The same objects a ray would be tested against: the broadphase's boxes, filtered as rays are.
   struct Collect : btBroadphaseAabbCallback {
     ClosestSolidRay filter;
-    std::vector<std::pair<Vec3, Vec3>>& out;
-    Collect(const btCollisionObject* ig, std::vector<std::pair<Vec3, Vec3>>& o)
+    std::vector<Solid>& out;
+    Collect(const btCollisionObject* ig, std::vector<Solid>& o)
         : filter(btVector3(0, 0, 0), btVector3(0, 0, 0), ig), out(o) {}
     bool process(const btBroadphaseProxy* proxy) override {
       if (filter.needsCollision(const_cast<btBroadphaseProxy*>(proxy)))
-        out.push_back({fromBt(proxy->m_aabbMin), fromBt(proxy->m_aabbMax)});
+        out.push_back({fromBt(proxy->m_aabbMin), fromBt(proxy->m_aabbMax), proxy});
       return true;
     }
   } collect(ignore && ignore->inWorld() ? &ignore->bullet() : nullptr, out);
   bt_->broadphase.aabbTest(toBt(lo), toBt(hi), collect);
+}
+
+bool PhysicsWorld::raycastAmong(const std::vector<Solid>& solids, Vec3 origin, Vec3 direction, float maxDistance,
+                                RaycastHit& hit, const RigidBody* ignore) const {
+  Vec3 dir = direction.normalized();
+  if (maxDistance <= 0 || dir.sqrMagnitude() == 0) return false;
+  // As castRay: every object the ray can meet has a box reaching into the region, so it is among
+  // the solids, and the nearest hit among them is the one the broadphase walk finds.
+  const Vec3 to = origin + dir * maxDistance;
+  const btVector3 f = toBt(origin), t = toBt(to);
+  ClosestSolidRay cb(f, t, ignore && ignore->inWorld() ? &ignore->bullet() : nullptr);
+  RayWalk walk(cb);
+  for (const Solid& s : solids) walk.process(s.proxy);
+  if (!cb.hasHit()) return false;
+  hit.distance = cb.m_closestHitFraction * (to - origin).magnitude();
+  btVector3 p;
+  p.setInterpolate3(f, t, cb.m_closestHitFraction);
+  hit.point = fromBt(p);
+  hit.normal = fromBt(cb.normal.normalized());
+  hit.collider = colliderOf(cb.m_collisionObject, cb.child);
+  return true;
 }
 
 bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, const RigidBody* ignore) {

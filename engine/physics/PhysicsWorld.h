@@ -13,6 +13,7 @@
 #include "engine/physics/RaycastHit.h"
 
 class btCollisionObject;
+struct btBroadphaseProxy;
 class btDiscreteDynamicsWorld;
 
 namespace engine {
@@ -44,10 +45,21 @@ class PhysicsWorld : public EngineSystem {
     return raycast(origin, direction, maxDistance, h, ignore);
   }
 
+  // A solid object found in a region: its world box, and its place in the broadphase.
+  struct Solid {
+    Vec3 lo, hi;
+    const btBroadphaseProxy* proxy;
+  };
   // World boxes of the solid objects (no triggers, not `ignore`'s body) whose bounds overlap
   // lo..hi, into `out`. A ray that stays inside lo..hi can hit only these: code casting many short
-  // rays in one place asks once and casts only the rays that pass through one of the boxes.
-  void solidBoundsIn(Vec3 lo, Vec3 hi, const RigidBody* ignore, std::vector<std::pair<Vec3, Vec3>>& out);
+  // rays in one place asks once, casts only the rays that pass through one of the boxes, and casts
+  // them with raycastAmong against these objects alone.
+  void solidBoundsIn(Vec3 lo, Vec3 hi, const RigidBody* ignore, std::vector<Solid>& out);
+  // raycast's answer for a ray that stays inside the region `solids` were found for (by
+  // solidBoundsIn, with the same `ignore`, the world unchanged since), tested against those
+  // objects without walking the broadphase.
+  bool raycastAmong(const std::vector<Solid>& solids, Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
+                    const RigidBody* ignore = nullptr) const;
 
   // Places bodies and colliders that joined since the last step; done before each step and ray cast.
   void flush();

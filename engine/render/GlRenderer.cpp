@@ -342,29 +342,28 @@ struct GlRenderer::Impl {
   gl::Sampler clampSampler;   // screen quads and particles
 
   // The shadow map: one depth texture and its framebuffer, made on first use and again only
-  // when the size setting changes. The still casters' map beside it, the same size, when kept.
+  // when the size setting changes.
   gl::Texture shadowMap;
   gl::Framebuffer shadowFbo;
-  gl::Texture stillMap;
-  gl::Framebuffer stillFbo;
-  int shadowSize = 0;  // texels along a side of both maps
+  int shadowSize = 0;
   int shadowFailedSize = 0;  // a size the driver would not take: not tried again
-  int stillFailedSize = 0;   // the same for the still map
-  // What the still map holds: its casters as drawn (in gathering order) and the light's clip
-  // matrix it was drawn with. It is good while both stay the same.
+  // The still casters the map holds, as drawn (in gathering order), and the light's clip matrix
+  // they were drawn with: while both stay the same, the map is kept from picture to picture and
+  // only the texels the moving casters drew over are drawn again.
   struct StillCaster {
     const void* source;
     const MeshGpu* mesh;
     uint32_t version;
     Mat4 model;
-    int item;  // this picture's index into items (not part of the comparison)
+    int item;          // this picture's index into items (not part of the comparison)
+    PixelRect texels;  // the map's texels it may cover (nor this)
   };
   std::vector<StillCaster> stillDrawn;
   std::vector<StillCaster> stillWanted;
   Mat4 stillClip;
   bool stillValid = false;
-  // The texels of the frame's map the moving casters drew over the still map's copy last
-  // picture: only these are copied back from it.
+  // The texels of the map the moving casters drew over last picture: only these are drawn again
+  // from the still casters.
   PixelRect movingTexels;
   // Where each caster met lately stood, and when it last moved: what is still and what moves.
   struct CasterTrack {
@@ -1094,23 +1093,15 @@ bool GlRenderer::Impl::makeDepthMap(gl::Texture& map, gl::Framebuffer& fbo, int 
 }
 
 bool GlRenderer::Impl::prepareShadowMap(int size) {
-  if (!shadowMap || shadowSize != size) {
-    if (size == shadowFailedSize) return false;
-    stillMap.reset();
-    stillFbo.reset();
-    stillValid = false;
-    if (!makeDepthMap(shadowMap, shadowFbo, size)) {
-      shadowFailedSize = size;
-      shadowSize = 0;
-      return false;
-    }
-    shadowSize = size;
+  if (shadowMap && shadowSize == size) return true;
+  if (size == shadowFailedSize) return false;
+  stillValid = false;
+  if (!makeDepthMap(shadowMap, shadowFbo, size)) {
+    shadowFailedSize = size;
+    shadowSize = 0;
+    return false;
   }
-  // Without room for the still map every caster is drawn every picture.
-  if (shadowSettings->keepStill && !stillMap && stillFailedSize != size) {
-    stillValid = false;
-    if (!makeDepthMap(stillMap, stillFbo, size)) stillFailedSize = size;
-  }
+  shadowSize = size;
   return true;
 }
 
@@ -1196,8 +1187,8 @@ void GlRenderer::Impl::drawShadow(const Camera& cam) {
   where[8] = {0, 1, 0, -lo.y}, where[9] = {0, -1, 0, hi.y};
   where[10] = {0, 0, 1, -lo.z}, where[11] = {0, 0, -1, hi.z};
 
-  // Casters the camera may show whose bounds reach the map. Still ones all go into the still
-  // map, whichever way the camera looks, so that it holds while the camera turns. Moving ones
+  // Casters the camera may show whose bounds reach the map. Still ones all go into it, whichever
+  // way the camera looks, so that the map holds while the camera turns. Moving ones
   // only when their shadow can show: some part of the caster's sphere swept along the light to
   // the map's far side lies within a radius of every plane above at once (a caster beside or
   // behind the view whose shadow falls away from it is left out).
@@ -1211,8 +1202,12 @@ void GlRenderer::Impl::drawShadow(const Camera& cam) {
     const float z = Vec3::dot(d, it.center);
     const float reach = half + it.radius;
     if (std::fabs(x) > reach || std::fabs(y) > reach || z - it.radius > zFar) continue;
+    // The texels its square round the sphere covers, a texel more on each side for rounding.
+    const float r = it.radius / texel + 1.0f, px = (x + half) / texel, py = (y + half) / texel;
+    const PixelRect texels{static_cast<int>(std::floor(px - r)), static_cast<int>(std::floor(py - r)),
+                           static_cast<int>(std::ceil(px + r)), static_cast<int>(std::ceil(py + r))};
     if (!moving(it)) {
-      stillWanted.push_back({it.source, it.mesh, it.mesh->version, it.model, static_cast<int>(i)});
+      stillWanted.push_back({it.source, it.mesh, it.mesh->version, it.model, static_cast<int>(i), texels});
       continue;
     }
     // The stretch [t0, t1] of the sweep (metres along the light) within reach of every plane.
@@ -1230,10 +1225,7 @@ void GlRenderer::Impl::drawShadow(const Camera& cam) {
     }
     if (t0 > t1) continue;
     casters.push_back(static_cast<int>(i));
-    // The texels its square round the sphere covers, a texel more on each side for rounding.
-    const float r = it.radius / texel + 1.0f, px = (x + half) / texel, py = (y + half) / texel;
-    movingNow = movingNow.unite({static_cast<int>(std::floor(px - r)), static_cast<int>(std::floor(py - r)),
-                                 static_cast<int>(std::ceil(px + r)), static_cast<int>(std::ceil(py + r))});
+    movingNow = movingNow.unite(texels);
   }
   if (frame % kForgetCasterPictures == 0)
     for (auto track = casterTracks.begin(); track != casterTracks.end();)
@@ -1252,9 +1244,9 @@ void GlRenderer::Impl::drawShadow(const Camera& cam) {
     shadowMatrix.m[8 + r] = rows[r].z * 0.5f, shadowMatrix.m[12 + r] = offsets[r] * 0.5f + 0.5f;
   }
 
-  // The still map is drawn again when the fit, the light or any still caster changed (one moved,
-  // went, came or changed its mesh), else kept.
-  const bool keep = shadowSettings->keepStill && stillMap;
+  // The still casters are drawn again when the fit, the light or any still caster changed (one
+  // moved, went, came or changed its mesh), else kept.
+  const bool keep = shadowSettings->keepStill;
   bool redraw = !keep || !stillValid || std::memcmp(toClip.m, stillClip.m, sizeof toClip.m) != 0 ||
                 stillWanted.size() != stillDrawn.size();
   for (size_t i = 0; !redraw && i < stillWanted.size(); ++i) {
@@ -1283,39 +1275,31 @@ void GlRenderer::Impl::drawShadow(const Camera& cam) {
     stats->triangles += it.mesh->indexCount / 3;
     stats->shadowTriangles += it.mesh->indexCount / 3;
   };
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo.id());
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  const PixelRect all{0, 0, shadowSize, shadowSize};
   if (redraw) {
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, keep ? stillFbo.id() : shadowFbo.id());
     glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_POLYGON_OFFSET_FILL);
     for (const StillCaster& still : stillWanted) cast(still.item);
-    glDisable(GL_POLYGON_OFFSET_FILL);
     if (keep) {
       stillDrawn.swap(stillWanted);  // both keep their room: no allocation once warm
       stillClip = toClip;
       stillValid = true;
       ++stats->stillShadowRedraws;
+    } else {
+      stillValid = false;
     }
+  } else if (const PixelRect again = movingTexels.cut(all); !again.empty()) {
+    // Where the moving casters drew last picture: cleared and drawn again from the still casters
+    // that reach it, the rest of the map kept as it is.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(again.x0, again.y0, again.x1 - again.x0, again.y1 - again.y0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    for (const StillCaster& still : stillWanted)
+      if (!still.texels.cut(again).empty()) cast(still.item);
+    glDisable(GL_SCISSOR_TEST);
   }
-  if (keep) {
-    // The frame's map from the still map: all of it after a redraw, else only what the moving
-    // casters drew over last picture.
-    const PixelRect all{0, 0, shadowSize, shadowSize};
-    const PixelRect copy = redraw ? all : movingTexels.cut(all);
-    if (!copy.empty()) {
-      GLint read = 0;
-      glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo.id());
-      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo.id());
-      glBlitFramebuffer(copy.x0, copy.y0, copy.x1, copy.y1, copy.x0, copy.y0, copy.x1, copy.y1, GL_DEPTH_BUFFER_BIT,
-                        GL_NEAREST);
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
-    }
-    movingTexels = movingNow;
-  } else {
-    stillValid = false;
-  }
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo.id());
-  glEnable(GL_POLYGON_OFFSET_FILL);
+  movingTexels = movingNow;
   for (int i : casters) cast(i);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));

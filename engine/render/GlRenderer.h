@@ -41,15 +41,16 @@ class GlRenderer : public EngineSystem {
   // surfaces that receive shadows wherever a caster stands between them and it. Each camera
   // renders the casters it may show (its culling mask applies) into a depth map seen from the
   // light, fitted to the camera's view out to the distance; a new size takes effect next picture.
-  // The fit moves in steps of an eighth of the map (the map has that much more on each side), so
-  // it holds while the camera drives and turns a little. Casters that stand still are drawn into
-  // a map of their own, kept while the fit, the light and every still caster stay as they are;
-  // each picture starts its shadow from a copy of it and draws only the moving casters over it.
+  // The fit moves in steps of an eighth of the map (the map has half a step more on each side),
+  // so it holds while the camera drives and turns a little. What the casters that stand still
+  // drew is kept from picture to picture while the fit, the light and every still caster stay
+  // as they are: a picture draws again only the texels the moving casters drew over last time
+  // (from the still casters that reach them), then the moving casters.
   struct ShadowSettings {
     bool enabled = true;
     int mapSize = 1024;      // texels along each side of the depth map (a texel's size)
     float distance = 60.0f;  // metres of each camera's view the map covers; fades out before it
-    bool keepStill = true;   // keep the still casters' map; off: every caster drawn every picture
+    bool keepStill = true;   // keep what the still casters drew; off: every caster drawn every picture
   };
   ShadowSettings& shadowSettings() { return shadowSettings_; }
 
@@ -59,7 +60,7 @@ class GlRenderer : public EngineSystem {
     int shadowDrawCalls = 0;  // casters drawn into shadow maps
     int shadowCasters = 0;    // casters in the pictures' shadow maps, kept still ones included
     int shadowTriangles = 0;
-    int stillShadowRedraws = 0;  // 1 when the still casters' map was drawn again for this picture
+    int stillShadowRedraws = 0;  // 1 when all the still casters were drawn again for this picture
     int shadowLookups = 0;  // draws that look the shadow map up (shadowed receivers)
     // Pixels of large planes shaded with local lights: the rectangles their reach cuts out (a
     // plane that takes them over most of the picture is not counted).

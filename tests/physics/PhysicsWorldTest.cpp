@@ -271,16 +271,64 @@ TEST(Raycasts, SolidBoundsInARegionListOnlyWhatARayThereCouldHit) {
       {"the body ignored", {-1, -1, 3}, {1, 1, 9}, true, {4.5f}},
       {"beside everything", {3, -1, 0}, {5, 1, 20}, false, {}},
   };
-  std::vector<std::pair<Vec3, Vec3>> got;
+  std::vector<engine::PhysicsWorld::Solid> got;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     w.physics->solidBoundsIn(c.lo, c.hi, c.ignoreMover ? &w.get<RigidBody>("Mover") : nullptr, got);
     std::vector<float> minZ;
-    for (const auto& b : got) minZ.push_back(b.first.z);
+    for (const auto& b : got) minZ.push_back(b.lo.z);
     std::sort(minZ.begin(), minZ.end());
     ASSERT_EQ(minZ.size(), c.wantMinZ.size());
     // Bullet pads each box by a few centimetres.
     for (size_t i = 0; i < minZ.size(); ++i) EXPECT_NEAR(minZ[i], c.wantMinZ[i], 0.1f);
+  }
+}
+
+// A ray cast among the solids found round it gives raycast's own answer: the nearest of several,
+// a sphere, a part of a body, past a trigger, with the body ignored, and none.
+TEST(Raycasts, ARayCastAmongTheSolidsRoundItAnswersAsRaycastDoes) {
+  World w([](Scene& s) {
+    physics_test::staticBox(s, "Ghost", {0, 0, 2}, {1, 1, 1}, true);
+    physics_test::staticBox(s, "Near", {0, 0, 5}, {1, 1, 1});
+    physics_test::staticBox(s, "Behind", {0, 0, 6.5f}, {1, 1, 1});
+    physics_test::staticBox(s, "Turned", {3, 0, 4}, {1, 1, 1}).transform().setLocalRotation(Quat::euler(0, 35, 0));
+    auto& ball = physics_test::ballBody(s, "Ball", {-3, 0, 4}, 0.6f);
+    ball.get<RigidBody>()->setUseGravity(false);
+    auto& mover = s.create("Mover");
+    mover.transform().setLocalPosition({0, 0, -4});
+    mover.add<RigidBody>().setUseGravity(false);
+    mover.createChild("MoverPart").add<BoxCollider>().size = {1, 1, 1};
+  });
+  const struct {
+    const char* name;
+    Vec3 from, dir;
+    float length;
+    bool ignoreMover;
+  } cases[] = {
+      {"through the trigger to the near of two boxes", {0, 0, 0}, {0, 0, 1}, 10, false},
+      {"a turned box, slantwise", {1, 0.2f, 0}, {0.5f, 0, 1}, 8, false},
+      {"the ball", {-3, 0.3f, 0}, {0, 0, 1}, 8, false},
+      {"the body's part", {0, 0, 0}, {0, 0, -1}, 8, false},
+      {"the body ignored", {0, 0, 0}, {0, 0, -1}, 8, true},
+      {"short of everything", {0, 0, 0}, {0, 0, 1}, 1, false},
+      {"beside everything", {8, 0, 0}, {0, 0, 1}, 10, false},
+  };
+  std::vector<engine::PhysicsWorld::Solid> solids;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RigidBody* ignore = c.ignoreMover ? &w.get<RigidBody>("Mover") : nullptr;
+    const Vec3 to = c.from + c.dir.normalized() * c.length;
+    const Vec3 lo{std::min(c.from.x, to.x), std::min(c.from.y, to.y), std::min(c.from.z, to.z)};
+    const Vec3 hi{std::max(c.from.x, to.x), std::max(c.from.y, to.y), std::max(c.from.z, to.z)};
+    w.physics->solidBoundsIn(lo, hi, ignore, solids);
+    engine::RaycastHit want, got;
+    const bool hits = w.physics->raycast(c.from, c.dir, c.length, want, ignore);
+    ASSERT_EQ(w.physics->raycastAmong(solids, c.from, c.dir, c.length, got, ignore), hits);
+    if (!hits) continue;
+    EXPECT_EQ(got.distance, want.distance);
+    EXPECT_EQ(got.collider, want.collider);
+    EXPECT_LT((got.point - want.point).magnitude(), 1e-5f);
+    EXPECT_LT((got.normal - want.normal).magnitude(), 1e-5f);
   }
 }
 

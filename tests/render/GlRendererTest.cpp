@@ -282,10 +282,10 @@ TEST_F(RenderTest, SunShadowFallsWhereTheGeometrySaysUnlessAFlagTurnsItOff) {
 }
 
 // A car drives through a tree's shadow under the sun of the test above, then the sun turns a
-// little and the camera moves. Kept between pictures, the still casters' map (the tree, the
-// ground) gives every picture exactly as drawing every caster every picture does; it is drawn
-// again only when a still caster moves (the car setting off), the light turns or the map's fit
-// steps (the camera moving far enough), not while only the car moves.
+// little and the camera moves. Kept between pictures, what the still casters (the tree) drew
+// gives every picture exactly as drawing every caster every picture does; they are all drawn
+// again only when a still caster moves (the car setting off) or changes its mesh, the light turns
+// or the map's fit steps (the camera moving far enough), not while only the car moves.
 TEST_F(RenderTest, KeptStillShadowsGiveThePictureOfEveryCasterDrawnAndAreRedrawnWhenTheyChange) {
   auto& cam = camera("Camera", {0, 12, 1}, Quat::euler(90, 0, 0));
   scene().ambientLight = {0.2f, 0.2f, 0.2f, 1};
@@ -311,7 +311,7 @@ TEST_F(RenderTest, KeptStillShadowsGiveThePictureOfEveryCasterDrawnAndAreRedrawn
     float carX;
     float sunTurn;  // degrees about the vertical
     Vec3 camera;
-    int redraws;    // of the still map, when kept
+    int redraws;    // of all the still casters, when kept
     float treeHeight = 2;  // its mesh edited in place
   };
   std::vector<Step> steps;
