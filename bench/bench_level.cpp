@@ -4,7 +4,7 @@
 // them, and in the falling snow and rain of those modes' first levels, and heap allocations per
 // frame of play; and the same with a tall object that shares its material moved into the chase
 // camera's way and out again, so objects are faded and eased back while allocations are counted;
-// and the weather's posing of its drops on its own.
+// and the weather's posing of its drops on its own; and the top view's framing on its own.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -27,6 +27,7 @@
 #include "level/FollowCamera.h"
 #include "level/Gamemanager.h"
 #include "level/Precipitation.h"
+#include "level/TopFraming.h"
 
 namespace {
 
@@ -190,6 +191,41 @@ void BM_WeatherPose_Snow(benchmark::State& st) { weatherPose(st, 3, "Snow"); }
 void BM_WeatherPose_Rain(benchmark::State& st) { weatherPose(st, 4, "Rain"); }
 BENCHMARK(BM_WeatherPose_Snow)->Unit(benchmark::kMicrosecond)->Iterations(20000);
 BENCHMARK(BM_WeatherPose_Rain)->Unit(benchmark::kMicrosecond)->Iterations(20000);
+
+// The top view's framing on its own, as a frame of the top view works it out: the free areas of the
+// driving panel at 1280 x 720 (worked out once, as the camera does while the HUD stands still),
+// and the car's and the bay's corners at day level 1's start, framed in one area (OneArea) or
+// each group in an area of its own if that shows them larger (Apart, what the camera does).
+void topFrame(benchmark::State& st, bool apart) {
+  const engine::Vec2 screen{1280, 720};
+  std::vector<level::ScreenRect> hud = {
+      {46, 34, 306, 294},     {1110, 40, 1240, 250}, {960, 40, 1090, 200},  {840, 40, 920, 320},
+      {789, 40, 835, 320},    {20, 655, 280, 705},   {510, 655, 770, 705},  {928, 651, 1092, 699},
+      {1150, 640, 1230, 710}, {960, 262, 1240, 318}, {110, 312, 230, 462},  {1150, 555, 1230, 625},
+      {1150, 470, 1230, 540}, {480, 0, 800, 50},     {1110, 40, 1240, 48},  {960, 40, 1090, 48}};
+  level::edgeBars(screen, hud);
+  const std::vector<level::ScreenRect> free = level::freeRects(screen, hud);
+  const std::vector<engine::Vec3> car = {{-0.9f, 0.7f, -2.1f}, {0.9f, 0.7f, -2.1f}, {-0.9f, 0.7f, 2.1f}, {0.9f, 0.7f, 2.1f}};
+  const std::vector<engine::Vec3> bay = {{-1.5f, 0, 28}, {1.5f, 0, 28}, {-1.5f, 0, 33.6f}, {1.5f, 0, 33.6f}};
+  std::vector<engine::Vec3> all = car;
+  all.insert(all.end(), bay.begin(), bay.end());
+  float turn = 0;
+  const long before = AllocCounter::count.load();
+  for (auto _ : st) {
+    turn += 0.01f;  // the car's heading as the top of the screen, turning a little each frame
+    const engine::Vec3 up{std::sin(turn * 0.1f), 0, std::cos(turn * 0.1f)};
+    const level::TopFrame tf = apart ? level::frameTop(car, bay, up, screen, 60, free, 0, 0.06f, 9)
+                                     : level::frameTop(all, up, screen, 60, free, 0, 0.06f, 9);
+    benchmark::DoNotOptimize(tf);
+  }
+  st.counters["allocs_per_frame"] =
+      static_cast<double>(AllocCounter::count.load() - before) / static_cast<double>(st.iterations());
+  st.counters["free_areas"] = static_cast<double>(free.size());
+}
+void BM_TopFrame_OneArea(benchmark::State& st) { topFrame(st, false); }
+void BM_TopFrame_Apart(benchmark::State& st) { topFrame(st, true); }
+BENCHMARK(BM_TopFrame_OneArea)->Unit(benchmark::kMicrosecond)->Iterations(20000);
+BENCHMARK(BM_TopFrame_Apart)->Unit(benchmark::kMicrosecond)->Iterations(20000);
 
 }  // namespace
 

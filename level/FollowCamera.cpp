@@ -164,10 +164,34 @@ void FollowCamera::updateFraming() {
     freeRects(screen, hudRects_, free_, freeScratch_);
   }
   if (!framedPoints(framedScratch_)) return;
-  topPlace_ =
-      frameTop(framedScratch_, upDirection(), screen, cam->fieldOfView, free_, target->position().y, topMargin, topMinHeight)
-          .position;
+  // The car's corners and the bay's, each group framed in a free area of its own if that shows them larger.
+  carScratch_.clear();
+  bayScratch_.clear();
+  for (size_t i = 0; i < framedScratch_.size(); ++i) (i % 2 == 0 ? carScratch_ : bayScratch_).push_back(framedScratch_[i]);
+  topPlace_ = frameTop(carScratch_, bayScratch_, upDirection(), screen, cam->fieldOfView, free_, target->position().y,
+                       topMargin, topMinHeight)
+                  .position;
   framed_ = true;
+}
+
+bool FollowCamera::showsFramed(engine::Vec3 at) const {
+  const auto* cam = gameObject().get<engine::Camera>();
+  const engine::Vec2 screen = engine().screenSize();
+  if (!cam) return true;
+  // Looking straight down with heading_ at the top of the picture, as aim() turns the camera.
+  const float f = screen.y * 0.5f / std::tan(cam->fieldOfView * 0.5f * engine::kDeg2Rad);
+  const engine::Vec3 right = engine::Vec3::cross(heading_, engine::Vec3{0, -1, 0}).normalized();
+  for (const engine::Vec3& p : framedScratch_) {
+    const engine::Vec3 rel = p - at;
+    const float d = -rel.y;
+    if (d <= 0.1f) return false;
+    const engine::Vec2 s{screen.x * 0.5f + f * engine::Vec3::dot(rel, right) / d,
+                         screen.y * 0.5f + f * engine::Vec3::dot(rel, heading_) / d};
+    if (s.x < 0 || s.y < 0 || s.x > screen.x || s.y > screen.y) return false;
+    for (const ScreenRect& r : hudRects_)
+      if (r.contains(s)) return false;
+  }
+  return true;
 }
 
 void FollowCamera::place(float dt, bool snap) {
@@ -263,12 +287,28 @@ void FollowCamera::lateUpdate() {
   stepLook(dt);
   const float swingTo = view_ == Chase && reversing() ? 1.0f : 0.0f;
   swing_ += engine::clampf(swingTo - swing_, -swingRate * dt, swingRate * dt);
-  updateFraming();
-  rigPosition_ = engine::Vec3::lerp(rigPosition_, armPosition(), t);
-  place(dt, false);
   const engine::Vec3 upTo = view_ == Top && lotUp_ ? upDirection() : flatHeading();
-  engine::Vec3 heading = engine::Vec3::lerp(heading_, upTo, t);
-  heading_ = heading.sqrMagnitude() > 1e-6f ? heading.normalized() : upTo;
+  if (view_ != Top && topBlend_ <= 0) {
+    heading_ = upTo;  // nothing shows it outside the top view
+  } else {
+    // Turned a share of the angle toward where it should point, so that a half turn (a start point
+    // facing the other way) comes round at the follow rate too, as a blend of the two would not.
+    const float angle = std::atan2(engine::Vec3::cross(heading_, upTo).y, engine::Vec3::dot(heading_, upTo)) * t;
+    const float c = std::cos(angle), sn = std::sin(angle);
+    const engine::Vec3 turned{heading_.x * c + heading_.z * sn, 0, heading_.z * c - heading_.x * sn};
+    heading_ = turned.sqrMagnitude() > 1e-6f ? turned.normalized() : upTo;
+  }
+  updateFraming();
+  // Overhead the rig is carried along with the car and eases only the change of the framing, so a
+  // car driving on does not slide toward the widgets behind a camera that lags it.
+  if (topBlend_ > 0) rigPosition_ = rigPosition_ + (target->position() - lastTarget_) * topBlend_;
+  engine::Vec3 eased = engine::Vec3::lerp(rigPosition_, armPosition(), t);
+  // Settled overhead, easing may not hide what the framing shows: where the eased place would put a
+  // corner of the car or the bay under the HUD (a banner just come up, a framing that grows as the
+  // car backs away) or off the screen, the rig goes to the framed place at once.
+  if (framed_ && view_ == Top && topBlend_ >= 1 - 1e-4f && !showsFramed(eased)) eased = armPosition();
+  rigPosition_ = eased;
+  place(dt, false);
   topBlend_ += ((view_ == Top ? 1.0f : 0.0f) - topBlend_) * t;
   if (topBlend_ < 1e-4f) topBlend_ = 0;  // back in a chase view: exactly the world's up again
   aim();

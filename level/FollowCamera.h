@@ -51,7 +51,7 @@ class FollowCamera : public engine::Component {
   engine::Scrollbar* gear = nullptr;          // the gear selector; its R swings the chase arm round
   engine::GameObject* hud = nullptr;          // the play panel: the top view keeps the car off its widgets
   engine::GameObject* topUpButton = nullptr;  // shown in the top view only; its caption says which up
-  float topMargin = 0.06f;                    // top view: share of the free area kept clear at its edges
+  float topMargin = 0.06f;                    // top view: twice the room kept clear round the car and the bay, share of the screen's shorter side
   float topMinHeight = 9.0f;                  // top view: never lower than this above the car
   float lookSpring = 7.0f;                    // free look: how stiffly the arm springs back, per second
   float lookMaxPitch = 35.0f;                 // free look: degrees the arm may tilt up or down
@@ -89,7 +89,7 @@ class FollowCamera : public engine::Component {
   engine::Vec3 lookPoint() const;
   Occluders& occluders() { return occluders_; }
   // The points the top view frames: the car's four corners at half its height and the bay's four
-  // corners on the ground; false when no bay is in play.
+  // corners on the ground, in turn (car, bay, car, ...); false when no bay is in play.
   bool framedPoints(std::vector<engine::Vec3>& out) const;
   // The free part of the screen the top view frames in (empty without a HUD).
   const std::vector<ScreenRect>& freeAreas() const { return free_; }
@@ -110,6 +110,9 @@ class FollowCamera : public engine::Component {
   void stepShake(float dt);
   // Top view: the HUD's free areas, the bay in play and the framed place, for this frame.
   void updateFraming();
+  // A camera overhead at `at`, turned as aim() turns it, shows every framed point on screen and
+  // clear of the HUD.
+  bool showsFramed(engine::Vec3 at) const;
   engine::Vec3 upDirection() const;
   void aim();
   // Sets the camera at the rig's place, pulled in out of anything it would stand in, and fades
@@ -136,6 +139,7 @@ class FollowCamera : public engine::Component {
   std::vector<engine::adsdk::BannerRect> bannerScratch_;
   FreeRectScratch freeScratch_;
   std::vector<engine::Vec3> framedScratch_;  // the framed points, room kept from frame to frame
+  std::vector<engine::Vec3> carScratch_, bayScratch_;  // the same split into the car's and the bay's
   engine::Vec2 freeFor_{};  // the screen size free_ was worked out for
   bool framed_ = false;
   engine::Vec3 topPlace_{};

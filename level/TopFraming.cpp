@@ -1,6 +1,7 @@
 #include "level/TopFraming.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/adsdk/AdSdk.h"
@@ -18,6 +19,10 @@ namespace {
 
 constexpr float kMinSide = 40;     // pixels; a narrower gap is no free area at all
 constexpr float kMinFrame = 0.2f;  // share of the screen's shorter side an area must span to frame in
+// Shares of the screen's shorter side: a widget this close to an edge, and reaching no farther
+// from it than the depth, is one of the edge's row.
+constexpr float kBarReach = 0.06f;
+constexpr float kBarDepth = 0.15f;
 
 // The widgets under o, each frame worked out from its parent's, so the walk is linear in the
 // widgets rather than climbing to the canvas again for each of them.
@@ -59,6 +64,42 @@ void coveredRects(engine::Engine& engine, const engine::GameObject* panel, Vec2 
   banners.clear();
   if (auto* sdk = engine.system<engine::adsdk::AdSdk>()) sdk->bannerRects(screen.x, screen.y, banners);
   for (const engine::adsdk::BannerRect& b : banners) out.push_back({b.x0, b.y0, b.x1, b.y1});
+  edgeBars(screen, out);
+}
+
+void edgeBars(Vec2 screen, std::vector<ScreenRect>& rects) {
+  const float side = std::min(screen.x, screen.y);
+  const float reach = kBarReach * side, depth = kBarDepth * side;
+  const size_t n = rects.size();
+  // Bottom, top, left, right.
+  for (int edge = 0; edge < 4; ++edge) {
+    const bool across = edge < 2;  // the bar runs across the screen (bottom or top)
+    float from = 1e30f, to = -1e30f, deepest = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const ScreenRect& r = rects[i];
+      // From the edge to the widget's near and far sides.
+      const float nearSide = edge == 0 ? r.y0 : edge == 1 ? screen.y - r.y1 : edge == 2 ? r.x0 : screen.x - r.x1;
+      const float farSide = edge == 0 ? r.y1 : edge == 1 ? screen.y - r.y0 : edge == 2 ? r.x1 : screen.x - r.x0;
+      if (nearSide > reach || farSide > depth || farSide <= 0) continue;
+      from = std::min(from, across ? r.x0 : r.y0);
+      to = std::max(to, across ? r.x1 : r.y1);
+      deepest = std::max(deepest, farSide);
+    }
+    if (to <= from) continue;
+    switch (edge) {
+      case 0:
+        rects.push_back({from, 0, to, deepest});
+        break;
+      case 1:
+        rects.push_back({from, screen.y - deepest, to, screen.y});
+        break;
+      case 2:
+        rects.push_back({0, from, deepest, to});
+        break;
+      default:
+        rects.push_back({screen.x - deepest, from, screen.x, to});
+    }
+  }
 }
 
 void freeRects(Vec2 screen, const std::vector<ScreenRect>& hud, std::vector<ScreenRect>& out,
@@ -117,64 +158,164 @@ std::vector<ScreenRect> freeRects(Vec2 screen, const std::vector<ScreenRect>& hu
   return out;
 }
 
-TopFrame frameTop(const std::vector<Vec3>& points, Vec3 up, Vec2 screen, float fovDeg,
-                  const std::vector<ScreenRect>& free, float ground, float margin, float minHeight) {
-  // Screen right for a camera looking down with `up` at the top of the screen.
-  const Vec3 right = Vec3::cross(up, Vec3{0, -1, 0}).normalized();
-  const float f = screen.y * 0.5f / std::tan(fovDeg * 0.5f * engine::kDeg2Rad);
-  float amin = 1e30f, amax = -1e30f, bmin = 1e30f, bmax = -1e30f, ytop = 0;
-  for (const Vec3& p : points) {
-    const float a = Vec3::dot(p, right), b = Vec3::dot(p, up);
-    amin = std::min(amin, a);
-    amax = std::max(amax, a);
-    bmin = std::min(bmin, b);
-    bmax = std::max(bmax, b);
-    ytop = std::max(ytop, p.y - ground);
+namespace {
+
+// A group of points seen from straight above. Along one screen axis, a point at a (its place along
+// the axis) and h above the ground lands f (a - c) / (H - h) from the screen's middle, for a camera
+// at c along the axis and H above the ground. Inside a rectangle whose edges lie L and U from the
+// middle means L (H - h) <= f (a - c) <= U (H - h): linear in H and c, so the lowest camera that
+// puts every group inside its rectangle comes straight from the points' extremes.
+struct Group {
+  const Vec3* points = nullptr;
+  size_t count = 0;
+};
+
+struct Axes {
+  Vec3 right, up;
+  float along(const Vec3& p, int axis) const { return Vec3::dot(p, axis == 0 ? right : up); }
+};
+
+// The rectangle's edges along an axis, from the middle, each moved in by half of `margin` (a share
+// of the screen's shorter side): the same room from every widget and every edge of the screen.
+void edges(const ScreenRect& r, int axis, Vec2 screen, float margin, float& lo, float& hi) {
+  const float m = std::min(screen.x, screen.y) * margin * 0.5f;
+  const float mid = (axis == 0 ? screen.x : screen.y) * 0.5f;
+  lo = (axis == 0 ? r.x0 : r.y0) + m - mid;
+  hi = (axis == 0 ? r.x1 : r.y1) - m - mid;
+}
+
+// min over the group of f a + k h, or max when `most`.
+float extreme(const Group& g, const Axes& ax, int axis, float f, float k, float ground, bool most) {
+  float v = most ? -1e30f : 1e30f;
+  for (size_t i = 0; i < g.count; ++i) {
+    const float t = f * ax.along(g.points[i], axis) + k * (g.points[i].y - ground);
+    v = most ? std::max(v, t) : std::min(v, t);
   }
+  return v;
+}
+
+struct Placement {
+  bool ok = false;
+  float height = 0;  // above the ground
+  float a = 0, b = 0;  // the camera's place along right and up
+};
+
+// The lowest camera, no lower than `lowest`, that puts each group g inside area[g].
+Placement placeGroups(const Group* groups, const ScreenRect* const* area, int count, const Axes& ax, Vec2 screen,
+                      float f, float margin, float ground, float lowest) {
+  float lower = lowest, upper = 1e30f;
+  for (int axis = 0; axis < 2; ++axis)
+    for (int gp = 0; gp < count; ++gp)
+      for (int gq = 0; gq < count; ++gq) {
+        // Every point p of gp at its area's high edge must leave the camera room for every point q
+        // of gq at its area's low edge: H (L - U) <= f (a_q - a_p) + L h_q - U h_p.
+        float lp, up, lq, uq;
+        edges(*area[gp], axis, screen, margin, lp, up);
+        edges(*area[gq], axis, screen, margin, lq, uq);
+        const float alpha = lq - up;
+        const float beta = extreme(groups[gq], ax, axis, f, lq, ground, false) -
+                           extreme(groups[gp], ax, axis, f, up, ground, true);
+        if (alpha < 0)
+          lower = std::max(lower, beta / alpha);
+        else if (alpha > 0)
+          upper = std::min(upper, beta / alpha);
+        else if (beta < 0)
+          return {};
+      }
+  if (lower > upper * (1 + 1e-5f) + 1e-4f) return {};
+  Placement out{true, lower, 0, 0};
+  // Along each axis, the middle of the camera places every point allows at that height.
+  for (int axis = 0; axis < 2; ++axis) {
+    float from = -1e30f, to = 1e30f;
+    for (int g = 0; g < count; ++g) {
+      float lo, hi;
+      edges(*area[g], axis, screen, margin, lo, hi);
+      for (size_t i = 0; i < groups[g].count; ++i) {
+        const Vec3& p = groups[g].points[i];
+        const float d = lower - (p.y - ground), a = ax.along(p, axis);
+        from = std::max(from, a - hi * d / f);
+        to = std::min(to, a - lo * d / f);
+      }
+    }
+    (axis == 0 ? out.a : out.b) = (from + to) * 0.5f;
+  }
+  return out;
+}
+
+TopFrame frameGroups(const Group* groups, int count, Vec3 up, Vec2 screen, float fovDeg,
+                     const std::vector<ScreenRect>& free, float ground, float margin, float minHeight) {
+  const Axes ax{Vec3::cross(up, Vec3{0, -1, 0}).normalized(), up};
+  const float f = screen.y * 0.5f / std::tan(fovDeg * 0.5f * engine::kDeg2Rad);
+  float ytop = 0;
+  for (int g = 0; g < count; ++g)
+    for (size_t i = 0; i < groups[g].count; ++i) ytop = std::max(ytop, groups[g].points[i].y - ground);
+  // Never down among the points: a camera just over the car's roof frames nothing sensibly.
+  const float lowest = std::max(minHeight, ytop + 0.5f);
   // Without free areas, the whole screen (no copy of the list: nothing allocated per frame).
   const ScreenRect whole{0, 0, screen.x, screen.y};
-  const ScreenRect* areas = free.empty() ? &whole : free.data();
-  const size_t areaCount = free.empty() ? 1 : free.size();
+  const bool none = free.empty();
+  const ScreenRect* areas = none ? &whole : free.data();
+  const size_t areaCount = none ? 1 : free.size();
+  // A sliver beside a widget would show the car or the bay as a speck.
+  auto usable = [&](const ScreenRect& r) {
+    return none || std::min(r.width(), r.height()) >= kMinFrame * std::min(screen.x, screen.y);
+  };
 
-  TopFrame best{{}, {0, 0, screen.x, screen.y}};
-  float bestHeight = 1e30f;
-  for (size_t k = 0; k < areaCount; ++k) {
-    const ScreenRect& r = areas[k];
-    const float w = r.width() * (1 - 2 * margin), h = r.height() * (1 - 2 * margin);
-    // A sliver beside a widget would show the car and the bay as a speck.
-    if (w <= 0 || h <= 0 || std::min(r.width(), r.height()) < kMinFrame * std::min(screen.x, screen.y)) continue;
-    float hc = std::max(minHeight, ytop + f * std::max((amax - amin) / w, (bmax - bmin) / h));
-    const float cx = (r.x0 + r.x1) * 0.5f, cy = (r.y0 + r.y1) * 0.5f;
-    Vec3 at{};
-    bool fits = false;
-    // Points nearer the camera spread wider than the ground does: raise it until all fit.
-    for (int round = 0; round < 60; ++round) {
-      const float d = hc - ytop * 0.5f;
-      const float ca = (amin + amax) * 0.5f - (cx - screen.x * 0.5f) * d / f;
-      const float cb = (bmin + bmax) * 0.5f - (cy - screen.y * 0.5f) * d / f;
-      at = right * ca + up * cb;
-      at.y = ground + hc;
-      fits = true;
-      for (const Vec3& p : points) {
-        const float dist = hc - (p.y - ground);
-        const Vec2 s{screen.x * 0.5f + f * (Vec3::dot(p, right) - ca) / dist,
-                     screen.y * 0.5f + f * (Vec3::dot(p, up) - cb) / dist};
-        const float mx = r.width() * margin * 0.5f, my = r.height() * margin * 0.5f;
-        if (s.x < r.x0 + mx || s.x > r.x1 - mx || s.y < r.y0 + my || s.y > r.y1 - my) fits = false;
+  TopFrame best{{}, whole, whole};
+  float bestScore = 1e30f;
+  auto consider = [&](size_t i, size_t j) {
+    const ScreenRect* pick[2] = {&areas[i], &areas[j]};
+    const Placement p = placeGroups(groups, pick, count, ax, screen, f, margin, ground, lowest);
+    const float score = p.height * (i == j ? 1.0f : kApartGain);
+    if (!p.ok || score >= bestScore) return;
+    bestScore = score;
+    best.position = ax.right * p.a + ax.up * p.b;
+    best.position.y = ground + p.height;
+    best.area = areas[i];
+    best.bayArea = areas[j];
+  };
+  // Both groups in one area first.
+  for (size_t i = 0; i < areaCount; ++i)
+    if (usable(areas[i])) consider(i, i);
+  if (count > 1) {
+    // Then apart. How low each group alone lets the camera stand in each area bounds every pair
+    // with that area for it, so most pairs are passed over without working them out.
+    constexpr size_t kBounded = 64;
+    std::array<float, kBounded> alone[2];
+    const bool bounded = areaCount <= kBounded;
+    for (size_t i = 0; bounded && i < areaCount; ++i)
+      for (int g = 0; g < 2; ++g) {
+        const ScreenRect* pick[1] = {&areas[i]};
+        const Placement p = usable(areas[i]) ? placeGroups(&groups[g], pick, 1, ax, screen, f, margin, ground, lowest)
+                                             : Placement{};
+        alone[g][i] = p.ok ? p.height : 1e30f;
       }
-      if (fits) break;
-      hc *= 1.05f;
-    }
-    if (fits && hc < bestHeight) {
-      bestHeight = hc;
-      best = {at, r};
-    }
+    for (size_t i = 0; i < areaCount; ++i)
+      for (size_t j = 0; j < areaCount; ++j) {
+        if (i == j || !usable(areas[i]) || !usable(areas[j])) continue;
+        if (bounded && std::max(alone[0][i], alone[1][j]) * kApartGain >= bestScore) continue;
+        consider(i, j);
+      }
   }
+  if (bestScore < 1e29f) return best;
   // Nothing free is large enough: the whole screen, the widgets over it.
-  if (bestHeight > 1e29f && !free.empty()) return frameTop(points, up, screen, fovDeg, {}, ground, margin, minHeight);
-  if (bestHeight > 1e29f)
-    best.position = Vec3{0, ground + minHeight, 0} + right * ((amin + amax) * 0.5f) + up * ((bmin + bmax) * 0.5f);
+  if (!none) return frameGroups(groups, count, up, screen, fovDeg, {}, ground, margin, minHeight);
+  best.position = Vec3{0, ground + lowest, 0};
   return best;
+}
+
+}  // namespace
+
+TopFrame frameTop(const std::vector<Vec3>& points, Vec3 up, Vec2 screen, float fovDeg,
+                  const std::vector<ScreenRect>& free, float ground, float margin, float minHeight) {
+  const Group g{points.data(), points.size()};
+  return frameGroups(&g, 1, up, screen, fovDeg, free, ground, margin, minHeight);
+}
+
+TopFrame frameTop(const std::vector<Vec3>& car, const std::vector<Vec3>& bay, Vec3 up, Vec2 screen, float fovDeg,
+                  const std::vector<ScreenRect>& free, float ground, float margin, float minHeight) {
+  const Group g[2] = {{car.data(), car.size()}, {bay.data(), bay.size()}};
+  return frameGroups(g, bay.empty() ? 1 : 2, up, screen, fovDeg, free, ground, margin, minHeight);
 }
 
 }  // namespace level

@@ -18,6 +18,9 @@ namespace engine {
 
 namespace {
 
+// ALC_MAX_AUXILIARY_SENDS, from OpenAL's effects extension (AL/efx.h, not every back end has it).
+constexpr ALCint kMaxAuxiliarySends = 0x20003;
+
 struct DeviceCloser {
   void operator()(ALCdevice* d) const { alcCloseDevice(d); }
 };
@@ -182,7 +185,12 @@ std::unique_ptr<AudioBackend> OpenAlBackend::openDefault() {
                  why.c_str(), why.empty() ? "" : ")");
     return nullptr;
   }
-  std::unique_ptr<ALCcontext, ContextDestroyer> context(alcCreateContext(device.get(), nullptr));
+  // The game sends nothing to effect slots, and OpenAL Soft keeps every voice's filters and gains
+  // for each send it is asked to support (two unless told): none asked for. A back end that does
+  // not know the attribute (the browser's) gives no context with it; it then gets none.
+  const ALCint noSends[] = {kMaxAuxiliarySends, 0, 0};
+  std::unique_ptr<ALCcontext, ContextDestroyer> context(alcCreateContext(device.get(), noSends));
+  if (!context) context.reset(alcCreateContext(device.get(), nullptr));
   if (!context || !alcMakeContextCurrent(context.get())) {
     const ALCenum error = alcGetError(device.get());
     context.reset();

@@ -1,5 +1,6 @@
 // The OpenAL back end heard through OpenAL Soft's wave writer: the device writes what it mixes
 // into a WAV file in real time, which the tests read back once the device is closed.
+#include <AL/alc.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -162,6 +163,17 @@ class WaveDevice {
   if (!dev.open()) GTEST_SKIP() << "OpenAL Soft's wave writer would not open (ALSOFT_DRIVERS=wave)"
 
 }  // namespace
+
+// The game sends nothing to effect slots: its context asks for no sends, so the driver keeps no
+// send filters and gains for any voice.
+TEST(OpenAlBackend, ItsContextAsksForNoEffectSends) {
+  OPEN_WAVE_DEVICE(dev);
+  ALCcontext* context = alcGetCurrentContext();
+  ASSERT_NE(context, nullptr);
+  ALCint sends = -1;
+  alcGetIntegerv(alcGetContextsDevice(context), 0x20003 /* ALC_MAX_AUXILIARY_SENDS */, 1, &sends);
+  EXPECT_EQ(sends, 0);
+}
 
 TEST(OpenAlBackend, PlaysTheClipAtItsPitchAndGain) {
   struct Case {

@@ -22,6 +22,7 @@
 #include "engine/adsdk/AdSdk.h"
 #include "level/FollowCamera.h"
 #include "level/FreeLook.h"
+#include "content/TestLayouts.h"
 #include "tests/support/TempDir.h"
 
 namespace leveltest {
@@ -637,6 +638,74 @@ TEST(TopFraming, ASliverBesideAWidgetIsNoPlaceToFrameIn) {
   EXPECT_NEAR(tf.position.z, 15, 0.01f);
 }
 
+// Shallow widgets along an edge make one bar from that edge across all of them; deep ones, ones
+// away from the edges and ones off the screen make none. A 1000 x 500 screen: a row lies within 30
+// px of its edge and reaches no farther than 75 px from it.
+TEST(TopFraming, RowsOfShallowWidgetsAlongAnEdgeMakeOneBar) {
+  using level::ScreenRect;
+  const struct {
+    const char* name;
+    std::vector<ScreenRect> hud;
+    std::vector<ScreenRect> bars;
+  } cases[] = {
+      {"two labels along the top, a gap between them",
+       {{20, 450, 200, 490}, {400, 440, 600, 490}},
+       {{20, 440, 600, 500}}},
+      {"a banner and a pedal's foot along the bottom", {{400, 0, 600, 50}, {800, 20, 900, 30}}, {{400, 0, 900, 50}}},
+      {"buttons down the right", {{950, 100, 990, 160}, {950, 300, 990, 360}}, {{950, 100, 1000, 360}}},
+      {"a deep widget at an edge", {{0, 0, 100, 300}}, {}},
+      {"a widget away from the edges", {{300, 200, 400, 300}}, {}},
+      {"a widget off the screen", {{-100, -100, -10, -10}}, {}},
+      {"a button in a corner, a row of both edges", {{0, 470, 60, 500}}, {{0, 470, 60, 500}, {0, 470, 60, 500}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<ScreenRect> got = c.hud;
+    level::edgeBars({1000, 500}, got);
+    ASSERT_GE(got.size(), c.hud.size());
+    EXPECT_EQ(std::vector<ScreenRect>(got.begin(), got.begin() + static_cast<long>(c.hud.size())), c.hud);
+    EXPECT_EQ(std::vector<ScreenRect>(got.begin() + static_cast<long>(c.hud.size()), got.end()), c.bars);
+  }
+}
+
+// The car and the bay framed each in an area of its own when no one area shows them as large: a
+// 1000 x 1000 screen at 90 degrees (f = 500 px), the car 2 m wide and 4 m long at the bottom of a 25 m
+// run, the bay 10 m wide and 5 m long at its head. Alone, the column (250 px wide) holds the bay
+// only 20 m up and the band across the top (400 px tall) the run only 31.25 m up; the car in the
+// column and the bay in the band, 12.5 m. An area that holds both at 12.5 m is kept instead.
+TEST(TopFraming, TheCarAndTheBayAreFramedApartWhenThatShowsThemLarger) {
+  using level::ScreenRect;
+  const ScreenRect column{375, 0, 625, 1000}, band{0, 600, 1000, 1000}, wide{0, 0, 400, 1000};
+  const std::vector<Vec3> car = {{-1, 0, 0}, {1, 0, 0}, {-1, 0, 4}, {1, 0, 4}};
+  const std::vector<Vec3> bay = {{-5, 0, 20}, {5, 0, 20}, {-5, 0, 25}, {5, 0, 25}};
+  const struct {
+    const char* name;
+    std::vector<ScreenRect> free;
+    float height;
+    ScreenRect carArea, bayArea;
+  } cases[] = {
+      {"apart", {column, band}, 12.5f, column, band},
+      {"one area as good", {column, band, wide}, 12.5f, wide, wide},
+      {"the band alone", {band}, 31.25f, band, band},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const level::TopFrame tf = level::frameTop(car, bay, {0, 0, 1}, {1000, 1000}, 90, c.free, 0, 0, 1);
+    EXPECT_NEAR(tf.position.y, c.height, 1e-3f);
+    EXPECT_EQ(tf.area, c.carArea);
+    EXPECT_EQ(tf.bayArea, c.bayArea);
+    auto inside = [&](const std::vector<Vec3>& points, const ScreenRect& r) {
+      for (const Vec3& p : points) {
+        const Vec3 rel = p - tf.position;
+        const float x = 500 + 500 * rel.x / -rel.y, y = 500 + 500 * rel.z / -rel.y;
+        EXPECT_TRUE(x >= r.x0 - 0.5f && x <= r.x1 + 0.5f && y >= r.y0 - 0.5f && y <= r.y1 + 0.5f) << x << " " << y;
+      }
+    };
+    inside(car, tf.area);
+    inside(bay, tf.bayArea);
+  }
+}
+
 TEST(FollowCameraViews, TheTopViewTurnsLotUpOnTheButtonAndRemembersIt) {
   TempDir dir;
   {
@@ -667,6 +736,67 @@ TEST(FollowCameraViews, TheTopViewTurnsLotUpOnTheButtonAndRemembersIt) {
   again.s.side.world.camera->setActive(false);
   again.s.side.world.camera->setActive(true);
   EXPECT_FALSE(again.rig().lotUp());
+}
+
+// A new start point facing the other way, less than a snap away: the top view's up comes round to
+// the car's heading, car up, and to the bay's, lot up, once the view is on (a blend of the old and
+// new heading would sit still half way round).
+TEST(FollowCameraViews, TheTopViewTurnsRoundToAHeadingOppositeTheLastOne) {
+  for (bool lotUp : {false, true}) {
+    SCOPED_TRACE(lotUp ? "lot up" : "car up");
+    CameraLevel l(FollowCamera::Chase);
+    if (lotUp) l.rig().ToggleTopUp();
+    l.hold(1, lotUp ? 180.0f : 0.0f);
+    l.hold(1, lotUp ? 0.0f : 180.0f);
+    l.rig().NextView();
+    l.hold(1.5, lotUp ? 0.0f : 180.0f);
+    engine::GameObject* bay = l.s.engine.find("Finish");
+    ASSERT_NE(bay, nullptr);
+    EXPECT_GT(Vec3::dot(l.cam().up(), lotUp ? bay->transform().forward() : l.heading()), 0.999f);
+    expectFramed(l);
+  }
+}
+
+// The top view on a desktop window, wide and narrow phones held either way and a 4:3 tablet, car up
+// and lot up, with the game's bottom banner up, at the level's start and with the car far short of
+// the bay, close to it, past it facing away and across its mouth, and driving on at speed: every
+// corner of the car and the bay lands on screen and clear of the HUD (its widgets, its rows along
+// the edges, the banner).
+TEST(FollowCameraViews, TheTopViewFramesTheCarAndTheBayClearOfTheHudOnEveryScreen) {
+  const engine::Vec2 screens[] = {{1280, 720}, {2340, 1080}, {1024, 768}, {1080, 2340}, {720, 1280}};
+  const struct {
+    const char* name;
+    Vec3 at;  // the car; the bay's centre is at z 15, its head toward +z
+    float heading;
+    float speed = 0;  // m/s, on for the 2 s before the check
+  } poses[] = {
+      {"start", content::test_layout::kStart, 0},
+      {"far short", {0, 0.05f, -30}, 0},
+      {"close", {1.5f, 0.05f, 9}, 25},
+      {"past, facing away", {-4, 0.05f, 23}, 200},
+      {"across the mouth", {-9, 0.05f, 10}, 90},
+      {"driving up to the bay", {0, 0.05f, -16}, 0, 6},
+      {"reversing away from it", {1, 0.05f, 8}, 10, -5},
+  };
+  for (const engine::Vec2 screen : screens)
+    for (int lotUp = 0; lotUp < 2; ++lotUp) {
+      CameraLevel l(FollowCamera::Top);
+      l.s.engine.setScreenSize(screen);
+      if (lotUp) l.rig().ToggleTopUp();
+      auto banner = l.s.ads->first().createBannerView("test-banner", {engine::adsdk::AdSize::Kind::Standard, 320, 50},
+                                                      engine::adsdk::AdPosition::Bottom);
+      banner->loadAd({});
+      for (const auto& pose : poses) {
+        SCOPED_TRACE(::testing::Message() << screen.x << "x" << screen.y << (lotUp ? " lot up, " : " car up, ")
+                                          << pose.name);
+        l.hold(0.1, pose.heading);
+        l.s.placeAt(pose.at, pose.heading);
+        l.s.frames(1);
+        l.hold(3, pose.heading);
+        if (pose.speed != 0) l.hold(2, pose.heading, pose.speed);
+        expectFramed(l);
+      }
+    }
 }
 
 // An advert banner covers the lot as a widget does: the top view frames the car and the bay clear

@@ -305,6 +305,12 @@ shot aid-top-view "pref set topViewUp 1
 $(level 1 day 1 1)
 expect camera top
 expect framed bay"
+# The top view of a lot whose bay lies far ahead and off to one side: car up, the car framed in the
+# gap between the wheel and the banner, the bay in the band above the controls, below the labels.
+shot aid-top-view-apart "pref set UnlockedLevel 40
+$(level 1 day 37 1)
+expect camera top
+expect framed bay"
 # The driving panel at night, the car under way with its headlights on.
 shot hud-night "$(level 2 night 1 0)
 key down Up
@@ -317,6 +323,16 @@ expect active ClickPause"
 # lanterns, lit windows on the houses, the parked cars' lamps, and the post that stood beside the
 # lens faded out of the picture.
 shot night-lamps "$(level 2 night 1 0)
+key down Up
+run 1.6
+key up Up
+run 0.6
+expect camera clear
+expect active panelGamePlay"
+# The day lot as the car drives off on level 2: the moving car's shadow drawn over what the still
+# casters (the lamp post, the trees, the cone) keep in the shadow map.
+shot shadows-kept "pref set UnlockedLevel 12
+$(level 1 day 2 0)
 key down Up
 run 1.6
 key up Up

@@ -34,8 +34,10 @@ std::string scriptFor(const Mode& m) {
   for (int i = 0; i < m.count; ++i) {
     s += "expect pref level " + std::to_string(m.first + i) +
          "\nexpect active panelGamePlay\nexpect camera chase\nexpect camera clear\n"
-         // The top view frames the car and the bay clear of the controls; then back to the chase.
-         "tap CameraView\nrun 1.5\nexpect camera top\nexpect framed bay\ntap CameraView\ntap CameraView\nrun 1\n"
+         // The top view frames the car and the bay clear of the controls, car up and lot up; then back
+         // to the chase.
+         "tap CameraView\nrun 1.5\nexpect camera top\nexpect framed bay\ntap ToggleTopUp\nrun 1.5\nexpect framed bay\n"
+         "tap ToggleTopUp\ntap CameraView\ntap CameraView\nrun 1\n"
          "autopark\nrun 4\n";
     s += "expect active panelGameCompleat\n";
     if (i + 1 < m.count) s += "tap panelGameCompleat/clickNext\nrun 4\n";
