@@ -70,6 +70,12 @@ class Occluders {
     // The object whose parts fade together: the renderer's parent when that draws too (a model
     // shown in parts: a lamp's foot, post and lantern), else its own object.
     const engine::GameObject* group;
+    // The highest of its corners in the world, and a world box round it a little larger than its
+    // corners' (so that float rounding in the object's own frame never reaches outside it): a
+    // frame passes over the objects whose world box misses the lines to the car, and those lower
+    // than the lens, without working in their own frames.
+    float top;
+    engine::Vec3 lo, hi;
   };
 
   // Objects that may stand in the way now, found by a walk of the scene.
@@ -105,6 +111,26 @@ class Occluders {
   // The box stands within kNearView of the eye, shows in the lens's picture and rises to the
   // eye's height.
   static bool crossesNearLens(const Box& box, engine::Vec3 eye, const Lens& lens);
+
+  // What a frame works out once about the eye, the lines from it to the car and the lens, for
+  // every candidate's test.
+  struct Sight {
+    engine::Vec3 eye;
+    std::array<engine::Vec3, 5> points;
+    engine::Vec3 mid;  // a sphere holding every line (they all lie in their convex hull)
+    float radius;
+    float spread;           // the farthest point from the car's middle (the first point)
+    engine::Vec3 lo, hi;    // the world box round the eye and the points
+    // The world cube round the eye that holds every box grown by kNearView along its own axes
+    // that holds the eye: objects whose world box misses both this and the lines' box are clear.
+    engine::Vec3 nearLo, nearHi;
+    Lens lens;
+    float halfView;  // the angle from the middle of the picture to a corner
+  };
+  static Sight sightOf(engine::Vec3 eye, const std::array<engine::Vec3, 5>& points, const Lens& lens);
+  // The box is on a line from the eye to the car or crosses the picture near the lens; holdsEye
+  // says whether it stands round or just in front of the lens (where a ghost would veil the view).
+  static bool inWay(const Box& box, const Sight& sight, bool& holdsEye);
   // Gives every faded object its own look back at once.
   void restoreAll();
 
