@@ -195,10 +195,33 @@ void Occluders::rebuild(engine::Engine& e, const engine::GameObject* car, const 
   tracked_.clear();
   walkScene(e, car, camera, [&](engine::MeshRenderer& r) {
     tracked_.push_back({&r, r.gameObject().get<engine::Collider>() != nullptr, false, false, nullptr, 0, nullptr, 0,
-                        {}, groupOf(r), 0, false, 0, false, nullptr, nullptr, 0});
+                        {}, groupOf(r), 0, false, 0, -1, false, nullptr, nullptr, 0});
   });
   candidates_.reserve(tracked_.size());
-  wayGroups_.reserve(tracked_.size());
+  listedTracked_.reserve(tracked_.size());
+  // The groups numbered, each with its members in the tracked objects' order.
+  std::vector<const engine::GameObject*> groups;
+  groups.reserve(tracked_.size());
+  for (const Tracked& t : tracked_) groups.push_back(t.group);
+  std::sort(groups.begin(), groups.end(), std::less<const engine::GameObject*>{});
+  groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+  groupStart_.assign(groups.size() + 1, 0);
+  for (Tracked& t : tracked_) {
+    t.groupSlot = static_cast<int>(std::lower_bound(groups.begin(), groups.end(), t.group,
+                                                    std::less<const engine::GameObject*>{}) -
+                                   groups.begin());
+    ++groupStart_[static_cast<size_t>(t.groupSlot) + 1];
+  }
+  for (size_t g = 1; g < groupStart_.size(); ++g) groupStart_[g] += groupStart_[g - 1];
+  groupMembers_.resize(tracked_.size());
+  {
+    std::vector<int> next(groupStart_.begin(), groupStart_.end() - 1);
+    for (size_t i = 0; i < tracked_.size(); ++i)
+      groupMembers_[static_cast<size_t>(next[static_cast<size_t>(tracked_[i].groupSlot)]++)] = static_cast<int>(i);
+  }
+  groupState_.assign(groups.size(), 0);
+  wayGroups_.reserve(groups.size());
+  wayMembers_.reserve(tracked_.size());
   faded_.reserve(tracked_.size() + faded_.size());
   while (sparePool_.size() < tracked_.size()) {
     auto m = std::make_shared<engine::Material>();
@@ -252,6 +275,7 @@ void Occluders::rebuild(engine::Engine& e, const engine::GameObject* car, const 
     t.tree = poses_[static_cast<size_t>(t.pose)].tree;
   }
   candidates_.clear();
+  listedTracked_.clear();
   listedStale_ = true;
   walkedVersion_ = e.hierarchyVersion();
   walkedEngine_ = &e;
@@ -311,8 +335,12 @@ void Occluders::refresh(engine::Engine& e, const engine::GameObject* car, const 
   // The list in the tracked objects' order, made again only when one came into it or left it.
   if (listChanged) {
     candidates_.clear();
-    for (Tracked& t : tracked_)
-      if (t.listed) candidates_.push_back(&t.box);
+    listedTracked_.clear();
+    for (size_t i = 0; i < tracked_.size(); ++i)
+      if (tracked_[i].listed) {
+        candidates_.push_back(&tracked_[i].box);
+        listedTracked_.push_back(static_cast<int>(i));
+      }
     listedStale_ = false;
   }
 }
@@ -475,26 +503,29 @@ void Occluders::update(Vec3 eye, const std::array<Vec3, 5>& points, float dt, co
   for (Faded& f : faded_) f.inWay = f.holdsEye = false;
   const Sight sight = sightOf(eye, points, lens);
   wayGroups_.clear();
-  for (const Box* box : candidates_) {
-    const Box& b = *box;
+  for (size_t i = 0; i < candidates_.size(); ++i) {
+    const Box& b = *candidates_[i];
     bool holdsEye;
     // Most objects stand clear of both: passed over here, without a call.
     if (!mayBeInWay(b, sight) || !inWay(b, sight, holdsEye)) continue;
-    auto g = std::find_if(wayGroups_.begin(), wayGroups_.end(), [&](const auto& w) { return w.first == b.group; });
-    if (g == wayGroups_.end())
-      wayGroups_.emplace_back(b.group, holdsEye);
-    else
-      g->second = g->second || holdsEye;
+    const int slot = tracked_[static_cast<size_t>(listedTracked_[i])].groupSlot;
+    uint8_t& state = groupState_[static_cast<size_t>(slot)];
+    if (state == 0) wayGroups_.push_back(slot);
+    state = std::max<uint8_t>(state, holdsEye ? 2 : 1);
   }
-  // Every drawn part of a group in the way fades with it, the low ones too (a lamp's foot).
-  if (!wayGroups_.empty())
-    for (Tracked& t : tracked_) {
-      // The few groups in the way first: most objects belong to none of them.
-      const auto g = std::find_if(wayGroups_.begin(), wayGroups_.end(), [&](const auto& w) { return w.first == t.group; });
-      if (g == wayGroups_.end() || !t.drawn || !t.renderer->enabled() || !t.renderer->gameObject().activeInHierarchy())
-        continue;
-      fade(*t.renderer, g->second);
-    }
+  // Every drawn part of a group in the way fades with it, the low ones too (a lamp's foot), in
+  // the tracked objects' order.
+  wayMembers_.clear();
+  for (int slot : wayGroups_)
+    wayMembers_.insert(wayMembers_.end(), groupMembers_.begin() + groupStart_[static_cast<size_t>(slot)],
+                       groupMembers_.begin() + groupStart_[static_cast<size_t>(slot) + 1]);
+  std::sort(wayMembers_.begin(), wayMembers_.end());
+  for (int i : wayMembers_) {
+    Tracked& t = tracked_[static_cast<size_t>(i)];
+    if (!t.drawn || !t.renderer->enabled() || !t.renderer->gameObject().activeInHierarchy()) continue;
+    fade(*t.renderer, groupState_[static_cast<size_t>(t.groupSlot)] == 2);
+  }
+  for (int slot : wayGroups_) groupState_[static_cast<size_t>(slot)] = 0;
   const float step = engine::clamp01(kFadeRate * dt);
   for (size_t i = 0; i < faded_.size();) {
     Faded& f = faded_[i];

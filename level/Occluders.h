@@ -163,6 +163,7 @@ class Occluders {
     int pose;                         // its transform in poses_
     bool listed;                      // among the candidates
     int tree;                         // its root's tree in trees_
+    int groupSlot;                    // its group's index in groupState_
     // What the last frame saw of it: while these and its tree stand as they were, so does all the
     // rest, and the frame passes it over.
     bool seenEnabled;
@@ -197,8 +198,14 @@ class Occluders {
   std::vector<Pose> poses_;     // sorted by transform
   std::vector<int> poseOrder_;  // poses_ parents first
   std::vector<Tree> trees_;
-  // The groups in the way this frame, and whether each holds the eye (room for every tracked one).
-  std::vector<std::pair<const engine::GameObject*, bool>> wayGroups_;
+  std::vector<int> listedTracked_;  // for each candidate, its index in tracked_
+  // The groups of the tracked objects: each group's members (indices in tracked_, in order) from
+  // groupStart_[slot] to groupStart_[slot + 1] of groupMembers_, and, during update(), whether
+  // the group is in the way this frame (1) or holds the eye (2). The groups in the way this frame
+  // and their members fill wayGroups_ and wayMembers_ (room for every tracked one).
+  std::vector<int> groupStart_, groupMembers_;
+  std::vector<uint8_t> groupState_;
+  std::vector<int> wayGroups_, wayMembers_;
   // Copies for shared materials while their objects are faded: at least one per tracked object,
   // made when the list is made.
   std::vector<std::shared_ptr<engine::Material>> sparePool_;
