@@ -20,7 +20,7 @@
 // (DIR: one screenshot per mode; --keep-still=0 draws every shadow caster every picture, to set
 // the kept still casters against; --phases=1 draws each frame's view twice more, once without the
 // particles and once without the screen layer, and reports particles_cpu_ms and screen_cpu_ms:
-// the frame's CPU time less each of those pictures'. Read them with shadows:0, where a picture
+// the median of the frame's CPU time less each of those pictures'. Read them with shadows:0, where a picture
 // drawn again does no less shadow work.)
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -172,8 +172,15 @@ void BM_InLevel(benchmark::State& st, int mode, bool shadows) {
   st.counters["floor_cpu_ms"] = flc;
   st.counters["cpu_ratio"] = flc > 0 ? fc / flc : 0;
   if (gPhases) {
-    st.counters["particles_cpu_ms"] = fc - mean(noParticlesCpu);
-    st.counters["screen_cpu_ms"] = fc - mean(noScreenCpu);
+    // The median of each frame's own difference: steadier than the difference of two means.
+    auto share = [&](const std::vector<double>& without) {
+      std::vector<double> d(without.size());
+      for (size_t i = 0; i < d.size(); ++i) d[i] = frameCpu[i] - without[i];
+      std::sort(d.begin(), d.end());
+      return d.empty() ? 0.0 : d[d.size() / 2];
+    };
+    st.counters["particles_cpu_ms"] = share(noParticlesCpu);
+    st.counters["screen_cpu_ms"] = share(noScreenCpu);
   }
   st.counters["draws"] = stats.drawCalls;
   st.counters["triangles"] = stats.triangles;

@@ -42,6 +42,19 @@ bool blended(Look l) { return l == Look::Transparent || l == Look::Overlay; }
 constexpr int64_t kUnownedTextureFrames = 120;
 // Particles moving fast draw as streaks this many seconds of travel long (rain).
 constexpr float kStreakSeconds = 1.0f / 30.0f;
+// An untextured particle is a soft disc, clear outside its circle: it draws as the octagon round
+// that circle (17 % less area than the square, none of it visible), in the frame of its quad's
+// half-sizes. One whose half-width is under this many pixels draws as the square: the octagon's
+// corners fall pairwise on the square's, so its extra triangles are empty, and a sprite that small
+// saves no pixels worth the thin triangles' setup.
+constexpr float kOctagonMinPixels = 4.0f;
+constexpr float kOctagonRadius = 1.0823922f;  // 1 / cos(22.5 degrees): its sides touch the circle
+constexpr float kOctagon[8][2] = {
+    {0.9238795f * kOctagonRadius, 0.3826834f * kOctagonRadius},   {0.3826834f * kOctagonRadius, 0.9238795f * kOctagonRadius},
+    {-0.3826834f * kOctagonRadius, 0.9238795f * kOctagonRadius},  {-0.9238795f * kOctagonRadius, 0.3826834f * kOctagonRadius},
+    {-0.9238795f * kOctagonRadius, -0.3826834f * kOctagonRadius}, {-0.3826834f * kOctagonRadius, -0.9238795f * kOctagonRadius},
+    {0.3826834f * kOctagonRadius, -0.9238795f * kOctagonRadius},  {0.9238795f * kOctagonRadius, -0.3826834f * kOctagonRadius}};
+constexpr float kOctagonAsSquare[8][2] = {{1, 1}, {1, 1}, {-1, 1}, {-1, 1}, {-1, -1}, {-1, -1}, {1, -1}, {1, -1}};
 // Shadow bias. Casters are pushed away from the light by this many times their depth slope per
 // texel (plus a few depth units), and receivers look the map up this many texels out along
 // their normal at grazing light: together they keep a lit surface from shadowing itself (acne)
@@ -336,6 +349,9 @@ struct GlRenderer::Impl {
   gl::VertexArray spriteVao;
   gl::Buffer spriteVertices;
   gl::Buffer quadIndices;
+  gl::VertexArray discVao;  // the sprite vertices as octagons (discIndices)
+  gl::Buffer discIndices;
+  size_t discIndexCapacity = 0;  // octagons the disc index buffer covers
   size_t spriteVertexBytes = 0;
   size_t quadIndexCapacity = 0;  // quads the index buffer covers
   gl::Texture white;
@@ -451,7 +467,9 @@ struct GlRenderer::Impl {
   void use(MeshProgram& p);
   void drawParticles(const ParticleSystem& ps, const Camera& cam, const Mat4& cameraViewProj);
   void drawScreen(const DrawList2D& a, const DrawList2D& b, Vec2 size);
-  void uploadSprites(size_t quads);
+  // Uploads the first sprites * corners vertices of spriteScratch, with indices for that many
+  // quads (4 corners, in spriteVao) or octagons (8, in discVao); leaves that vertex array bound.
+  void uploadSprites(size_t sprites, int corners = 4);
   void sweep();
 };
 
@@ -482,17 +500,21 @@ GlRenderer::Impl::Impl()
   spriteVao = gl::VertexArray::make();
   spriteVertices = gl::Buffer::make();
   quadIndices = gl::Buffer::make();
-  glBindVertexArray(spriteVao.id());
-  glBindBuffer(GL_ARRAY_BUFFER, spriteVertices.id());
-  glEnableVertexAttribArray(gl::kPosition);
-  glVertexAttribPointer(gl::kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), nullptr);
-  glEnableVertexAttribArray(gl::kUv);
-  glVertexAttribPointer(gl::kUv, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
-                        reinterpret_cast<const void*>(offsetof(SpriteVertex, u)));
-  glEnableVertexAttribArray(gl::kColor);
-  glVertexAttribPointer(gl::kColor, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
-                        reinterpret_cast<const void*>(offsetof(SpriteVertex, r)));
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices.id());
+  discVao = gl::VertexArray::make();
+  discIndices = gl::Buffer::make();
+  for (auto [vao, indices] : {std::pair{&spriteVao, &quadIndices}, std::pair{&discVao, &discIndices}}) {
+    glBindVertexArray(vao->id());
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVertices.id());
+    glEnableVertexAttribArray(gl::kPosition);
+    glVertexAttribPointer(gl::kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), nullptr);
+    glEnableVertexAttribArray(gl::kUv);
+    glVertexAttribPointer(gl::kUv, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                          reinterpret_cast<const void*>(offsetof(SpriteVertex, u)));
+    glEnableVertexAttribArray(gl::kColor);
+    glVertexAttribPointer(gl::kColor, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                          reinterpret_cast<const void*>(offsetof(SpriteVertex, r)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->id());
+  }
   glBindVertexArray(0);
 
   white = gl::Texture::make();
@@ -983,22 +1005,31 @@ void GlRenderer::Impl::submit(const DrawItem& it, const MeshProgram& p) {
   stats->triangles += it.mesh->indexCount / 3;
 }
 
-void GlRenderer::Impl::uploadSprites(size_t quads) {
-  if (quads > quadIndexCapacity) {
-    quadIndexCapacity = std::max(quads, quadIndexCapacity * 2);
-    indexScratch.resize(quadIndexCapacity * 6);
-    for (size_t q = 0; q < quadIndexCapacity; ++q) {
-      const uint32_t b = static_cast<uint32_t>(q * 4);
-      uint32_t* i = &indexScratch[q * 6];
-      i[0] = b, i[1] = b + 1, i[2] = b + 2, i[3] = b, i[4] = b + 2, i[5] = b + 3;
+void GlRenderer::Impl::uploadSprites(size_t sprites, int corners) {
+  const bool octagons = corners == 8;
+  size_t& capacity = octagons ? discIndexCapacity : quadIndexCapacity;
+  const GLuint vao = octagons ? discVao.id() : spriteVao.id();
+  if (sprites > capacity) {
+    capacity = std::max(sprites, capacity * 2);
+    // A quad is two triangles; an octagon a fan of six from its first corner.
+    const size_t per = octagons ? 18 : 6;
+    indexScratch.resize(capacity * per);
+    for (size_t q = 0; q < capacity; ++q) {
+      const uint32_t b = static_cast<uint32_t>(q * static_cast<size_t>(corners));
+      uint32_t* i = &indexScratch[q * per];
+      if (octagons) {
+        for (uint32_t k = 1; k < 7; ++k, i += 3) i[0] = b, i[1] = b + k, i[2] = b + k + 1;
+      } else {
+        i[0] = b, i[1] = b + 1, i[2] = b + 2, i[3] = b, i[4] = b + 2, i[5] = b + 3;
+      }
     }
-    glBindVertexArray(spriteVao.id());
+    glBindVertexArray(vao);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexScratch.size() * sizeof(uint32_t)),
                  indexScratch.data(), GL_STATIC_DRAW);
   }
-  glBindVertexArray(spriteVao.id());
+  glBindVertexArray(vao);
   glBindBuffer(GL_ARRAY_BUFFER, spriteVertices.id());
-  const size_t bytes = quads * 4 * sizeof(SpriteVertex);
+  const size_t bytes = sprites * static_cast<size_t>(corners) * sizeof(SpriteVertex);
   if (bytes > spriteVertexBytes) {
     spriteVertexBytes = std::max(bytes, spriteVertexBytes * 2);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteVertexBytes), nullptr, GL_STREAM_DRAW);
@@ -1010,10 +1041,19 @@ void GlRenderer::Impl::drawParticles(const ParticleSystem& ps, const Camera& cam
   const Quat r = cam.transform().rotation();
   const Vec3 camRight = r * Vec3::right(), camUp = r * Vec3::up(), fwd = r * Vec3::forward();
   const auto live = ps.particles();
+  const Material* mat = ps.material.get();
+  const Texture* tex = mat ? mat->mainTexture.get() : nullptr;
+  const bool textured = tex && tex->hasPixels();
+  const int corners = textured ? 4 : 8;
+  const Vec3 camPos = cam.transform().position();
+  // Pixels a metre spans one metre ahead of the camera.
+  const float pixelsPerMetre =
+      cam.pixelSize().y * 0.5f / std::tan(std::max(cam.fieldOfView, 1.0f) * 0.5f * kDeg2Rad);
   // Room for the whole pool at once, so a system filling up does not regrow the buffer.
-  spriteScratch.reserve(static_cast<size_t>(std::max(ps.maxParticles, 0)) * 4);
-  spriteScratch.resize(live.size() * 4);
+  spriteScratch.reserve(static_cast<size_t>(std::max(ps.maxParticles, 0)) * 8);
+  spriteScratch.resize(live.size() * static_cast<size_t>(corners));
   size_t n = 0;
+  int triangles = 0;
   for (const Particle& p : live) {
     const float h = p.size * 0.5f;
     Vec3 across = camRight * h, along = camUp * h;
@@ -1035,18 +1075,31 @@ void GlRenderer::Impl::drawParticles(const ParticleSystem& ps, const Camera& cam
       across = Vec3::cross(fwd, dir).normalized() * h;
     }
     const Color c = p.color;
-    const Vec3 corners[4] = {p.position - across - along, p.position - across + along, p.position + across + along,
-                             p.position + across - along};
-    const float uvs[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-    for (int k = 0; k < 4; ++k)
-      spriteScratch[n * 4 + k] = {corners[k].x, corners[k].y, corners[k].z, uvs[k][0], uvs[k][1], c.r, c.g, c.b, c.a};
+    SpriteVertex* out = &spriteScratch[n * static_cast<size_t>(corners)];
+    if (textured) {
+      const Vec3 at[4] = {p.position - across - along, p.position - across + along, p.position + across + along,
+                          p.position + across - along};
+      const float uvs[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+      for (int k = 0; k < 4; ++k) out[k] = {at[k].x, at[k].y, at[k].z, uvs[k][0], uvs[k][1], c.r, c.g, c.b, c.a};
+      triangles += 2;
+    } else {
+      // (x, y) in units of the half-sizes across and along; the texture coordinates keep the
+      // square's (0..1 over it), so the disc is cut where it was.
+      const float depth = Vec3::dot(p.position - camPos, fwd);
+      const bool octagon = depth <= 0 || h * pixelsPerMetre >= kOctagonMinPixels * depth;
+      const auto& shape = octagon ? kOctagon : kOctagonAsSquare;
+      for (int k = 0; k < 8; ++k) {
+        const float x = shape[k][0], y = shape[k][1];
+        const Vec3 at = p.position + across * x + along * y;
+        out[k] = {at.x, at.y, at.z, 0.5f + 0.5f * x, 0.5f + 0.5f * y, c.r, c.g, c.b, c.a};
+      }
+      triangles += octagon ? 6 : 2;
+    }
     ++n;
   }
   if (n == 0) return;
-  uploadSprites(n);
-  const Material* mat = ps.material.get();
-  const Texture* tex = mat ? mat->mainTexture.get() : nullptr;
-  if (tex && tex->hasPixels()) {
+  uploadSprites(n, corners);
+  if (textured) {
     glUseProgram(sprite.program.id());
     glUniformMatrix4fv(sprite.matrix, 1, GL_FALSE, cameraViewProj.m);
     glActiveTexture(GL_TEXTURE0);
@@ -1057,9 +1110,9 @@ void GlRenderer::Impl::drawParticles(const ParticleSystem& ps, const Camera& cam
     glUniformMatrix4fv(disc.matrix, 1, GL_FALSE, cameraViewProj.m);
   }
   glDisable(GL_CULL_FACE);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_INT, nullptr);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * (textured ? 6 : 18)), GL_UNSIGNED_INT, nullptr);
   ++stats->drawCalls;
-  stats->triangles += static_cast<int>(n * 2);
+  stats->triangles += triangles;
 }
 
 bool GlRenderer::Impl::makeDepthMap(gl::Texture& map, gl::Framebuffer& fbo, int size) {

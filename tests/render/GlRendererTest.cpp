@@ -1043,6 +1043,35 @@ TEST_F(RenderTest, ParticlesDrawAsBlendedBillboardsFacingTheCamera) {
   EXPECT_EQ(renderer_->lastFrameStats().drawCalls, draws - 1) << "none in view";
 }
 
+// An untextured particle is a soft disc: full inside half its radius, fading to nothing at its
+// rim. Every pixel round it shows that disc, whatever shape the sprite is drawn as.
+TEST_F(RenderTest, AnUntexturedParticleIsASoftDiscUpToItsRim) {
+  auto& cam = camera();
+  cam.backgroundColor = Color::black();
+  GameObject& o = engine_->createObject("Flake");
+  o.transform().setPosition({0, 0, 2.5f});
+  auto& ps = o.add<engine::ParticleSystem>();
+  ps.playOnAwake = false;
+  ps.startSpeed = 0;
+  ps.startSize = 2;
+  ps.startColor = Color::white();
+  ps.material = engine::Material::create("particle", ps.startColor);
+  ps.Emit(1);
+  const auto px = frame();
+  // Pixels per metre at the particle's distance, for a 60 degree vertical view.
+  const double radius = kH * 0.5 / std::tan(30.0 * 3.14159265358979 / 180.0) / 2.5;
+  int rim = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const double r = std::hypot(x + 0.5 - kW / 2.0, y + 0.5 - kH / 2.0) / radius;
+      const double t = std::clamp((r - 0.5) / 0.5, 0.0, 1.0);
+      const int want = static_cast<int>(std::lround(255.0 * (1.0 - t * t * (3.0 - 2.0 * t))));
+      if (r > 0.85 && r < 1.0) ++rim;
+      ASSERT_NEAR(at(px, x, y).r, want, 4) << "pixel " << x << "," << y << " at " << r << " of the radius";
+    }
+  EXPECT_GT(rim, 0) << "the disc's rim is in the picture";
+}
+
 TEST_F(RenderTest, ScreenQuadsLandOnTheirPixelsFromTheBottomLeft) {
   // 2x2 texels: red, green along the bottom row; blue, white along the top.
   engine::Texture tex("corners", 2, 2);
