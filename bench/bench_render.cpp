@@ -16,9 +16,12 @@
 // The window is opened as the game opens its own (engine::SdlWindow with the game's options, so
 // with the game's samples per pixel; context `samples` gives what the framebuffer got), only
 // without vsync.
-//   bench_render [--frames=N] [--png=DIR] [--keep-still=0] [benchmark flags]
+//   bench_render [--frames=N] [--png=DIR] [--keep-still=0] [--phases=1] [benchmark flags]
 // (DIR: one screenshot per mode; --keep-still=0 draws every shadow caster every picture, to set
-// the kept still casters against)
+// the kept still casters against; --phases=1 draws each frame's view twice more, once without the
+// particles and once without the screen layer, and reports particles_cpu_ms and screen_cpu_ms:
+// the frame's CPU time less each of those pictures'. Read them with shadows:0, where a picture
+// drawn again does no less shadow work.)
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -61,6 +64,7 @@ engine::SdlWindow* gWindow = nullptr;
 int gFrames = 200;
 std::string gPngDir;
 bool gKeepStill = true;
+bool gPhases = false;
 
 // The game scene built and started, level 1 of the mode entered as the menu enters it.
 std::unique_ptr<engine::Engine> playing(int mode) {
@@ -120,8 +124,9 @@ void BM_InLevel(benchmark::State& st, int mode, bool shadows) {
     renderer.render();
     gWindow->swap();
   }
-  std::vector<double> frame, floor, frameCpu, floorCpu;
-  for (auto* v : {&frame, &floor, &frameCpu, &floorCpu}) v->reserve(static_cast<size_t>(gFrames));
+  std::vector<double> frame, floor, frameCpu, floorCpu, noParticlesCpu, noScreenCpu;
+  for (auto* v : {&frame, &floor, &frameCpu, &floorCpu, &noParticlesCpu, &noScreenCpu})
+    v->reserve(static_cast<size_t>(gFrames));
   engine::GlRenderer::Stats stats;
   long long allocs = 0, news = 0, uploads = 0, stillRedraws = 0;
   for (auto _ : st) {
@@ -140,6 +145,16 @@ void BM_InLevel(benchmark::State& st, int mode, bool shadows) {
     uploads += stats.meshUploads + stats.textureUploads;
     stillRedraws += stats.stillShadowRedraws;
     gWindow->swap();
+    if (gPhases) {
+      renderer.skipParticles = true;
+      noParticlesCpu.push_back(timedPicture(renderer).cpuMs);
+      renderer.skipParticles = false;
+      gWindow->swap();
+      renderer.setUiPainter(nullptr);
+      noScreenCpu.push_back(timedPicture(renderer).cpuMs);
+      renderer.setUiPainter([&](engine::DrawList2D& list) { painter.paint(*e, list); });
+      gWindow->swap();
+    }
     renderer.floorPicture = true;
     const Timing ft = timedPicture(renderer);
     floor.push_back(ft.wallMs);
@@ -156,6 +171,10 @@ void BM_InLevel(benchmark::State& st, int mode, bool shadows) {
   st.counters["frame_cpu_ms"] = fc;
   st.counters["floor_cpu_ms"] = flc;
   st.counters["cpu_ratio"] = flc > 0 ? fc / flc : 0;
+  if (gPhases) {
+    st.counters["particles_cpu_ms"] = fc - mean(noParticlesCpu);
+    st.counters["screen_cpu_ms"] = fc - mean(noScreenCpu);
+  }
   st.counters["draws"] = stats.drawCalls;
   st.counters["triangles"] = stats.triangles;
   st.counters["shadow_draws"] = stats.shadowDrawCalls;
@@ -210,6 +229,8 @@ int main(int argc, char** argv) {
       gPngDir = argv[i] + 6;
     else if (!std::strncmp(argv[i], "--keep-still=", 13))
       gKeepStill = std::atoi(argv[i] + 13) != 0;
+    else if (!std::strncmp(argv[i], "--phases=", 9))
+      gPhases = std::atoi(argv[i] + 9) != 0;
     else
       rest.push_back(argv[i]);
   }

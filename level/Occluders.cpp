@@ -19,6 +19,9 @@ namespace {
 
 using engine::Vec3;
 
+Vec3 lower(Vec3 a, Vec3 b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
+Vec3 upper(Vec3 a, Vec3 b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
+
 // The car's body: half its width, a little under its roof, half its length less the bumpers.
 constexpr float kHalfWidth = 0.8f, kSightHeight = 0.8f, kHalfLength = 1.9f;
 
@@ -98,9 +101,60 @@ bool boxOf(engine::MeshRenderer& r, const engine::Bounds& b, bool solid, Occlude
          pos + rot * Vec3{c.x * scale.x, c.y * scale.y, c.z * scale.z},
          Vec3{half.x * scale.x, half.y * scale.y, half.z * scale.z}.magnitude(),
          solid,
-         groupOf(r)};
+         groupOf(r),
+         -INFINITY,
+         {INFINITY, INFINITY, INFINITY},
+         {-INFINITY, -INFINITY, -INFINITY}};
+  // The corners as the lens test has always worked them out (back from the object's own frame),
+  // so the highest is the very figure it compared with the eye's height.
+  const engine::Quat toWorld = out.toLocal.inverse();
+  for (int k = 0; k < 8; ++k) {
+    const Vec3 l{(k & 1) ? b.max.x : b.min.x, (k & 2) ? b.max.y : b.min.y, (k & 4) ? b.max.z : b.min.z};
+    const Vec3 w = pos + toWorld * Vec3{l.x * scale.x, l.y * scale.y, l.z * scale.z};
+    out.top = std::max(out.top, w.y);
+    out.lo = lower(out.lo, w);
+    out.hi = upper(out.hi, w);
+  }
+  // A centimetre and a little per metre of size and distance from the origin: far more than the
+  // rounding of a point taken into the object's frame, so a line the slab test finds in the box
+  // never lies outside this one.
+  const float margin = 0.01f + 1e-4f * ((out.hi - out.lo).magnitude() + pos.magnitude());
+  out.lo = out.lo - Vec3{margin, margin, margin};
+  out.hi = out.hi + Vec3{margin, margin, margin};
   return true;
 }
+
+bool overlaps(Vec3 lo, Vec3 hi, const Occluders::Box& b) {
+  return lo.x <= b.hi.x && hi.x >= b.lo.x && lo.y <= b.hi.y && hi.y >= b.lo.y && lo.z <= b.hi.z && hi.z >= b.lo.z;
+}
+
+// The lens part of the test, with the angle from the middle of the picture to a corner worked
+// out: the cheap rejects first (too far, lower than the eye), then the box grown round the eye,
+// then the cone of the view.
+bool nearLens(const Occluders::Box& b, Vec3 eye, const Occluders::Lens& lens, float halfView) {
+  const Vec3 toBox = b.centre - eye;
+  const float around = Occluders::kNearView + b.radius;
+  if (toBox.sqrMagnitude() > around * around) return false;
+  // Rises to the eye's height: the highest corner of its box.
+  if (b.top < eye.y) return false;
+  float t0, t1;
+  if (!Occluders::segmentHits(b, eye, eye, Occluders::kNearView, t0, t1)) return false;
+  // In the picture: the box's sphere reaches into the cone of the lens's view.
+  const float dist = toBox.magnitude();
+  if (dist > b.radius) {
+    const float view = halfView + std::asin(std::min(1.0f, b.radius / dist));
+    if (view < engine::kPi && Vec3::dot(toBox, lens.forward) < dist * std::cos(view)) return false;
+  }
+  return true;
+}
+
+// Cheap and sure: false only for a box that meets no line to the car and stands too far from
+// the eye to cross the picture beside it.
+bool mayBeInWay(const Occluders::Box& b, const Occluders::Sight& s) {
+  return overlaps(s.lo, s.hi, b) || overlaps(s.nearLo, s.nearHi, b);
+}
+
+float halfViewOf(const Occluders::Lens& lens) { return std::acos(std::clamp(lens.cosHalfDiagonal, -1.0f, 1.0f)); }
 
 // Visits the drawn objects of the active part of the tree under o, leaving out the canvases, the
 // car and the camera.
@@ -141,10 +195,33 @@ void Occluders::rebuild(engine::Engine& e, const engine::GameObject* car, const 
   tracked_.clear();
   walkScene(e, car, camera, [&](engine::MeshRenderer& r) {
     tracked_.push_back({&r, r.gameObject().get<engine::Collider>() != nullptr, false, false, nullptr, 0, nullptr, 0,
-                        {}, groupOf(r), 0, false, 0, false, nullptr, nullptr, 0});
+                        {}, groupOf(r), 0, false, 0, -1, false, nullptr, nullptr, 0});
   });
   candidates_.reserve(tracked_.size());
-  wayGroups_.reserve(tracked_.size());
+  listedTracked_.reserve(tracked_.size());
+  // The groups numbered, each with its members in the tracked objects' order.
+  std::vector<const engine::GameObject*> groups;
+  groups.reserve(tracked_.size());
+  for (const Tracked& t : tracked_) groups.push_back(t.group);
+  std::sort(groups.begin(), groups.end(), std::less<const engine::GameObject*>{});
+  groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+  groupStart_.assign(groups.size() + 1, 0);
+  for (Tracked& t : tracked_) {
+    t.groupSlot = static_cast<int>(std::lower_bound(groups.begin(), groups.end(), t.group,
+                                                    std::less<const engine::GameObject*>{}) -
+                                   groups.begin());
+    ++groupStart_[static_cast<size_t>(t.groupSlot) + 1];
+  }
+  for (size_t g = 1; g < groupStart_.size(); ++g) groupStart_[g] += groupStart_[g - 1];
+  groupMembers_.resize(tracked_.size());
+  {
+    std::vector<int> next(groupStart_.begin(), groupStart_.end() - 1);
+    for (size_t i = 0; i < tracked_.size(); ++i)
+      groupMembers_[static_cast<size_t>(next[static_cast<size_t>(tracked_[i].groupSlot)]++)] = static_cast<int>(i);
+  }
+  groupState_.assign(groups.size(), 0);
+  wayGroups_.reserve(groups.size());
+  wayMembers_.reserve(tracked_.size());
   faded_.reserve(tracked_.size() + faded_.size());
   while (sparePool_.size() < tracked_.size()) {
     auto m = std::make_shared<engine::Material>();
@@ -193,11 +270,22 @@ void Occluders::rebuild(engine::Engine& e, const engine::GameObject* car, const 
       trees_.push_back({p.transform, 0, true});
     }
   }
+  // Then tree by tree (each keeping parents first), so a frame passes over a still tree at once.
+  std::stable_sort(poseOrder_.begin(), poseOrder_.end(), [&](int a, int b) {
+    return poses_[static_cast<size_t>(a)].tree < poses_[static_cast<size_t>(b)].tree;
+  });
+  for (size_t k = 0; k < poseOrder_.size(); ++k) {
+    Tree& tree = trees_[static_cast<size_t>(poses_[static_cast<size_t>(poseOrder_[k])].tree)];
+    if (k == 0 || poses_[static_cast<size_t>(poseOrder_[k - 1])].tree != poses_[static_cast<size_t>(poseOrder_[k])].tree)
+      tree.first = static_cast<int>(k);
+    tree.last = static_cast<int>(k) + 1;
+  }
   for (Tracked& t : tracked_) {
     t.pose = indexOf(&t.renderer->gameObject().transform());
     t.tree = poses_[static_cast<size_t>(t.pose)].tree;
   }
   candidates_.clear();
+  listedTracked_.clear();
   listedStale_ = true;
   walkedVersion_ = e.hierarchyVersion();
   walkedEngine_ = &e;
@@ -215,10 +303,12 @@ void Occluders::refresh(engine::Engine& e, const engine::GameObject* car, const 
     tree.moved = key != tree.key;
     tree.key = key;
   }
-  for (int i : poseOrder_) {
-    Pose& p = poses_[static_cast<size_t>(i)];
-    if (!trees_[static_cast<size_t>(p.tree)].moved) continue;
-    p.key = (p.parent >= 0 ? poses_[static_cast<size_t>(p.parent)].key : 0) + uint64_t{p.transform->version()} + 1;
+  for (const Tree& tree : trees_) {
+    if (!tree.moved) continue;
+    for (int k = tree.first; k < tree.last; ++k) {
+      Pose& p = poses_[static_cast<size_t>(poseOrder_[static_cast<size_t>(k)])];
+      p.key = (p.parent >= 0 ? poses_[static_cast<size_t>(p.parent)].key : 0) + uint64_t{p.transform->version()} + 1;
+    }
   }
   bool listChanged = listedStale_;
   for (Tracked& t : tracked_) {
@@ -257,8 +347,12 @@ void Occluders::refresh(engine::Engine& e, const engine::GameObject* car, const 
   // The list in the tracked objects' order, made again only when one came into it or left it.
   if (listChanged) {
     candidates_.clear();
-    for (Tracked& t : tracked_)
-      if (t.listed) candidates_.push_back(&t.box);
+    listedTracked_.clear();
+    for (size_t i = 0; i < tracked_.size(); ++i)
+      if (tracked_[i].listed) {
+        candidates_.push_back(&tracked_[i].box);
+        listedTracked_.push_back(static_cast<int>(i));
+      }
     listedStale_ = false;
   }
 }
@@ -355,78 +449,95 @@ Vec3 Occluders::keepOutside(Vec3 from, Vec3 eye) const {
 }
 
 bool Occluders::crossesNearLens(const Box& b, Vec3 eye, const Lens& lens) {
-  const Vec3 toBox = b.centre - eye;
-  const float around = kNearView + b.radius;
-  if (toBox.sqrMagnitude() > around * around) return false;
-  const float dist = toBox.magnitude();
-  float t0, t1;
-  if (!segmentHits(b, eye, eye, kNearView, t0, t1)) return false;
-  // In the picture: the box's sphere reaches into the cone of the lens's view.
-  if (dist > b.radius) {
-    const float cosView = std::clamp(lens.cosHalfDiagonal, -1.0f, 1.0f);
-    const float view = std::acos(cosView) + std::asin(std::min(1.0f, b.radius / dist));
-    if (view < engine::kPi && Vec3::dot(toBox, lens.forward) < dist * std::cos(view)) return false;
-  }
-  // Rises to the eye's height: the highest corner of its box.
-  const engine::Quat toWorld = b.toLocal.inverse();
-  float top = -INFINITY;
-  for (int k = 0; k < 8; ++k) {
-    const Vec3 c{(k & 1) ? b.max.x : b.min.x, (k & 2) ? b.max.y : b.min.y, (k & 4) ? b.max.z : b.min.z};
-    top = std::max(top, (b.position + toWorld * Vec3{c.x * b.scale.x, c.y * b.scale.y, c.z * b.scale.z}).y);
-  }
-  return top >= eye.y;
+  return nearLens(b, eye, lens, halfViewOf(lens));
 }
 
-void Occluders::update(Vec3 eye, const std::array<Vec3, 5>& points, float dt, const Lens& lens) {
-  for (Faded& f : faded_) f.inWay = f.holdsEye = false;
+Occluders::Sight Occluders::sightOf(Vec3 eye, const std::array<Vec3, 5>& points, const Lens& lens) {
+  Sight s;
+  s.eye = eye;
+  s.points = points;
   const Reach reach(eye, points);
+  s.mid = reach.mid;
+  s.radius = reach.radius;
   // Every line from the eye to a point on the car lies within the car's spread of the line from
   // the eye to the car's middle (the first point): an object farther from that line than its own
   // radius and the spread meets none of them.
   float spread = 0;
   for (const Vec3& p : points) spread = std::max(spread, (p - points[0]).sqrMagnitude());
-  spread = std::sqrt(spread);
-  wayGroups_.clear();
-  for (const Box* box : candidates_) {
-    const Box& b = *box;
-    // Most objects are clear of both the lines to the car and the lens's surroundings.
-    const bool onLines = reach.touches(b) && nearSegment(b, eye, points[0], spread);
-    const float around = kNearView + b.radius;
-    if (!onLines && (b.centre - eye).sqrMagnitude() > around * around) continue;
-    bool inWay = false;
-    float t0 = 1, t1, along = 0;
-    if (onLines) {
-      bool eyeKnown = false;
-      Vec3 localEye;
-      for (const Vec3& p : points) {
-        if (!nearSegment(b, eye, p, 0)) continue;
-        if (!eyeKnown) localEye = localOf(b, eye), eyeKnown = true;
-        if (slabsHit(b, localEye, localOf(b, p), 0, t0, t1)) {
-          inWay = true;
-          along = t0 * (p - eye).magnitude();
-          break;
-        }
+  s.spread = std::sqrt(spread);
+  s.lo = s.hi = eye;
+  for (const Vec3& p : points) {
+    s.lo = lower(s.lo, p);
+    s.hi = upper(s.hi, p);
+  }
+  // Grown by kNearView along each of a box's own axes, a box reaches at most that times the
+  // root of three along the world's.
+  const float r = Occluders::kNearView * 1.7321f;
+  s.nearLo = eye - Vec3{r, r, r};
+  s.nearHi = eye + Vec3{r, r, r};
+  s.lens = lens;
+  s.halfView = halfViewOf(lens);
+  return s;
+}
+
+bool Occluders::inWay(const Box& b, const Sight& s, bool& holdsEye) {
+  holdsEye = false;
+  if (!mayBeInWay(b, s)) return false;
+  // Most objects are clear of both the lines to the car and the lens's surroundings. The lines
+  // lie in the world box round their ends, so an object whose world box misses it meets none.
+  const Vec3 toMid = b.centre - s.mid;
+  const float near = s.radius + b.radius;
+  const bool onLines = overlaps(s.lo, s.hi, b) && toMid.sqrMagnitude() <= near * near &&
+                       nearSegment(b, s.eye, s.points[0], s.spread);
+  bool in = false;
+  float along = 0;
+  if (onLines) {
+    bool eyeKnown = false;
+    Vec3 localEye;
+    float t0, t1;
+    for (const Vec3& p : s.points) {
+      if (!overlaps(lower(s.eye, p), upper(s.eye, p), b) || !nearSegment(b, s.eye, p, 0)) continue;
+      if (!eyeKnown) localEye = localOf(b, s.eye), eyeKnown = true;
+      if (slabsHit(b, localEye, localOf(b, p), 0, t0, t1)) {
+        in = true;
+        along = t0 * (p - s.eye).magnitude();
+        break;
       }
     }
-    // Round the lens or just in front of it, or beside it crossing the picture.
-    bool holdsEye = inWay && along < kNearEye;
-    if (!inWay) inWay = holdsEye = crossesNearLens(b, eye, lens);
-    if (!inWay) continue;
-    auto g = std::find_if(wayGroups_.begin(), wayGroups_.end(), [&](const auto& w) { return w.first == b.group; });
-    if (g == wayGroups_.end())
-      wayGroups_.emplace_back(b.group, holdsEye);
-    else
-      g->second = g->second || holdsEye;
   }
-  // Every drawn part of a group in the way fades with it, the low ones too (a lamp's foot).
-  if (!wayGroups_.empty())
-    for (Tracked& t : tracked_) {
-      // The few groups in the way first: most objects belong to none of them.
-      const auto g = std::find_if(wayGroups_.begin(), wayGroups_.end(), [&](const auto& w) { return w.first == t.group; });
-      if (g == wayGroups_.end() || !t.drawn || !t.renderer->enabled() || !t.renderer->gameObject().activeInHierarchy())
-        continue;
-      fade(*t.renderer, g->second);
-    }
+  // Round the lens or just in front of it, or beside it crossing the picture.
+  holdsEye = in && along < kNearEye;
+  if (!in) in = holdsEye = nearLens(b, s.eye, s.lens, s.halfView);
+  return in;
+}
+
+void Occluders::update(Vec3 eye, const std::array<Vec3, 5>& points, float dt, const Lens& lens) {
+  for (Faded& f : faded_) f.inWay = f.holdsEye = false;
+  const Sight sight = sightOf(eye, points, lens);
+  wayGroups_.clear();
+  for (size_t i = 0; i < candidates_.size(); ++i) {
+    const Box& b = *candidates_[i];
+    bool holdsEye;
+    // Most objects stand clear of both: passed over here, without a call.
+    if (!mayBeInWay(b, sight) || !inWay(b, sight, holdsEye)) continue;
+    const int slot = tracked_[static_cast<size_t>(listedTracked_[i])].groupSlot;
+    uint8_t& state = groupState_[static_cast<size_t>(slot)];
+    if (state == 0) wayGroups_.push_back(slot);
+    state = std::max<uint8_t>(state, holdsEye ? 2 : 1);
+  }
+  // Every drawn part of a group in the way fades with it, the low ones too (a lamp's foot), in
+  // the tracked objects' order.
+  wayMembers_.clear();
+  for (int slot : wayGroups_)
+    wayMembers_.insert(wayMembers_.end(), groupMembers_.begin() + groupStart_[static_cast<size_t>(slot)],
+                       groupMembers_.begin() + groupStart_[static_cast<size_t>(slot) + 1]);
+  std::sort(wayMembers_.begin(), wayMembers_.end());
+  for (int i : wayMembers_) {
+    Tracked& t = tracked_[static_cast<size_t>(i)];
+    if (!t.drawn || !t.renderer->enabled() || !t.renderer->gameObject().activeInHierarchy()) continue;
+    fade(*t.renderer, groupState_[static_cast<size_t>(t.groupSlot)] == 2);
+  }
+  for (int slot : wayGroups_) groupState_[static_cast<size_t>(slot)] = 0;
   const float step = engine::clamp01(kFadeRate * dt);
   for (size_t i = 0; i < faded_.size();) {
     Faded& f = faded_[i];

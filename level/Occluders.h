@@ -70,6 +70,12 @@ class Occluders {
     // The object whose parts fade together: the renderer's parent when that draws too (a model
     // shown in parts: a lamp's foot, post and lantern), else its own object.
     const engine::GameObject* group;
+    // The highest of its corners in the world, and a world box round it a little larger than its
+    // corners' (so that float rounding in the object's own frame never reaches outside it): a
+    // frame passes over the objects whose world box misses the lines to the car, and those lower
+    // than the lens, without working in their own frames.
+    float top;
+    engine::Vec3 lo, hi;
   };
 
   // Objects that may stand in the way now, found by a walk of the scene.
@@ -105,6 +111,26 @@ class Occluders {
   // The box stands within kNearView of the eye, shows in the lens's picture and rises to the
   // eye's height.
   static bool crossesNearLens(const Box& box, engine::Vec3 eye, const Lens& lens);
+
+  // What a frame works out once about the eye, the lines from it to the car and the lens, for
+  // every candidate's test.
+  struct Sight {
+    engine::Vec3 eye;
+    std::array<engine::Vec3, 5> points;
+    engine::Vec3 mid;  // a sphere holding every line (they all lie in their convex hull)
+    float radius;
+    float spread;           // the farthest point from the car's middle (the first point)
+    engine::Vec3 lo, hi;    // the world box round the eye and the points
+    // The world cube round the eye that holds every box grown by kNearView along its own axes
+    // that holds the eye: objects whose world box misses both this and the lines' box are clear.
+    engine::Vec3 nearLo, nearHi;
+    Lens lens;
+    float halfView;  // the angle from the middle of the picture to a corner
+  };
+  static Sight sightOf(engine::Vec3 eye, const std::array<engine::Vec3, 5>& points, const Lens& lens);
+  // The box is on a line from the eye to the car or crosses the picture near the lens; holdsEye
+  // says whether it stands round or just in front of the lens (where a ghost would veil the view).
+  static bool inWay(const Box& box, const Sight& sight, bool& holdsEye);
   // Gives every faded object its own look back at once.
   void restoreAll();
 
@@ -137,6 +163,7 @@ class Occluders {
     int pose;                         // its transform in poses_
     bool listed;                      // among the candidates
     int tree;                         // its root's tree in trees_
+    int groupSlot;                    // its group's index in groupState_
     // What the last frame saw of it: while these and its tree stand as they were, so does all the
     // rest, and the frame passes it over.
     bool seenEnabled;
@@ -159,6 +186,7 @@ class Occluders {
     const engine::Transform* root;
     uint64_t key;
     bool moved;
+    int first = 0, last = 0;  // its poses in poseOrder_, parents first
   };
   void rebuild(engine::Engine& e, const engine::GameObject* car, const engine::GameObject* camera);
   engine::Material& look(Faded& f);
@@ -169,10 +197,16 @@ class Occluders {
   std::vector<Faded> faded_;
   std::vector<Tracked> tracked_;
   std::vector<Pose> poses_;     // sorted by transform
-  std::vector<int> poseOrder_;  // poses_ parents first
+  std::vector<int> poseOrder_;  // poses_ tree by tree, parents first in each
   std::vector<Tree> trees_;
-  // The groups in the way this frame, and whether each holds the eye (room for every tracked one).
-  std::vector<std::pair<const engine::GameObject*, bool>> wayGroups_;
+  std::vector<int> listedTracked_;  // for each candidate, its index in tracked_
+  // The groups of the tracked objects: each group's members (indices in tracked_, in order) from
+  // groupStart_[slot] to groupStart_[slot + 1] of groupMembers_, and, during update(), whether
+  // the group is in the way this frame (1) or holds the eye (2). The groups in the way this frame
+  // and their members fill wayGroups_ and wayMembers_ (room for every tracked one).
+  std::vector<int> groupStart_, groupMembers_;
+  std::vector<uint8_t> groupState_;
+  std::vector<int> wayGroups_, wayMembers_;
   // Copies for shared materials while their objects are faded: at least one per tracked object,
   // made when the list is made.
   std::vector<std::shared_ptr<engine::Material>> sparePool_;

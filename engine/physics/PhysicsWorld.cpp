@@ -182,10 +182,20 @@ bool isDynamic(const Collider* c) {
   return b && !b->isKinematic();
 }
 
+// Bullet's default pools hold 4,096 contact manifolds and 4,096 pair algorithms (about 4.4 MB).
+// A lot has one moving car touching at most a dozen things at once, so a pool of 256 of each never
+// fills in play; past that Bullet takes the rest from the heap, so a pile of bodies still works.
+btDefaultCollisionConstructionInfo poolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = PhysicsWorld::kContactPoolSize;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = PhysicsWorld::kContactPoolSize;
+  return info;
+}
+
 }  // namespace
 
 struct PhysicsWorld::Bt {
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{poolSizes()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
@@ -607,6 +617,8 @@ void PhysicsWorld::syncBeforeStep() {
     bt_->world.updateSingleAabb(c->object_.get());
   }
 }
+
+int PhysicsWorld::contactManifolds() const { return bt_->dispatcher.getNumManifolds(); }
 
 size_t PhysicsWorld::awakeStaticSolids() const {
   size_t n = 0;

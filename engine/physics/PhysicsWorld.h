@@ -27,6 +27,9 @@ class WheelCollider;
 
 class PhysicsWorld : public EngineSystem {
  public:
+  // Contact manifolds and pair algorithms Bullet keeps pooled; more come from the heap.
+  static constexpr int kContactPoolSize = 256;
+
   PhysicsWorld();
   ~PhysicsWorld() override;
   PhysicsWorld(const PhysicsWorld&) = delete;
@@ -76,6 +79,8 @@ class PhysicsWorld : public EngineSystem {
   // Solid static colliders Bullet treats as awake (their bounds recomputed every step): none once
   // placed, as static geometry sleeps.
   size_t awakeStaticSolids() const;
+  // Contact manifolds Bullet holds now: one per pair of colliders whose bounds overlap.
+  int contactManifolds() const;
   btDiscreteDynamicsWorld& bullet();
 
   // Called by the components as they become active or inactive.

@@ -272,7 +272,7 @@ struct SkyProgram {
 
 struct SpriteProgram {
   gl::Program program;
-  GLint matrix = -1, texture = -1, round = -1;
+  GLint matrix = -1, texture = -1;
 };
 
 GLint loc(const gl::Program& p, const char* name) { return glGetUniformLocation(p.id(), name); }
@@ -332,6 +332,7 @@ struct GlRenderer::Impl {
   ShadowProgram shadow;
   SkyProgram sky;
   SpriteProgram sprite;
+  SpriteProgram disc;  // untextured particles: soft discs of their colour
   gl::VertexArray emptyVao;  // the sky's vertices come from gl_VertexID
   gl::VertexArray spriteVao;
   gl::Buffer spriteVertices;
@@ -461,7 +462,8 @@ struct GlRenderer::Impl {
 GlRenderer::Impl::Impl()
     : shadow{gl::linkProgram("shadow", gl::kShadowVertex, gl::kShadowFragment)},
       sky{gl::linkProgram("sky", gl::kSkyVertex, gl::kSkyFragment)},
-      sprite{gl::linkProgram("sprite", gl::kSpriteVertex, gl::kSpriteFragment)} {
+      sprite{gl::linkProgram("sprite", gl::kSpriteVertex, gl::kSpriteFragment, "#define ROUND 0\n")},
+      disc{gl::linkProgram("sprite", gl::kSpriteVertex, gl::kSpriteFragment, "#define ROUND 1\n")} {
   linkMeshProgram(unlit, "unlit", gl::kMeshUnlitVertex, gl::kMeshUnlitFragment, "#define FOG 0\n", "");
   linkMeshProgram(unlitFog, "unlit", gl::kMeshUnlitVertex, gl::kMeshUnlitFragment, "#define FOG 1\n", "");
   unlitFog.fog = true;
@@ -474,7 +476,7 @@ GlRenderer::Impl::Impl()
   sky.ground = loc(sky.program, "uGround");
   sprite.matrix = loc(sprite.program, "uMatrix");
   sprite.texture = loc(sprite.program, "uTexture");
-  sprite.round = loc(sprite.program, "uRound");
+  disc.matrix = loc(disc.program, "uMatrix");
 
   glUseProgram(sprite.program.id());
   glUniform1i(sprite.texture, 0);
@@ -1087,12 +1089,16 @@ void GlRenderer::Impl::drawParticles(const ParticleSystem& ps, const Camera& cam
   uploadSprites(n);
   const Material* mat = ps.material.get();
   const Texture* tex = mat ? mat->mainTexture.get() : nullptr;
-  glUseProgram(sprite.program.id());
-  glUniformMatrix4fv(sprite.matrix, 1, GL_FALSE, cameraViewProj.m);
-  glUniform1i(sprite.round, tex && tex->hasPixels() ? 0 : 1);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, textureFor(tex, mat ? &mat->mainTexture : nullptr, false));
-  glBindSampler(0, clampSampler.id());
+  if (tex && tex->hasPixels()) {
+    glUseProgram(sprite.program.id());
+    glUniformMatrix4fv(sprite.matrix, 1, GL_FALSE, cameraViewProj.m);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textureFor(tex, &mat->mainTexture, false));
+    glBindSampler(0, clampSampler.id());
+  } else {
+    glUseProgram(disc.program.id());
+    glUniformMatrix4fv(disc.matrix, 1, GL_FALSE, cameraViewProj.m);
+  }
   glDisable(GL_CULL_FACE);
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_INT, nullptr);
   ++stats->drawCalls;
@@ -1505,7 +1511,6 @@ void GlRenderer::Impl::drawScreen(const DrawList2D& a, const DrawList2D& b, Vec2
   toClip.m[13] = -1.0f;
   glUseProgram(sprite.program.id());
   glUniformMatrix4fv(sprite.matrix, 1, GL_FALSE, toClip.m);
-  glUniform1i(sprite.round, 0);
   glBindSampler(0, clampSampler.id());
   glActiveTexture(GL_TEXTURE0);
   glDisable(GL_DEPTH_TEST);
@@ -1588,6 +1593,7 @@ void GlRenderer::render() {
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &d.target);
   d.screen = screen;
   d.gather(*engine_);
+  if (skipParticles) d.particles.clear();
   d.floor = floorPicture;
   // A camera whose clear overwrites every pixel (the sky or a solid colour over the whole
   // screen) hides all that the cameras before it drew: those do not draw at all.

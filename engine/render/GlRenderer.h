@@ -78,6 +78,8 @@ class GlRenderer : public EngineSystem {
   // camera whose clear overwrites every pixel), every surface unlit (its colour times its
   // texture), no shadow pass. Not a look the game uses.
   bool floorPicture = false;
+  // Leaves the particles out of the pictures: benchmarks time their share with it.
+  bool skipParticles = false;
 
  private:
   struct Impl;

@@ -419,8 +419,8 @@ void main() {
 }
 )";
 
-// Sprites: screen-space quads and particle billboards, a texture times a vertex colour.
-// uRound cuts an untextured particle into a soft disc.
+// Sprites: screen-space quads and particle billboards, a texture times a vertex colour; with
+// ROUND set (untextured particles) the vertex colour cut into a soft disc, with no texture read.
 const char* const kSpriteVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec2 aUv;
@@ -437,16 +437,19 @@ void main() {
 
 const char* const kSpriteFragment = R"(
 precision highp float;
-uniform sampler2D uTexture;
-uniform int uRound;
 in vec2 vUv;
 in vec4 vColor;
 layout(location = 0) out vec4 fragColor;
+#if ROUND
 void main() {
-  vec4 c = vColor * texture(uTexture, vUv);
-  if (uRound != 0) c.a *= 1.0 - smoothstep(0.5, 1.0, length(vUv * 2.0 - 1.0));
+  vec4 c = vColor;
+  c.a *= 1.0 - smoothstep(0.5, 1.0, length(vUv * 2.0 - 1.0));
   fragColor = c;
 }
+#else
+uniform sampler2D uTexture;
+void main() { fragColor = vColor * texture(uTexture, vUv); }
+#endif
 )";
 
 }  // namespace engine::gl

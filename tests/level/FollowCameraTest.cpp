@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -505,6 +506,108 @@ TEST(FollowCameraSight, AnObjectIsSeenWhereItStandsWhicheverOfItsParentsMovedIt)
       EXPECT_LT((held[i]->centre - fresh[i].centre).magnitude(), 1e-4f) << i;
     }
   }
+}
+
+// The rule for what is in the way, checked in full for every line and the lens: each line from
+// the eye to the car's points in the box's own frame (the first that hits says how near the eye
+// it comes in), else the box near the lens, in the picture and rising to the eye's height.
+bool plainInWay(const level::Occluders::Box& b, Vec3 eye, const std::array<Vec3, 5>& points,
+                const level::Occluders::Lens& lens, bool& holdsEye) {
+  using level::Occluders;
+  float t0, t1;
+  for (const Vec3& p : points)
+    if (Occluders::segmentHits(b, eye, p, 0, t0, t1)) {
+      holdsEye = t0 * (p - eye).magnitude() < Occluders::kNearEye;
+      return true;
+    }
+  holdsEye = true;
+  const Vec3 toBox = b.centre - eye;
+  const float around = Occluders::kNearView + b.radius;
+  if (toBox.sqrMagnitude() > around * around) return false;
+  if (!Occluders::segmentHits(b, eye, eye, Occluders::kNearView, t0, t1)) return false;
+  const float dist = toBox.magnitude();
+  if (dist > b.radius) {
+    const float view =
+        std::acos(std::clamp(lens.cosHalfDiagonal, -1.0f, 1.0f)) + std::asin(std::min(1.0f, b.radius / dist));
+    if (view < engine::kPi && Vec3::dot(toBox, lens.forward) < dist * std::cos(view)) return false;
+  }
+  const engine::Quat toWorld = b.toLocal.inverse();
+  float top = -INFINITY;
+  for (int k = 0; k < 8; ++k) {
+    const Vec3 c{(k & 1) ? b.max.x : b.min.x, (k & 2) ? b.max.y : b.min.y, (k & 4) ? b.max.z : b.min.z};
+    top = std::max(top, (b.position + toWorld * Vec3{c.x * b.scale.x, c.y * b.scale.y, c.z * b.scale.z}).y);
+  }
+  return top >= eye.y;
+}
+
+// The frame's test passes over objects by their world boxes and the lens's height before working
+// in their own frames; whatever it passes over, over many camera places round a level strewn
+// with turned, stretched, mirrored and parented boxes, it finds the same objects in the way as
+// the full rule, and the same ones holding the eye.
+TEST(FollowCameraSight, TheFrameTestFindsTheSameObjectsInTheWayAsTheFullRule) {
+  CameraLevel l(FollowCamera::Chase);
+  l.hold(0.1, 0);
+  std::mt19937 rng(1234);
+  auto uni = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+  const Vec3 car = l.car().position();
+  for (int i = 0; i < 60; ++i) {
+    const Vec3 size{uni(0.1f, 4), uni(0.2f, 7), uni(0.1f, 4)};
+    engine::GameObject& o =
+        standingBox(l.s, "Strewn", car + Vec3{uni(-14, 14), uni(-0.5f, 3), uni(-14, 14)}, size, i % 3 == 0);
+    o.transform().setRotation(engine::Quat::euler(uni(-40, 40), uni(0, 360), uni(-40, 40)));
+    if (i % 7 == 0) o.transform().setLocalScale({-size.x, size.y, size.z});
+    if (i % 5 == 0) {
+      engine::GameObject& part = o.createChild("StrewnPart");
+      part.transform().setLocalPosition({uni(-1, 1), uni(0, 1), uni(-1, 1)});
+      part.transform().setLocalRotation(engine::Quat::euler(0, uni(0, 90), uni(-20, 20)));
+      part.add<engine::MeshRenderer>(std::make_shared<engine::Mesh>(engine::Mesh::box({0.5f, 1.2f, 0.3f})),
+                                     engine::Material::create("standard"));
+    }
+  }
+  std::vector<level::Occluders::Box> boxes;
+  level::Occluders::gather(l.s.engine, &l.s.player(), l.s.side.world.camera, boxes);
+  ASSERT_GT(boxes.size(), 60u);
+  engine::GameObject& body = l.s.scene->create("SightBody");  // draws nothing: only its pose is used
+  bool sawLine = false, sawLens = false;
+  for (int pose = 0; pose < 1500; ++pose) {
+    // Round the car at every height a view takes, looking about at it, with lenses wide and narrow.
+    const Vec3 at = car + Vec3{uni(-3, 3), 0, uni(-3, 3)};
+    body.transform().setPosition(at);
+    body.transform().setRotation(engine::Quat::euler(0, uni(0, 360), 0));
+    const std::array<Vec3, 5> points = level::Occluders::sightPoints(body.transform());
+    Vec3 eye = at + Vec3{uni(-12, 12), uni(0.3f, 14), uni(-12, 12)};
+    if (pose % 2 == 1) {
+      // A line that grazes an object: from a point on the car through a point just inside or
+      // just outside one of the object's corners, on to the eye beyond it.
+      const auto& b = boxes[std::uniform_int_distribution<size_t>(0, boxes.size() - 1)(rng)];
+      const float in = pose % 4 == 1 ? 0.999f : 1.001f;
+      Vec3 local = (b.min + b.max) * 0.5f;
+      const Vec3 half = (b.max - b.min) * (0.5f * in);
+      local = local + Vec3{uni(-1, 1) < 0 ? -half.x : half.x, uni(-1, 1) < 0 ? -half.y : half.y,
+                           uni(-1, 1) < 0 ? -half.z : half.z};
+      const Vec3 corner = b.position + b.toLocal.inverse() * Vec3{local.x * b.scale.x, local.y * b.scale.y,
+                                                                   local.z * b.scale.z};
+      const Vec3 p = points[std::uniform_int_distribution<size_t>(0, 4)(rng)];
+      eye = p + (corner - p) * uni(1.05f, 3.0f);
+    }
+    const Vec3 forward = (at + Vec3{uni(-4, 4), uni(-2, 2), uni(-4, 4)} - eye).normalized();
+    const level::Occluders::Lens lens{forward, uni(0.55f, 0.97f)};
+    const level::Occluders::Sight sight = level::Occluders::sightOf(eye, points, lens);
+    for (const auto& b : boxes) {
+      bool fastHolds = false, plainHolds = false;
+      const bool fast = level::Occluders::inWay(b, sight, fastHolds);
+      const bool plain = plainInWay(b, eye, points, lens, plainHolds);
+      ASSERT_EQ(fast, plain) << "pose " << pose << " object " << b.renderer->gameObject().name();
+      if (!plain) continue;
+      ASSERT_EQ(fastHolds, plainHolds) << "pose " << pose << " object " << b.renderer->gameObject().name();
+      float t0, t1;
+      const bool onLine = std::any_of(points.begin(), points.end(),
+                                      [&](Vec3 p) { return level::Occluders::segmentHits(b, eye, p, 0, t0, t1); });
+      (onLine ? sawLine : sawLens) = true;
+    }
+  }
+  EXPECT_TRUE(sawLine) << "no pose had an object on a line to the car";
+  EXPECT_TRUE(sawLens) << "no pose had an object crossing the picture beside the lens";
 }
 
 TEST(FollowCameraViews, InReverseTheChaseCameraSwingsRoundToLookBackOverTheCar) {

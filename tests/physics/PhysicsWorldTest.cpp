@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 
 #include "PhysicsTestKit.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -357,6 +358,24 @@ TEST(StaticColliders, SolidGeometrySleepsAndIsStillLandedOnWhereTheGameMovedIt) 
   EXPECT_EQ(w.physics->awakeStaticSolids(), 0u);
   EXPECT_NEAR(w.obj("Ball").transform().position().y, -0.75f, 0.05f) << "resting on the moved floor";
   EXPECT_EQ(w.get<Probe>("Zone").count("enter Ball"), 1) << "the trigger heard the ball arrive";
+}
+
+TEST(Contacts, MoreTouchingPairsThanThePoolHoldsAllRestOnTheFloor) {
+  constexpr int kSide = 17;  // 289 balls on one floor: a manifold each, past the pool's 256
+  World w([](Scene& s) {
+    physics_test::staticBox(s, "Floor", {0, -0.5f, 0}, {40, 1, 40});
+    for (int i = 0; i < kSide * kSide; ++i) {
+      const std::string name = "Ball" + std::to_string(i);
+      physics_test::ballBody(s, name.c_str(), {static_cast<float>(i % kSide) - 8.0f, 0.3f,
+                                               static_cast<float>(i / kSide) - 8.0f});
+    }
+  });
+  w.step(60);
+  EXPECT_GT(w.physics->contactManifolds(), PhysicsWorld::kContactPoolSize);
+  for (int i = 0; i < kSide * kSide; ++i) {
+    const std::string name = "Ball" + std::to_string(i);
+    ASSERT_NEAR(w.obj(name.c_str()).transform().position().y, 0.25f, 0.02f) << name;
+  }
 }
 
 // --- Bodies --------------------------------------------------------------------------------------

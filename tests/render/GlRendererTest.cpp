@@ -1320,7 +1320,8 @@ TEST(GlesShaders, EveryProgramAndLitVariantLinksInAnEs30Context) {
   };
   links("shadow", gl::kShadowVertex, gl::kShadowFragment, "", "");
   links("sky", gl::kSkyVertex, gl::kSkyFragment, "", "");
-  links("sprite", gl::kSpriteVertex, gl::kSpriteFragment, "", "");
+  for (int round : {0, 1})
+    links("sprite", gl::kSpriteVertex, gl::kSpriteFragment, "#define ROUND " + std::to_string(round) + "\n", "");
   for (int fog : {0, 1}) links("unlit", gl::kMeshUnlitVertex, gl::kMeshUnlitFragment, "#define FOG " + std::to_string(fog) + "\n", "");
   for (int shadow : {0, 1})
     for (int flat : {0, 1})
