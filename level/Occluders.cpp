@@ -270,6 +270,16 @@ void Occluders::rebuild(engine::Engine& e, const engine::GameObject* car, const 
       trees_.push_back({p.transform, 0, true});
     }
   }
+  // Then tree by tree (each keeping parents first), so a frame passes over a still tree at once.
+  std::stable_sort(poseOrder_.begin(), poseOrder_.end(), [&](int a, int b) {
+    return poses_[static_cast<size_t>(a)].tree < poses_[static_cast<size_t>(b)].tree;
+  });
+  for (size_t k = 0; k < poseOrder_.size(); ++k) {
+    Tree& tree = trees_[static_cast<size_t>(poses_[static_cast<size_t>(poseOrder_[k])].tree)];
+    if (k == 0 || poses_[static_cast<size_t>(poseOrder_[k - 1])].tree != poses_[static_cast<size_t>(poseOrder_[k])].tree)
+      tree.first = static_cast<int>(k);
+    tree.last = static_cast<int>(k) + 1;
+  }
   for (Tracked& t : tracked_) {
     t.pose = indexOf(&t.renderer->gameObject().transform());
     t.tree = poses_[static_cast<size_t>(t.pose)].tree;
@@ -293,10 +303,12 @@ void Occluders::refresh(engine::Engine& e, const engine::GameObject* car, const 
     tree.moved = key != tree.key;
     tree.key = key;
   }
-  for (int i : poseOrder_) {
-    Pose& p = poses_[static_cast<size_t>(i)];
-    if (!trees_[static_cast<size_t>(p.tree)].moved) continue;
-    p.key = (p.parent >= 0 ? poses_[static_cast<size_t>(p.parent)].key : 0) + uint64_t{p.transform->version()} + 1;
+  for (const Tree& tree : trees_) {
+    if (!tree.moved) continue;
+    for (int k = tree.first; k < tree.last; ++k) {
+      Pose& p = poses_[static_cast<size_t>(poseOrder_[static_cast<size_t>(k)])];
+      p.key = (p.parent >= 0 ? poses_[static_cast<size_t>(p.parent)].key : 0) + uint64_t{p.transform->version()} + 1;
+    }
   }
   bool listChanged = listedStale_;
   for (Tracked& t : tracked_) {

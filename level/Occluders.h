@@ -186,6 +186,7 @@ class Occluders {
     const engine::Transform* root;
     uint64_t key;
     bool moved;
+    int first = 0, last = 0;  // its poses in poseOrder_, parents first
   };
   void rebuild(engine::Engine& e, const engine::GameObject* car, const engine::GameObject* camera);
   engine::Material& look(Faded& f);
@@ -196,7 +197,7 @@ class Occluders {
   std::vector<Faded> faded_;
   std::vector<Tracked> tracked_;
   std::vector<Pose> poses_;     // sorted by transform
-  std::vector<int> poseOrder_;  // poses_ parents first
+  std::vector<int> poseOrder_;  // poses_ tree by tree, parents first in each
   std::vector<Tree> trees_;
   std::vector<int> listedTracked_;  // for each candidate, its index in tracked_
   // The groups of the tracked objects: each group's members (indices in tracked_, in order) from

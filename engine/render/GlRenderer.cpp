@@ -96,6 +96,7 @@ struct TextureGpu {
   uint32_t version = 0;
   int width = 0;
   int height = 0;
+  Texture::Format format = Texture::Format::Rgba;
   std::string name;
   gl::Texture texture;
   bool mipmapped = false;  // its mip levels are made (it is drawn on a 3D surface)
@@ -403,6 +404,9 @@ struct GlRenderer::Impl {
 
   std::unordered_map<const Mesh*, MeshGpu> meshes;
   std::unordered_map<const Texture*, TextureGpu> textures;
+#ifdef __EMSCRIPTEN__
+  std::vector<uint8_t> coverageScratch;  // a coverage texture widened to RGBA for its upload
+#endif
   int64_t frame = 0;
 
   // Reused every frame so a warm renderer does not allocate.
@@ -627,6 +631,19 @@ MeshGpu* GlRenderer::Impl::meshFor(const std::shared_ptr<Mesh>& m) {
   return &g;
 }
 
+#ifndef __EMSCRIPTEN__
+namespace {
+// Which channel of the bound texture each sampled channel reads; one call per channel, as
+// GLES 3.0 has no four-at-once form.
+void swizzle(GLint r, GLint g, GLint b, GLint a) {
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, r);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, g);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, b);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, a);
+}
+}  // namespace
+#endif
+
 GLuint GlRenderer::Impl::textureFor(const Texture* t, const std::shared_ptr<Texture>* owner, bool mipmapped) {
   if (!t || !t->hasPixels() || t->width <= 0 || t->height <= 0) return white.id();
   auto it = textures.find(t);
@@ -642,7 +659,7 @@ GLuint GlRenderer::Impl::textureFor(const Texture* t, const std::shared_ptr<Text
     g.owner = *owner;
     g.owned = true;
   }
-  const bool sameShape = !fresh && g.width == t->width && g.height == t->height;
+  const bool sameShape = !fresh && g.width == t->width && g.height == t->height && g.format == t->format();
   if (sameShape && g.version == t->version() && g.name == t->name) {
     if (mipmapped && !g.mipmapped) {  // drawn on a 3D surface for the first time
       glBindTexture(GL_TEXTURE_2D, g.texture.id());
@@ -656,10 +673,35 @@ GLuint GlRenderer::Impl::textureFor(const Texture* t, const std::shared_ptr<Text
   glBindTexture(GL_TEXTURE_2D, g.texture.id());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   const uint8_t* px = t->rgba().data();  // a texture painted on need is painted here
+  GLenum internal = GL_RGBA8, layout = GL_RGBA;
+  if (t->format() == Texture::Format::Coverage) {
+#ifdef __EMSCRIPTEN__
+    // WebGL 2 has no texture swizzle: the coverage goes up as white RGBA, kept only for the upload.
+    coverageScratch.resize(t->pixels.size() * 4);
+    for (size_t i = 0; i < t->pixels.size(); ++i) {
+      uint8_t* o = &coverageScratch[i * 4];
+      o[0] = o[1] = o[2] = 255;
+      o[3] = t->pixels[i];
+    }
+    px = coverageScratch.data();
+#else
+    // One byte a texel in the driver too; the swizzle has the shaders sample (1, 1, 1, coverage),
+    // exactly what the white RGBA page gave them.
+    internal = GL_R8;
+    layout = GL_RED;
+    if (!sameShape) swizzle(GL_ONE, GL_ONE, GL_ONE, GL_RED);
+#endif
+  }
+#ifndef __EMSCRIPTEN__
+  // An entry whose texture was a coverage one (another texture at the same address) reads its
+  // channels straight again.
+  else if (!sameShape && !fresh && g.format == Texture::Format::Coverage)
+    swizzle(GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA);
+#endif
   if (sameShape)
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width, t->height, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width, t->height, layout, GL_UNSIGNED_BYTE, px);
   else
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, t->width, t->height, 0, layout, GL_UNSIGNED_BYTE, px);
   g.mipmapped = mipmapped || g.mipmapped;
   if (g.mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
   // The driver has its copy: a texture that can paint itself again lets its pixels go. Only
@@ -667,6 +709,7 @@ GLuint GlRenderer::Impl::textureFor(const Texture* t, const std::shared_ptr<Text
   if (g.owned) t->releasePixels();
   g.width = t->width;
   g.height = t->height;
+  g.format = t->format();
   g.version = t->version();
   if (g.name != t->name) g.name = t->name;
   ++stats->textureUploads;

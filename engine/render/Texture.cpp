@@ -23,8 +23,8 @@ float hash01(uint32_t x, uint32_t y, uint32_t seed) {
 
 }  // namespace
 
-Texture::Texture(std::string n, int w, int h) : name(std::move(n)), width(w), height(h) {
-  pixels.assign(static_cast<size_t>(w) * h * 4, 255);
+Texture::Texture(std::string n, int w, int h, Format f) : name(std::move(n)), width(w), height(h), format_(f) {
+  pixels.assign(static_cast<size_t>(w) * h * bytesPerPixel(), f == Format::Coverage ? 0 : 255);
 }
 
 std::shared_ptr<Texture> Texture::paintedOnNeed(std::string name, int width, int height, Painter paint) {
@@ -63,6 +63,7 @@ void Texture::own() {
 Color Texture::pixel(int x, int y) const {
   paint();
   if (!holdsPixels() || x < 0 || y < 0 || x >= width || y >= height) return {};
+  if (format_ == Format::Coverage) return Color::fromBytes(255, 255, 255, pixels[static_cast<size_t>(y) * width + x]);
   const uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
   return Color::fromBytes(p[0], p[1], p[2], p[3]);
 }
@@ -70,6 +71,10 @@ Color Texture::pixel(int x, int y) const {
 void Texture::setPixel(int x, int y, Color c) {
   if (painter_) own();
   if (!holdsPixels() || x < 0 || y < 0 || x >= width || y >= height) return;
+  if (format_ == Format::Coverage) {  // only the alpha is kept; the colour is white
+    pixels[static_cast<size_t>(y) * width + x] = toByte(c.a);
+    return;
+  }
   uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
   p[0] = toByte(c.r);
   p[1] = toByte(c.g);

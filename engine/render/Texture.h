@@ -1,5 +1,7 @@
 #pragma once
-// Textures: a name, a size and, for procedural ones, RGBA pixels the renderer uploads. A texture
+// Textures: a name, a size and, for procedural ones, pixels the renderer uploads: RGBA, or one
+// byte of coverage per pixel for a picture that is white with only its alpha varying (the glyph
+// page), a quarter of the memory in the game and in the driver. A texture
 // may be painted on need: it knows its size at once and paints its pixels the first time they
 // are read (the renderer's upload, a pixel looked at), so a picture nobody shows costs only its
 // record; and once the renderer holds its own copy, it lets the pixels go, painting them again
@@ -16,8 +18,13 @@ namespace engine {
 
 class Texture {
  public:
+  // Rgba: four bytes a pixel. Coverage: one byte a pixel, read everywhere (pixel(), the
+  // renderer's samples) as white with that byte as its alpha.
+  enum class Format : uint8_t { Rgba, Coverage };
+
   Texture() = default;
-  Texture(std::string name, int width, int height);
+  // Opaque white in RGBA; no coverage (fully transparent) in Coverage.
+  Texture(std::string name, int width, int height, Format format = Format::Rgba);
   // Paints a texture's pixels; it fills t.pixels (width x height RGBA) and nothing else.
   using Painter = std::function<void(Texture& t)>;
   // A texture of this size painted by paint on first need, not now.
@@ -26,7 +33,7 @@ class Texture {
   std::string name;
   int width = 0;
   int height = 0;
-  // Row-major RGBA bytes, row 0 at the bottom (GL's order); empty for a texture without pixels,
+  // Row-major bytes in the texture's format, row 0 at the bottom (GL's order); empty for a texture without pixels,
   // and for one painted on need until it is painted (read them through rgba() then).
   std::vector<uint8_t> pixels;
 
@@ -38,7 +45,9 @@ class Texture {
   // read paints them again. A texture whose pixels are its own (no painter) keeps them.
   void releasePixels() const;
   // Whether the pixels are in memory now; for a texture painted on need, whether it is painted.
-  bool holdsPixels() const { return pixels.size() == static_cast<size_t>(width) * height * 4; }
+  bool holdsPixels() const { return pixels.size() == static_cast<size_t>(width) * height * bytesPerPixel(); }
+  Format format() const { return format_; }
+  int bytesPerPixel() const { return format_ == Format::Coverage ? 1 : 4; }
   Color pixel(int x, int y) const;
   // Writes make the pixels the texture's own: a texture painted on need is painted first and is
   // never let go afterwards.
@@ -65,6 +74,7 @@ class Texture {
   void own();
   Painter painter_;
   uint32_t version_ = 0;
+  Format format_ = Format::Rgba;
 };
 
 }  // namespace engine

@@ -64,9 +64,9 @@ struct UiPainter::Impl {
   std::vector<std::pair<const Graphic*, Color>> tints;
 
   void newPage() {
-    auto t = std::make_unique<Texture>("uiGlyphs" + std::to_string(pages.size()), pageSize, pageSize);
-    t->pixels.assign(static_cast<size_t>(pageSize) * pageSize * 4, 0);
-    for (size_t i = 0; i < t->pixels.size(); i += 4) t->pixels[i] = t->pixels[i + 1] = t->pixels[i + 2] = 255;
+    // One byte of coverage a texel, read as white with that alpha.
+    auto t = std::make_unique<Texture>("uiGlyphs" + std::to_string(pages.size()), pageSize, pageSize,
+                                       Texture::Format::Coverage);
     pages.push_back(std::move(t));
     pageDirty.push_back(true);
     cursorX = cursorY = shelfHeight = 0;
@@ -100,8 +100,8 @@ struct UiPainter::Impl {
       Texture& page = *pages.back();
       for (int row = 0; row < bm.height; ++row) {
         const uint8_t* src = bm.pixels.data() + static_cast<size_t>(row) * bm.width;
-        uint8_t* dst = page.pixels.data() + (static_cast<size_t>(g.y + bm.height - 1 - row) * pageSize + g.x) * 4;
-        for (int col = 0; col < bm.width; ++col) dst[col * 4 + 3] = src[col];
+        uint8_t* dst = page.pixels.data() + static_cast<size_t>(g.y + bm.height - 1 - row) * pageSize + g.x;
+        std::copy(src, src + bm.width, dst);
       }
       pageDirty.back() = true;
     }

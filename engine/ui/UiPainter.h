@@ -24,7 +24,7 @@ class UiPainter {
   // Appends this frame's canvases to out (out is not cleared).
   void paint(Engine& engine, DrawList2D& out);
 
-  // The glyph atlas: RGB white, alpha the glyph coverage, row 0 at the bottom.
+  // The glyph atlas: coverage textures (white, alpha the glyph coverage), row 0 at the bottom.
   size_t atlasPageCount() const;
   const Texture& atlasPage(size_t i) const;
   // Glyphs rasterised so far (one per font, code point and quantised pixel size).

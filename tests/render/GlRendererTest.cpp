@@ -1110,6 +1110,34 @@ TEST_F(RenderTest, ScreenQuadsLandOnTheirPixelsFromTheBottomLeft) {
   }
 }
 
+TEST_F(RenderTest, ACoverageTextureDrawsTheSamePixelsAsWhiteRgbaWithThatAlpha) {
+  // The glyph page's one-byte texels must sample as (1, 1, 1, coverage), like the white RGBA
+  // page it replaces: tinted, blended over a background, texel by texel.
+  const uint8_t coverage[4] = {0, 64, 191, 255};
+  engine::Texture one("coverage", 2, 2, engine::Texture::Format::Coverage);
+  engine::Texture four("rgba", 2, 2);
+  for (int i = 0; i < 4; ++i) {
+    one.setPixel(i % 2, i / 2, {1, 1, 1, coverage[i] / 255.0f});
+    four.setPixel(i % 2, i / 2, {1, 1, 1, coverage[i] / 255.0f});
+  }
+  auto draw = [&](const engine::Texture& t) {
+    renderer_->overlay().rect({0, 0}, {kW, kH}, {0.2f, 0.4f, 0.6f, 1});
+    renderer_->overlay().rect({8, 8}, {24, 24}, {1, 0.5f, 0.25f, 1}, &t);
+    return frame();
+  };
+  const auto rgba = draw(four);
+  const auto cov = draw(one);
+  for (const auto& [x, y] : {std::pair{10, 10}, {22, 10}, {10, 22}, {22, 22}, {16, 16}, {40, 40}}) {
+    const Rgba a = at(rgba, x, y), b = at(cov, x, y);
+    const std::string where = std::to_string(x) + "," + std::to_string(y);
+    EXPECT_EQ(b.r, a.r) << where;
+    EXPECT_EQ(b.g, a.g) << where;
+    EXPECT_EQ(b.b, a.b) << where;
+  }
+  expectNear(at(cov, 10, 10), {51, 102, 153, 255}, 2, "no coverage shows the background");
+  expectNear(at(cov, 22, 22), {255, 128, 64, 255}, 2, "full coverage shows the tint");
+}
+
 TEST_F(RenderTest, ScreenLayerDrawsUiThenOverlayBatchingQuadsThatShareATexture) {
   engine::Texture a("a", 1, 1), b("b", 1, 1);
   a.fill(Color::red());

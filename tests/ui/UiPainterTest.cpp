@@ -47,7 +47,7 @@ void expectCornersOf(const Quad2D& q, const RectTransform& rt, float tol = 1e-3f
 int coverageAt(const engine::Texture& page, Vec2 uv) {
   int x = std::clamp(static_cast<int>(uv.x * page.width), 0, page.width - 1);
   int y = std::clamp(static_cast<int>(uv.y * page.height), 0, page.height - 1);
-  return page.pixels[(static_cast<size_t>(y) * page.width + x) * 4 + 3];
+  return static_cast<int>(std::lround(page.pixel(x, y).a * 255.0f));
 }
 
 // The most coverage the atlas holds inside a glyph quad's uv box (its ink).
@@ -256,19 +256,22 @@ TEST(UiPainter, TextDrawsOneGlyphQuadPerInkedCharacterInsideItsRect) {
     int mismatches = 0;
     for (int row = 0; row < bm.height; ++row)
       for (int col = 0; col < bm.width; ++col)
-        mismatches += p.texture->pixels[(static_cast<size_t>(y1 - 1 - row) * p.texture->width + x0 + col) * 4 + 3] !=
+        mismatches += std::lround(p.texture->pixel(x0 + col, y1 - 1 - row).a * 255.0f) !=
                       bm.pixels[static_cast<size_t>(row) * bm.width + col];
     EXPECT_EQ(mismatches, 0);
     const auto& pen = t.layout().glyphs[0].pen;
     const Vec2 screenPen = w.get<RectTransform>()->frame().toScreen.apply(pen);
     EXPECT_NEAR(p.corners[0].y, screenPen.y, 1.0f) << "'P' stands on the baseline";
     EXPECT_NEAR(p.corners[1].y - p.corners[0].y, bm.height, 0.05f * bm.height);
-    // The atlas's RGB is white everywhere; only alpha carries the glyphs.
+    // The atlas reads white everywhere; only alpha carries the glyphs, one byte a texel.
     const engine::Texture& page = painter.atlasPage(0);
-    for (size_t i = 0; i < page.pixels.size(); i += 4 * 97) {
-      ASSERT_EQ(page.pixels[i], 255);
-      ASSERT_EQ(page.pixels[i + 2], 255);
-    }
+    ASSERT_EQ(page.format(), engine::Texture::Format::Coverage);
+    for (int y = 0; y < page.height; y += 37)
+      for (int x = 0; x < page.width; x += 41) {
+        const Color c = page.pixel(x, y);
+        ASSERT_EQ(c.r, 1.0f);
+        ASSERT_EQ(c.b, 1.0f);
+      }
   }
 }
 
