@@ -238,8 +238,7 @@ float GuideLines::sweep(const Frame& f, int dir, float kappa) {
       // From a hair behind, so an obstacle pressed against the bumper still counts.
       const float back = i == 0 ? 0.02f : 0.0f;
       const Vec3 start = from - u * back;
-      const Vec3 rlo{std::min(start.x, to.x), std::min(start.y, to.y), std::min(start.z, to.z)};
-      const Vec3 rhi{std::max(start.x, to.x), std::max(start.y, to.y), std::max(start.z, to.z)};
+      const Vec3 rlo = Vec3::min(start, to), rhi = Vec3::max(start, to);
       bool maybe = false;
       for (const auto& [blo, bhi, proxy] : near_)
         if (rlo.x <= bhi.x && blo.x <= rhi.x && rlo.y <= bhi.y && blo.y <= rhi.y && rlo.z <= bhi.z && blo.z <= rhi.z) {

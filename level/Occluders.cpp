@@ -19,9 +19,6 @@ namespace {
 
 using engine::Vec3;
 
-Vec3 lower(Vec3 a, Vec3 b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
-Vec3 upper(Vec3 a, Vec3 b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
-
 // The car's body: half its width, a little under its roof, half its length less the bumpers.
 constexpr float kHalfWidth = 0.8f, kSightHeight = 0.8f, kHalfLength = 1.9f;
 
@@ -112,8 +109,8 @@ bool boxOf(engine::MeshRenderer& r, const engine::Bounds& b, bool solid, Occlude
     const Vec3 l{(k & 1) ? b.max.x : b.min.x, (k & 2) ? b.max.y : b.min.y, (k & 4) ? b.max.z : b.min.z};
     const Vec3 w = pos + toWorld * Vec3{l.x * scale.x, l.y * scale.y, l.z * scale.z};
     out.top = std::max(out.top, w.y);
-    out.lo = lower(out.lo, w);
-    out.hi = upper(out.hi, w);
+    out.lo = Vec3::min(out.lo, w);
+    out.hi = Vec3::max(out.hi, w);
   }
   // A centimetre and a little per metre of size and distance from the origin: far more than the
   // rounding of a point taken into the object's frame, so a line the slab test finds in the box
@@ -467,8 +464,8 @@ Occluders::Sight Occluders::sightOf(Vec3 eye, const std::array<Vec3, 5>& points,
   s.spread = std::sqrt(spread);
   s.lo = s.hi = eye;
   for (const Vec3& p : points) {
-    s.lo = lower(s.lo, p);
-    s.hi = upper(s.hi, p);
+    s.lo = Vec3::min(s.lo, p);
+    s.hi = Vec3::max(s.hi, p);
   }
   // Grown by kNearView along each of a box's own axes, a box reaches at most that times the
   // root of three along the world's.
@@ -496,7 +493,7 @@ bool Occluders::inWay(const Box& b, const Sight& s, bool& holdsEye) {
     Vec3 localEye;
     float t0, t1;
     for (const Vec3& p : s.points) {
-      if (!overlaps(lower(s.eye, p), upper(s.eye, p), b) || !nearSegment(b, s.eye, p, 0)) continue;
+      if (!overlaps(Vec3::min(s.eye, p), Vec3::max(s.eye, p), b) || !nearSegment(b, s.eye, p, 0)) continue;
       if (!eyeKnown) localEye = localOf(b, s.eye), eyeKnown = true;
       if (slabsHit(b, localEye, localOf(b, p), 0, t0, t1)) {
         in = true;

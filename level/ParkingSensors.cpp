@@ -35,8 +35,6 @@ const std::array<std::array<Ray, 3>, ParkingSensors::kSectors> kRays = {{
     {{{-1, 0.5f, Vec3{-1, 0, 0}}, {-1, 0, Vec3{-1, 0, 0}}, {-1, -0.5f, Vec3{-1, 0, 0}}}},
 }};
 
-Vec3 vmin(Vec3 a, Vec3 b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
-Vec3 vmax(Vec3 a, Vec3 b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
 
 }  // namespace
 
@@ -78,8 +76,8 @@ void ParkingSensors::measure() {
       const Vec3 from = t.transformPoint({r.x * halfWidth, height, r.z * halfLength}) - dir * back;
       rays[static_cast<size_t>(s)][i] = {from, dir};
       const Vec3 to = from + dir * (reach + back);
-      lo = vmin(lo, vmin(from, to));
-      hi = vmax(hi, vmax(from, to));
+      lo = Vec3::min(lo, Vec3::min(from, to));
+      hi = Vec3::max(hi, Vec3::max(from, to));
     }
   // Most of the time little stands within reach: only rays that pass through the box of
   // something solid are cast, which answers the same as casting them all.
@@ -89,7 +87,7 @@ void ParkingSensors::measure() {
     float nearest = kNothing;
     for (const auto& [from, dir] : rays[static_cast<size_t>(s)]) {
       const Vec3 to = from + dir * (reach + back);
-      const Vec3 rlo = vmin(from, to), rhi = vmax(from, to);
+      const Vec3 rlo = Vec3::min(from, to), rhi = Vec3::max(from, to);
       bool maybe = false;
       for (const auto& [blo, bhi, proxy] : near_)
         if (rlo.x <= bhi.x && blo.x <= rhi.x && rlo.y <= bhi.y && blo.y <= rhi.y && rlo.z <= bhi.z && blo.z <= rhi.z) {

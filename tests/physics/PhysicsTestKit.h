@@ -83,4 +83,13 @@ inline engine::GameObject& ballBody(engine::Scene& s, const char* name, engine::
   return o;
 }
 
+// A weightless body whose 1 m box collider sits on a child, "<name>Part".
+inline engine::GameObject& floatingBodyWithPart(engine::Scene& s, const char* name, engine::Vec3 pos) {
+  auto& o = s.create(name);
+  o.transform().setLocalPosition(pos);
+  o.add<engine::RigidBody>().setUseGravity(false);
+  o.createChild(std::string(name) + "Part").add<engine::BoxCollider>().size = {1, 1, 1};
+  return o;
+}
+
 }  // namespace physics_test

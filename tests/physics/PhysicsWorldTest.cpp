@@ -220,10 +220,7 @@ TEST_P(Raycasts, FirstSolidHit) {
     physics_test::staticBox(s, "Ghost", {0, 0, 2}, {1, 1, 1}, true);  // triggers never stop rays
     physics_test::staticBox(s, "Near", {0, 0, 5}, {1, 1, 1});
     physics_test::staticBox(s, "Far", {0, 0, 12}, {1, 1, 1});
-    auto& mover = s.create("Mover");
-    mover.transform().setLocalPosition({0, 0, 8});
-    mover.add<RigidBody>().setUseGravity(false);
-    mover.createChild("MoverPart").add<BoxCollider>().size = {1, 1, 1};
+    physics_test::floatingBodyWithPart(s, "Mover", {0, 0, 8});
   });
   RaycastHit hit;
   const RigidBody* ignore = rc.ignoreMover ? &w.get<RigidBody>("Mover") : nullptr;
@@ -255,10 +252,7 @@ TEST(Raycasts, SolidBoundsInARegionListOnlyWhatARayThereCouldHit) {
     physics_test::staticBox(s, "Ghost", {0, 0, 2}, {1, 1, 1}, true);
     physics_test::staticBox(s, "Near", {0, 0, 5}, {1, 1, 1});
     physics_test::staticBox(s, "Far", {0, 0, 12}, {1, 1, 1});
-    auto& mover = s.create("Mover");
-    mover.transform().setLocalPosition({0, 0, 8});
-    mover.add<RigidBody>().setUseGravity(false);
-    mover.createChild("MoverPart").add<BoxCollider>().size = {1, 1, 1};
+    physics_test::floatingBodyWithPart(s, "Mover", {0, 0, 8});
   });
   const struct {
     const char* name;
@@ -295,10 +289,7 @@ TEST(Raycasts, ARayCastAmongTheSolidsRoundItAnswersAsRaycastDoes) {
     physics_test::staticBox(s, "Turned", {3, 0, 4}, {1, 1, 1}).transform().setLocalRotation(Quat::euler(0, 35, 0));
     auto& ball = physics_test::ballBody(s, "Ball", {-3, 0, 4}, 0.6f);
     ball.get<RigidBody>()->setUseGravity(false);
-    auto& mover = s.create("Mover");
-    mover.transform().setLocalPosition({0, 0, -4});
-    mover.add<RigidBody>().setUseGravity(false);
-    mover.createChild("MoverPart").add<BoxCollider>().size = {1, 1, 1};
+    physics_test::floatingBodyWithPart(s, "Mover", {0, 0, -4});
   });
   const struct {
     const char* name;
@@ -319,9 +310,7 @@ TEST(Raycasts, ARayCastAmongTheSolidsRoundItAnswersAsRaycastDoes) {
     SCOPED_TRACE(c.name);
     const RigidBody* ignore = c.ignoreMover ? &w.get<RigidBody>("Mover") : nullptr;
     const Vec3 to = c.from + c.dir.normalized() * c.length;
-    const Vec3 lo{std::min(c.from.x, to.x), std::min(c.from.y, to.y), std::min(c.from.z, to.z)};
-    const Vec3 hi{std::max(c.from.x, to.x), std::max(c.from.y, to.y), std::max(c.from.z, to.z)};
-    w.physics->solidBoundsIn(lo, hi, ignore, solids);
+    w.physics->solidBoundsIn(Vec3::min(c.from, to), Vec3::max(c.from, to), ignore, solids);
     engine::RaycastHit want, got;
     const bool hits = w.physics->raycast(c.from, c.dir, c.length, want, ignore);
     ASSERT_EQ(w.physics->raycastAmong(solids, c.from, c.dir, c.length, got, ignore), hits);

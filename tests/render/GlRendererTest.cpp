@@ -90,6 +90,17 @@ class RenderTest : public ::testing::Test {
     return meshObject(name, Mesh::box(size), pos, engine::Material::create(shader, c));
   }
 
+  // Particles 2 m across that stand where they are emitted, untextured, of one colour.
+  static engine::ParticleSystem& stillParticles(GameObject& o, Color c) {
+    auto& ps = o.add<engine::ParticleSystem>();
+    ps.playOnAwake = false;
+    ps.startSpeed = 0;
+    ps.startSize = 2;
+    ps.startColor = c;
+    ps.material = engine::Material::create("particle", c);
+    return ps;
+  }
+
   std::vector<uint8_t> frame() {
     renderer_->render();
     return renderer_->readPixels(kW, kH);
@@ -998,12 +1009,7 @@ TEST_F(RenderTest, ParticlesDrawAsBlendedBillboardsFacingTheCamera) {
   cam.backgroundColor = Color::black();
   GameObject& o = engine_->createObject("Sparks");
   o.transform().setPosition({0, 0, 5});
-  auto& ps = o.add<engine::ParticleSystem>();
-  ps.playOnAwake = false;
-  ps.startSpeed = 0;
-  ps.startSize = 2;
-  ps.startColor = {1, 1, 0, 0.5f};
-  ps.material = engine::Material::create("particle", ps.startColor);
+  auto& ps = stillParticles(o, {1, 1, 0, 0.5f});
   ps.Emit(1);
   auto px = frame();
   expectNear(at(px, kW / 2, kH / 2), {128, 128, 0, 255}, 3, "half-transparent yellow disc centre");
@@ -1050,12 +1056,7 @@ TEST_F(RenderTest, AnUntexturedParticleIsASoftDiscUpToItsRim) {
   cam.backgroundColor = Color::black();
   GameObject& o = engine_->createObject("Flake");
   o.transform().setPosition({0, 0, 2.5f});
-  auto& ps = o.add<engine::ParticleSystem>();
-  ps.playOnAwake = false;
-  ps.startSpeed = 0;
-  ps.startSize = 2;
-  ps.startColor = Color::white();
-  ps.material = engine::Material::create("particle", ps.startColor);
+  auto& ps = stillParticles(o, Color::white());
   ps.Emit(1);
   const auto px = frame();
   // Pixels per metre at the particle's distance, for a 60 degree vertical view.

@@ -319,26 +319,23 @@ key up Up
 expect active Speedometer
 expect active SensorPanel
 expect active ClickPause"
+# Driving on for 1.6 s and coasting 0.6 s, the car seen clear by the chase camera.
+drive_on='key down Up
+run 1.6
+key up Up
+run 0.6
+expect camera clear
+expect active panelGamePlay'
 # The night lot as the car drives on past the first lamp: the lamps' pools and the glow round their
 # lanterns, lit windows on the houses, the parked cars' lamps, and the post that stood beside the
 # lens faded out of the picture.
 shot night-lamps "$(level 2 night 1 0)
-key down Up
-run 1.6
-key up Up
-run 0.6
-expect camera clear
-expect active panelGamePlay"
+$drive_on"
 # The day lot as the car drives off on level 2: the moving car's shadow drawn over what the still
 # casters (the lamp post, the trees, the cone) keep in the shadow map.
 shot shadows-kept "pref set UnlockedLevel 12
 $(level 1 day 2 0)
-key down Up
-run 1.6
-key up Up
-run 0.6
-expect camera clear
-expect active panelGamePlay"
+$drive_on"
 # The level selection with stars earned on the first levels and the mode's total.
 shot level-select-stars "pref set UnlockedLevel 12
 pref set stars0 3
