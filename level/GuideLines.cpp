@@ -172,7 +172,7 @@ void GuideLines::show(bool on) {
 void GuideLines::update() {
   const bool carInPlay = Car && Car->gameObject().activeInHierarchy();
   const int dir = direction();
-  if (!mesh_ || !carInPlay || dir == 0 || readInt(prefs(), keys::AidGuides) == 0 || !readGeometry()) {
+  if (!mesh_ || !carInPlay || dir == 0 || aidGuides_.read(prefs(), keys::AidGuides) == 0 || !readGeometry()) {
     show(false);
     return;
   }

@@ -16,6 +16,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "level/PrefKeys.h"
 
 namespace engine {
 class Material;
@@ -81,6 +82,7 @@ class GuideLines : public engine::Component {
   void show(bool on);
 
   engine::RigidBody* body_ = nullptr;
+  KeptInt aidGuides_;  // the setting, read every frame
   std::shared_ptr<engine::Mesh> mesh_;
   engine::Material* material_ = nullptr;
   float rearAxle_ = -1.3f;  // the rear axle's z in the car's frame
