@@ -64,6 +64,18 @@ int collidersIn(const engine::GameObject& o) {
   return n;
 }
 
+// The colliders a layout places itself (its bay and obstacles, not its lot's walls); a layout is
+// built when it is first active, so it is switched on for the count.
+int layoutColliders(engine::GameObject& layout) {
+  const bool was = layout.activeSelf();
+  layout.setActive(true);
+  int n = 0;
+  for (const auto& c : layout.children())
+    if (c->name() != "Dressing") n += collidersIn(*c);
+  layout.setActive(was);
+  return n;
+}
+
 // Bullet alone with the level's colliders as they stand in the game's world (every active box
 // collider outside the car), and a chassis box of the car's size and mass at the car's pose.
 struct BareBullet {
@@ -298,7 +310,7 @@ std::vector<std::pair<std::string, int>> levelsMeasured() {
     int best = r->first, most = -1;
     for (int i = r->first; i <= r->last; ++i)
       if (gm.levelGameobj[i]) {
-        const int n = collidersIn(*gm.levelGameobj[i]);
+        const int n = layoutColliders(*gm.levelGameobj[i]);
         if (n > most) most = n, best = i;
       }
     out.push_back({std::string(names[t]) + "/heaviest/level:" + std::to_string(best - r->first + 1), best});

@@ -5,14 +5,17 @@
 // drawn once, unlit, textured, no shadow pass (GlRenderer::floorPicture), so both see the same
 // drive and the same machine load. Counters: frame_ms (mean), p99_ms, floor_ms (mean), ratio
 // (frame / floor); frame_cpu_ms, floor_cpu_ms and cpu_ratio, the CPU time of every thread behind
-// each picture (the work, steadier than the wall clock on a loaded machine); draws, triangles,
+// each picture (the work, steadier than the wall clock on a loaded machine), and
+// frame_cpu_min_ms, floor_cpu_min_ms, the least of them (with LP_NUM_THREADS=0 the driver draws
+// in the calling thread, and the least is the figure other programs disturbed least); draws, triangles,
 // shadow_draws (casters drawn in the last picture's shadow pass), shadow_casters (casters in its
 // shadow map, the kept still ones included), still_shadow_redraws (pictures that drew all the
 // still casters again, per picture), shadow_lookups (draws that read the shadow map),
 // local_lit_plane_pixels (pixels of large planes shaded with local lights),
 // uploads once warm, and heap allocations per picture: every malloc of every thread (the GL
 // driver's included) and, on their own, the program's operator new. BM_SceneReloads counts the
-// GPU copies held across scene loads.
+// GPU copies held across scene loads. BM_Baseline/empty|unlit|textured|lit: what the driver charges
+// for a cleared screen and for one plane filling it (see BM_Baseline).
 // The window is opened as the game opens its own (engine::SdlWindow with the game's options, so
 // with the game's samples per pixel; context `samples` gives what the framebuffer got), only
 // without vsync.
@@ -40,7 +43,14 @@
 #include "content/scenes/Scenes.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/SdlWindow.h"
+#include "engine/render/Atmosphere.h"
+#include "engine/render/Camera.h"
 #include "engine/render/GlRenderer.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/UiPainter.h"
 #include "level/Gamemanager.h"
 
@@ -171,6 +181,11 @@ void BM_InLevel(benchmark::State& st, int mode, bool shadows) {
   st.counters["frame_cpu_ms"] = fc;
   st.counters["floor_cpu_ms"] = flc;
   st.counters["cpu_ratio"] = flc > 0 ? fc / flc : 0;
+  // The least CPU a picture took: the work with the least of other programs' interference in it.
+  if (!frameCpu.empty()) {
+    st.counters["frame_cpu_min_ms"] = *std::min_element(frameCpu.begin(), frameCpu.end());
+    st.counters["floor_cpu_min_ms"] = *std::min_element(floorCpu.begin(), floorCpu.end());
+  }
   if (gPhases) {
     // The median of each frame's own difference: steadier than the difference of two means.
     auto share = [&](const std::vector<double>& without) {
@@ -201,6 +216,75 @@ void BM_InLevel(benchmark::State& st, int mode, bool shadows) {
     const std::string path = gPngDir + "/render_" + kModes[mode] + (shadows ? "_shadows" : "_noshadows") + ".png";
     stbi_write_png(path.c_str(), kWidth, kHeight, 4, px.data(), kWidth * 4);
   }
+}
+
+// What the driver charges for the least a picture can be, in the same window: `empty` clears the
+// screen and nothing more; the others fill every pixel once with one plane seen from above: `unlit`
+// in a flat colour, `textured` through a tiled, mipmapped texture, `lit` as the game's ground
+// (lit, per-vertex sun, fog, texture). The in-level pictures cannot cost less than `empty` plus the
+// share of the screen each fill covers. swap_ms is the window's swap after each picture (the
+// multisampled picture resolved and shown), which the frame figures above leave out.
+enum class Baseline { Empty, Unlit, Textured, Lit };
+
+void BM_Baseline(benchmark::State& st, Baseline kind) {
+  auto e = std::make_unique<engine::Engine>();
+  e->log().setEcho(false);
+  e->setScreenSize({kWidth, kHeight});
+  e->registerScene(0, "baseline", [](engine::Scene&) {});
+  e->loadSceneNow(0);
+  engine::GameObject& eye = e->createObject("Camera");
+  eye.transform().setPositionAndRotation({0, 10, 0}, engine::Quat::euler(90, 0, 0));
+  auto& cam = eye.add<engine::Camera>();
+  cam.clearFlags = engine::Camera::ClearFlags::SolidColor;
+  cam.backgroundColor = {0.3f, 0.4f, 0.6f, 1};
+  if (kind != Baseline::Empty) {
+    const char* shader = kind == Baseline::Lit ? "standard" : "unlit";
+    auto mat = engine::Material::create(shader, {0.8f, 0.8f, 0.8f, 1});
+    if (kind != Baseline::Unlit) {
+      auto tex = std::make_shared<engine::Texture>("baseline", 256, 256);
+      for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+          const float v = static_cast<float>((x * 7 + y * 13 + (x ^ y)) % 64) / 64.0f;
+          tex->setPixel(x, y, {0.4f + 0.3f * v, 0.4f + 0.2f * v, 0.4f + 0.25f * v, 1});
+        }
+      tex->markChanged();
+      mat->mainTexture = tex;
+      mat->mainTextureScale = {20, 20};
+    }
+    engine::GameObject& ground = e->createObject("Ground");
+    ground.add<engine::MeshRenderer>(std::make_shared<engine::Mesh>(engine::Mesh::plane(200, 200, 4)), mat);
+  }
+  if (kind == Baseline::Lit) {
+    engine::GameObject& sun = e->createObject("Sun");
+    sun.transform().setLocalEulerAngles({50, 30, 0});
+    sun.add<engine::Light>();
+    auto& air = e->createObject("Air").add<engine::Atmosphere>();
+    air.fogDensity = 0.01f;
+  }
+  e->tick(kFrame);
+  engine::GlRenderer renderer;
+  renderer.onAttach(*e);
+  for (int i = 0; i < 20; ++i) {
+    renderer.render();
+    gWindow->swap();
+  }
+  std::vector<double> wall, cpu, swap;
+  for (auto* v : {&wall, &cpu, &swap}) v->reserve(static_cast<size_t>(gFrames));
+  for (auto _ : st) {
+    const Timing t = timedPicture(renderer);
+    wall.push_back(t.wallMs);
+    cpu.push_back(t.cpuMs);
+    st.SetIterationTime(t.wallMs / 1000.0);
+    const auto s0 = std::chrono::steady_clock::now();
+    gWindow->swap();
+    swap.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - s0).count());
+  }
+  st.counters["frame_ms"] = mean(wall);
+  st.counters["p99_ms"] = p99(wall);
+  st.counters["frame_cpu_ms"] = mean(cpu);
+  if (!cpu.empty()) st.counters["frame_cpu_min_ms"] = *std::min_element(cpu.begin(), cpu.end());
+  st.counters["swap_ms"] = mean(swap);
+  st.counters["draws"] = renderer.lastFrameStats().drawCalls;
 }
 
 // GPU copies held after each of a run of game-scene loads: flat when nothing leaks.
@@ -273,6 +357,13 @@ int main(int argc, char** argv) {
           ->Iterations(gFrames)
           ->UseManualTime()
           ->Unit(benchmark::kMillisecond);
+  for (auto [name, kind] : {std::pair{"empty", Baseline::Empty}, std::pair{"unlit", Baseline::Unlit},
+                            std::pair{"textured", Baseline::Textured}, std::pair{"lit", Baseline::Lit}})
+    benchmark::RegisterBenchmark((std::string("BM_Baseline/") + name).c_str(),
+                                 [kind](benchmark::State& st) { BM_Baseline(st, kind); })
+        ->Iterations(gFrames)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_SceneReloads", BM_SceneReloads)->Iterations(5)->Unit(benchmark::kMillisecond);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

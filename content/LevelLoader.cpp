@@ -110,6 +110,13 @@ struct Shared {
 constexpr const char* kObstacleObjectNames[kObstacleKinds] = {"Cone", "Barrier", "Wall", "ParkedCar", "Kerb"};
 constexpr const char* kDecorObjectNames[kDecorKinds] = {"Lamp", "Tree", "Bush", "Line", "Snowbank", "Puddle"};
 
+// One of the layout's own objects, switched off until all are built (fillLevelLayout).
+engine::GameObject& piece(engine::GameObject& layout, const std::string& name) {
+  engine::GameObject& o = layout.createChild(name);
+  o.setActive(false);
+  return o;
+}
+
 void place(engine::GameObject& o, const Pose2& p, float y) {
   o.transform().setLocalPosition({p.x, y, p.z});
   if (p.heading != 0) o.transform().setLocalEulerAngles({0, p.heading, 0});
@@ -143,7 +150,7 @@ void marking(const Shared& sh, engine::GameObject& bay, int n, Vec3 at, Vec3 siz
 }
 
 void buildBay(const Shared& sh, engine::GameObject& layout, const Bay& b) {
-  engine::GameObject& bay = layout.createChild("Finish");
+  engine::GameObject& bay = piece(layout, "Finish");
   place(bay, b.pose, 0);
   boxCollider(bay, {b.width, kVolumeHeight, b.length}, {0, kVolumeBottom + kVolumeHeight / 2, 0}, true);
   bay.add<level::Finish>();
@@ -187,7 +194,7 @@ void showObstacleModel(const Shared& sh, engine::GameObject& o, const Model& mod
 
 void buildObstacle(const Shared& sh, engine::GameObject& layout, const Obstacle& ob, int n) {
   int k = static_cast<int>(ob.kind);
-  engine::GameObject& o = layout.createChild(std::string(kObstacleObjectNames[k]) + std::to_string(n));
+  engine::GameObject& o = piece(layout, std::string(kObstacleObjectNames[k]) + std::to_string(n));
   o.setTag("Fail");
   place(o, ob.box.pose, 0);
   float h = obstacleHeight(ob.kind);
@@ -225,7 +232,7 @@ void buildObstacle(const Shared& sh, engine::GameObject& layout, const Obstacle&
 
 void buildDecor(const Shared& sh, engine::GameObject& layout, const Decor& d, int n) {
   int k = static_cast<int>(d.kind);
-  engine::GameObject& o = layout.createChild(std::string(kDecorObjectNames[k]) + std::to_string(n));
+  engine::GameObject& o = piece(layout, std::string(kDecorObjectNames[k]) + std::to_string(n));
   place(o, d.box.pose, d.kind == DecorKind::Line ? 0.01f : 0.0f);
   float h = decorHeight(d.kind);
   // A lamp is a thin post; a tree a cone of foliage.
@@ -272,46 +279,70 @@ BayVolume headVolume(float W, float L) {
   return {0, z1 / 2, W, z1};
 }
 
-engine::GameObject& buildLevelLayout(engine::GameObject& parent, const LevelLayout& l) {
-  engine::GameObject& layout = parent.createChild("levelGameobj" + std::to_string(l.index));
+engine::GameObject& layoutObject(engine::GameObject& parent, int index) {
+  engine::GameObject& layout = parent.createChild("levelGameobj" + std::to_string(index));
   layout.setActive(false);
-  engine::GameObject& start = layout.createChild("Player_Position");
-  place(start, l.start, kStartHeight);
-  const Shared sh(Assets::of(parent.engine()), layoutMode(l.index) == 2, layoutMode(l.index) == 1);
-  buildBay(sh, layout, l.bay);
-  for (size_t i = 0; i < l.obstacles.size(); ++i) buildObstacle(sh, layout, l.obstacles[i], static_cast<int>(i));
-  for (size_t i = 0; i < l.decor.size(); ++i) buildDecor(sh, layout, l.decor[i], static_cast<int>(i));
   return layout;
 }
 
-LayoutSet buildLevelLayouts(engine::GameObject& parent, const ParseResult& parsed) {
-  LayoutSet set;
-  if (!parsed.ok()) {
-    set.error = parsed.error;
-    return set;
-  }
-  std::array<const LevelLayout*, kLayoutCount> byIndex{};
-  for (auto& l : parsed.levels) {
-    if (l.index < 0 || l.index >= kLayoutCount) {
-      set.error = LevelError{"layouts", 0, l.index, "level", "index out of range 0..219"};
-      return set;
-    }
-    if (byIndex[l.index]) {
-      set.error = LevelError{"layouts", 0, l.index, "level", "given twice"};
-      return set;
-    }
-    byIndex[l.index] = &l;
+void fillLevelLayout(engine::GameObject& layout, const LevelLayout& l) {
+  const size_t first = layout.children().size();
+  engine::GameObject& start = piece(layout, "Player_Position");
+  place(start, l.start, kStartHeight);
+  const Shared sh(Assets::of(layout.engine()), layoutMode(l.index) == 2, layoutMode(l.index) == 1);
+  buildBay(sh, layout, l.bay);
+  for (size_t i = 0; i < l.obstacles.size(); ++i) buildObstacle(sh, layout, l.obstacles[i], static_cast<int>(i));
+  for (size_t i = 0; i < l.decor.size(); ++i) buildDecor(sh, layout, l.decor[i], static_cast<int>(i));
+  for (size_t i = first; i < layout.children().size(); ++i) layout.children()[i]->setActive(true);
+}
+
+engine::GameObject& buildLevelLayout(engine::GameObject& parent, const LevelLayout& l) {
+  engine::GameObject& layout = layoutObject(parent, l.index);
+  fillLevelLayout(layout, l);
+  return layout;
+}
+
+namespace {
+
+// The layouts of parsed by index, or what keeps them from making the game's set: a parse error,
+// an index out of range, given twice or missing.
+std::optional<LevelError> byIndex(const ParseResult& parsed, std::array<size_t, kLayoutCount>& at) {
+  if (!parsed.ok()) return parsed.error;
+  std::array<bool, kLayoutCount> seen{};
+  for (size_t k = 0; k < parsed.levels.size(); ++k) {
+    const int i = parsed.levels[k].index;
+    if (i < 0 || i >= kLayoutCount) return LevelError{"layouts", 0, i, "level", "index out of range 0..219"};
+    if (seen[i]) return LevelError{"layouts", 0, i, "level", "given twice"};
+    seen[i] = true;
+    at[i] = k;
   }
   for (int i = 0; i < kLayoutCount; ++i)
-    if (!byIndex[i]) {
-      set.error = LevelError{"layouts", 0, i, "level", "missing: the game needs all 220 layouts"};
-      return set;
-    }
+    if (!seen[i]) return LevelError{"layouts", 0, i, "level", "missing: the game needs all 220 layouts"};
+  return std::nullopt;
+}
+
+// Each layout of parsed made by make, in index order; nothing made when the set is not whole.
+template <class Parsed, class Make>
+LayoutSet buildEach(Parsed& parsed, Make&& make) {
+  LayoutSet set;
+  std::array<size_t, kLayoutCount> at{};
+  if ((set.error = byIndex(parsed, at))) return set;
   for (int i = 0; i < kLayoutCount; ++i) {
-    set.objects[i] = &buildLevelLayout(parent, *byIndex[i]);
-    set.par[i] = byIndex[i]->par;
+    auto& l = parsed.levels[at[i]];
+    set.par[i] = l.par;
+    set.objects[i] = &make(l);
   }
   return set;
+}
+
+}  // namespace
+
+LayoutSet buildLevelLayouts(engine::GameObject& parent, ParseResult& parsed, const LayoutMaker& make) {
+  return buildEach(parsed, [&](LevelLayout& l) -> engine::GameObject& { return make(parent, l); });
+}
+
+LayoutSet buildLevelLayouts(engine::GameObject& parent, const ParseResult& parsed) {
+  return buildEach(parsed, [&](const LevelLayout& l) -> engine::GameObject& { return buildLevelLayout(parent, l); });
 }
 
 LayoutSet buildLevelLayouts(engine::GameObject& parent, const std::array<std::string_view, 4>& texts) {

@@ -3,8 +3,10 @@
 // the bay "Finish" with its corner volumes "TriggerPoint_1".."_4", the head volume
 // "TriggerPoint_F" and the markings "Area_Finish_Model_1".."_4", the obstacles (tag "Fail", each
 // with its own material and a box collider) and the decorations (no colliders). Layouts are
-// built inactive; the level controller activates one at a time.
+// built inactive; the level controller activates one at a time. The game builds a layout's
+// objects only when it is first active (content/scenes/LayoutBuilder.h).
 #include <array>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -22,6 +24,13 @@ inline constexpr float kStartHeight = 0.05f;
 
 // One layout under parent, named "levelGameobj<index>", inactive.
 engine::GameObject& buildLevelLayout(engine::GameObject& parent, const LevelLayout& layout);
+// The layout's object alone: "levelGameobj<index>" under parent, inactive and empty.
+engine::GameObject& layoutObject(engine::GameObject& parent, int index);
+// What the layout places, under its object: "Player_Position", the bay, the obstacles, the
+// decorations. Each is built switched off and switched on once all are built, in build order, so
+// on an active object every component is set up in full before it wakes, and they wake in the
+// order a walk of the finished tree gives.
+void fillLevelLayout(engine::GameObject& layoutObject, const LevelLayout& layout);
 
 struct LayoutSet {
   std::array<engine::GameObject*, kLayoutCount> objects{};  // by global level index
@@ -34,6 +43,9 @@ struct LayoutSet {
 // reported and nothing is built. (The reference drives are checked by the level tests, not here:
 // the check sweeps the car along every drive and costs far more than the scene's build budget.)
 LayoutSet buildLevelLayouts(engine::GameObject& parent, const ParseResult& parsed);
+// The same, each layout's object made by `make` from its layout (which it may take).
+using LayoutMaker = std::function<engine::GameObject&(engine::GameObject& parent, LevelLayout& layout)>;
+LayoutSet buildLevelLayouts(engine::GameObject& parent, ParseResult& parsed, const LayoutMaker& make);
 // The same from the four mode files' text (kModeFiles order); never throws on malformed text.
 LayoutSet buildLevelLayouts(engine::GameObject& parent, const std::array<std::string_view, 4>& texts);
 // The layouts the game ships (built into the binary).

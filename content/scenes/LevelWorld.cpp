@@ -7,7 +7,7 @@
 #include "content/LevelLoader.h"
 #include "content/TestLayouts.h"
 #include "content/assets/Assets.h"
-#include "content/scenes/LotDressing.h"
+#include "content/scenes/LayoutBuilder.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
@@ -336,12 +336,14 @@ void buildSounds(engine::Scene& scene, Assets& assets, LevelWorld& w) {
 std::array<GameObject*, 220> buildLayouts(engine::Scene& scene, Layouts which, std::array<float, 220>& par) {
   if (which == Layouts::Game) {
     GameObject& root = scene.create("Levels");
-    const ParseResult parsed = embeddedLevels();
-    LayoutSet set = buildLevelLayouts(root, parsed);
+    ParseResult parsed = embeddedLevels();
+    // Each layout built from its own data (what it places, then its lot's surface, kerbs, hedges
+    // and houses) when the level is first opened: the scene holds only the layouts that have been
+    // played.
+    LayoutSet set = buildLevelLayouts(root, parsed, [](GameObject& parent, LevelLayout& l) -> GameObject& {
+      return buildLevelLayoutOnFirstActivation(parent, std::move(l));
+    });
     if (set.ok()) {
-      // Each lot dressed from its own layout (its surface, kerbs, hedges and houses) when the level
-      // is first opened: the scene holds only the lots that have been played.
-      for (const LevelLayout& l : parsed.levels) dressLotOnFirstActivation(*set.objects[static_cast<size_t>(l.index)], l);
       par = set.par;
       return set.objects;
     }

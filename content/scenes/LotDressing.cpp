@@ -5,7 +5,6 @@
 #include <string>
 
 #include "content/assets/Assets.h"
-#include "content/scenes/LotDresser.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Material.h"
@@ -234,15 +233,6 @@ std::vector<Pose2> arrowPoses(const LevelLayout& l) {
 engine::GameObject& dressLot(engine::GameObject& layoutObject, const LevelLayout& l, Assets& assets) {
   engine::GameObject& root = layoutObject.createChild("Dressing");
   fillDressing(root, l, assets);
-  return root;
-}
-
-engine::GameObject& dressLotOnFirstActivation(engine::GameObject& layoutObject, LevelLayout layout) {
-  // Off while the dresser is given its layout, so that it reads the layout even when the layout's
-  // object is already active.
-  engine::GameObject& root = piece(layoutObject, "Dressing");
-  root.add<LotDresser>().layout = std::move(layout);
-  root.setActive(true);
   return root;
 }
 

@@ -44,12 +44,11 @@ inline constexpr float kHedgeHeight = 1.2f, kHedgeDepth = 0.9f;
 // drives there (forward gear only, clear of the start and the bay).
 std::vector<Pose2> arrowPoses(const LevelLayout& layout);
 
-// Builds "Dressing" under the layout's object, dressed now.
+// Builds "Dressing" under the layout's object, dressed now (in the game, when the layout is first
+// active: LayoutBuilder.h).
 engine::GameObject& dressLot(engine::GameObject& layoutObject, const LevelLayout& layout, Assets& assets);
-// Builds "Dressing" under the layout's object, empty, with a LotDresser that dresses it when the
-// layout is first active (the pieces come out the same as dressLot's, woken in the same order).
-engine::GameObject& dressLotOnFirstActivation(engine::GameObject& layoutObject, LevelLayout layout);
-// The pieces of the dressing under root.
+// The pieces of the dressing under root, each built switched off and switched on once all are
+// built, in build order.
 void fillDressing(engine::GameObject& root, const LevelLayout& layout, Assets& assets);
 
 }  // namespace content

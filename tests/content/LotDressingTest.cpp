@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "content/LevelLoader.h"
 #include "content/assets/Assets.h"
 #include "content/assets/Model.h"
 #include "content/scenes/LotDressing.h"
@@ -417,12 +418,64 @@ TEST_F(FreshGameScene, TheCarStopsAtTheHedgesAndHousesAndKeepsItsChances) {
   }
 }
 
-// A layout's lot is dressed when the layout is first active, not when the scene is built, and it
-// comes out as the lot dressed at once from the same layout: the same pieces in the same order,
-// the same meshes and shadows, the walls' colliders in the world at their drawn size (a ray down
-// onto each lands on its top), the lamps' glows posed. Switched off and on again, it is not
-// dressed a second time.
-TEST_F(FreshGameScene, ALayoutIsDressedWhenFirstActiveAsItWouldBeAtOnce) {
+// Two trees of objects alike: the same objects in the same order, each with the same name, tag,
+// switches, local pose and components; renderers with the same mesh data, material and shadows,
+// colliders of the same box, particle systems with the same posed particles.
+void expectSameTree(const engine::GameObject& got, const engine::GameObject& want, const std::string& path = "") {
+  const std::string at = path + "/" + want.name();
+  SCOPED_TRACE(at);
+  ASSERT_EQ(got.name(), want.name());
+  EXPECT_EQ(got.tag(), want.tag());
+  EXPECT_EQ(got.activeSelf(), want.activeSelf());
+  EXPECT_EQ(got.transform().localPosition(), want.transform().localPosition());
+  EXPECT_EQ(got.transform().localScale(), want.transform().localScale());
+  const engine::Quat gq = got.transform().localRotation(), wq = want.transform().localRotation();
+  EXPECT_TRUE(gq.x == wq.x && gq.y == wq.y && gq.z == wq.z && gq.w == wq.w);
+  ASSERT_EQ(got.components().size(), want.components().size());
+  for (size_t i = 0; i < want.components().size(); ++i)
+    EXPECT_STREQ(got.components()[i]->className(), want.components()[i]->className());
+  if (auto* r = want.get<engine::MeshRenderer>()) {
+    auto* g = got.get<engine::MeshRenderer>();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->castShadows, r->castShadows);
+    EXPECT_EQ(g->receiveShadows, r->receiveShadows);
+    EXPECT_EQ(g->enabled(), r->enabled());
+    ASSERT_NE(g->mesh(), nullptr);
+    EXPECT_EQ(g->mesh()->positions, r->mesh()->positions);
+    EXPECT_EQ(g->mesh()->indices, r->mesh()->indices);
+    const engine::Material &gm = *g->material(), &wm = *r->material();
+    EXPECT_EQ(gm.shader, wm.shader);
+    EXPECT_EQ(gm.name, wm.name);
+    EXPECT_TRUE(gm.color.r == wm.color.r && gm.color.g == wm.color.g && gm.color.b == wm.color.b &&
+                gm.color.a == wm.color.a);
+    EXPECT_TRUE(gm.emission.r == wm.emission.r && gm.emission.g == wm.emission.g && gm.emission.b == wm.emission.b);
+    EXPECT_EQ(gm.mainTexture, wm.mainTexture);
+    EXPECT_EQ(gm.smoothness, wm.smoothness);
+  }
+  if (auto* b = want.get<engine::BoxCollider>()) {
+    auto* g = got.get<engine::BoxCollider>();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->size, b->size);
+    EXPECT_EQ(g->center, b->center);
+    EXPECT_EQ(g->isTrigger, b->isTrigger);
+  }
+  if (auto* p = want.get<engine::ParticleSystem>()) {
+    auto* g = got.get<engine::ParticleSystem>();
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(g->particles().size(), p->particles().size());
+    for (size_t i = 0; i < p->particles().size(); ++i) EXPECT_EQ(g->particles()[i].position, p->particles()[i].position);
+  }
+  ASSERT_EQ(got.children().size(), want.children().size());
+  for (size_t k = 0; k < want.children().size(); ++k) expectSameTree(*got.children()[k], *want.children()[k], at);
+}
+
+// A layout is built when it is first active, not when the scene is built: what it places (the
+// start, the bay and its volumes, the obstacles, the decor) and then its lot's dressing, and it
+// comes out as the layout built at once from the same data: the same objects in the same order,
+// the same meshes and shadows, everything active; the obstacles' and the walls' colliders in the
+// world at their drawn size (a ray down onto each lands on its top). Switched off and on again, it
+// is not built a second time.
+TEST_F(FreshGameScene, ALayoutIsBuiltWhenFirstActiveAsItWouldBeAtOnce) {
   auto* gm = e.liveInstance<level::Gamemanager>();
   auto* world = e.system<engine::PhysicsWorld>();
   ASSERT_NE(gm, nullptr);
@@ -432,69 +485,74 @@ TEST_F(FreshGameScene, ALayoutIsDressedWhenFirstActiveAsItWouldBeAtOnce) {
     SCOPED_TRACE("level " + std::to_string(index));
     const LevelLayout& l = shipped()[static_cast<size_t>(index)];
     ASSERT_EQ(l.index, index);
-    engine::GameObject* dressing = gm->levelGameobj[index]->findDescendant("Dressing");
-    ASSERT_NE(dressing, nullptr);
-    EXPECT_TRUE(dressing->children().empty()) << "dressed before the level was opened";
+    engine::GameObject& layout = *gm->levelGameobj[index];
+    EXPECT_TRUE(layout.children().empty()) << "built before the level was opened";
     for (int i = 0; i < 220; ++i) gm->levelGameobj[i]->setActive(i == index);
     engine::GameObject& atOnce = e.createObject("AtOnce");
-    atOnce.setActive(false);  // its walls stay out of the world
-    const engine::GameObject& want = content::dressLot(atOnce, l, content::Assets::of(e));
-    ASSERT_EQ(dressing->children().size(), want.children().size());
-    for (size_t k = 0; k < want.children().size(); ++k) {
-      const engine::GameObject &got = *dressing->children()[k], &w = *want.children()[k];
-      SCOPED_TRACE(w.name());
-      EXPECT_EQ(got.name(), w.name());
-      EXPECT_TRUE(got.activeInHierarchy());
-      if (auto* r = w.get<engine::MeshRenderer>()) {
-        auto* g = got.get<engine::MeshRenderer>();
-        ASSERT_NE(g, nullptr);
-        EXPECT_EQ(g->castShadows, r->castShadows);
-        EXPECT_EQ(g->mesh()->positions, r->mesh()->positions);
-        EXPECT_EQ(g->mesh()->indices, r->mesh()->indices);
-        EXPECT_EQ(g->material(), r->material());
-      }
-      if (auto* p = w.get<engine::ParticleSystem>()) {
-        auto* g = got.get<engine::ParticleSystem>();
-        ASSERT_NE(g, nullptr);
-        ASSERT_EQ(g->particles().size(), p->particles().size());
-        for (size_t i = 0; i < p->particles().size(); ++i)
-          EXPECT_EQ(g->particles()[i].position, p->particles()[i].position);
-      }
+    atOnce.setActive(false);  // its colliders stay out of the world
+    engine::GameObject& want = content::buildLevelLayout(atOnce, l);
+    content::dressLot(want, l, content::Assets::of(e));
+    want.setActive(true);  // as the layout in play is; the tree above keeps it out of the world
+    // The layout's object holds only its builder; below it, the layout built at once.
+    ASSERT_EQ(layout.components().size(), 1u);
+    EXPECT_STREQ(layout.components()[0]->className(), "LayoutBuilder");
+    EXPECT_TRUE(want.components().empty());
+    ASSERT_EQ(layout.children().size(), want.children().size());
+    for (size_t k = 0; k < want.children().size(); ++k) expectSameTree(*layout.children()[k], *want.children()[k]);
+    ASSERT_FALSE(layout.children().empty());
+    for (const auto& c : layout.children()) EXPECT_TRUE(c->activeInHierarchy()) << c->name();
+    EXPECT_EQ(layout.children().back()->name(), "Dressing");
+    engine::GameObject* dressing = layout.findChild("Dressing");
+    ASSERT_NE(dressing, nullptr);
+    // Every solid of the layout: its obstacles and its lot's walls.
+    std::vector<WallBox> solids = wallBoxes(*dressing);
+    ASSERT_FALSE(solids.empty());
+    for (const auto& c : layout.children()) {
+      if (!c->compareTag("Fail")) continue;
+      auto* box = c->get<engine::BoxCollider>();
+      ASSERT_NE(box, nullptr) << c->name();
+      const engine::Vec3 at = c->transform().position();
+      const float top = at.y + box->size.y * c->transform().lossyScale().y;
+      solids.push_back({c->name(), at, {at.x, top, at.z}});
     }
-    const std::vector<WallBox> got = wallBoxes(*dressing), wanted = wallBoxes(const_cast<engine::GameObject&>(want));
-    ASSERT_EQ(got.size(), wanted.size());
-    ASSERT_FALSE(got.empty());
-    for (size_t k = 0; k < got.size(); ++k) {
-      EXPECT_EQ(got[k].lo, wanted[k].lo) << got[k].name;
-      EXPECT_EQ(got[k].hi, wanted[k].hi) << got[k].name;
-      const engine::Vec3 mid = (got[k].lo + got[k].hi) * 0.5f;
+    ASSERT_GT(solids.size(), wallBoxes(*dressing).size()) << "the level has obstacles";
+    for (const WallBox& s : solids) {
+      const engine::Vec3 mid = (s.lo + s.hi) * 0.5f;
       engine::RaycastHit hit;
-      ASSERT_TRUE(world->raycast({mid.x, 30, mid.z}, {0, -1, 0}, 40, hit)) << got[k].name;
-      EXPECT_NEAR(hit.point.y, got[k].hi.y, 1e-3f) << got[k].name;
+      ASSERT_TRUE(world->raycast({mid.x, 30, mid.z}, {0, -1, 0}, 40, hit)) << s.name;
+      EXPECT_NEAR(hit.point.y, s.hi.y, 1e-3f) << s.name;
     }
-    // Off and on again: the very same pieces.
-    const engine::GameObject* first = dressing->children().front().get();
-    gm->levelGameobj[index]->setActive(false);
-    gm->levelGameobj[index]->setActive(true);
-    EXPECT_EQ(dressing->children().size(), want.children().size());
-    EXPECT_EQ(dressing->children().front().get(), first);
-    gm->levelGameobj[index]->setActive(false);
+    // Off and on again: the very same objects.
+    const engine::GameObject* first = layout.children().front().get();
+    const size_t count = layout.children().size(), dressed = dressing->children().size();
+    layout.setActive(false);
+    layout.setActive(true);
+    EXPECT_EQ(layout.children().size(), count);
+    EXPECT_EQ(layout.children().front().get(), first);
+    EXPECT_EQ(dressing->children().size(), dressed);
+    layout.setActive(false);
     e.destroy(atOnce);
     e.tick(16'666'667);
   }
 }
 
-// Every shipped layout has its dressing's place when the scene is built; the headlights lay their light on
-// the road ahead only while the level is dark.
+// Every shipped layout is built and dressed once it is first active, its dressing after what it
+// places; the headlights lay their light on the road ahead only while the level is dark.
 TEST_F(FreshGameScene, EveryLayoutIsDressedAndTheHeadlightsLightTheRoadAtNight) {
   auto* gm = e.liveInstance<level::Gamemanager>();
   ASSERT_NE(gm, nullptr);
   for (int i = 0; i < 220; ++i) {
     engine::GameObject* layout = gm->levelGameobj[i];
     ASSERT_NE(layout, nullptr) << i;
+    const bool wasActive = layout->activeSelf();
+    layout->setActive(true);
     int dressings = 0;
     for (const auto& c : layout->children()) dressings += c->name() == "Dressing" ? 1 : 0;
     EXPECT_EQ(dressings, 1) << i;
+    ASSERT_FALSE(layout->children().empty()) << i;
+    EXPECT_EQ(layout->children().front()->name(), "Player_Position") << i;
+    EXPECT_EQ(layout->children().back()->name(), "Dressing") << i;
+    layout->setActive(wasActive);
   }
   engine::GameObject* player = gm->Player;
   ASSERT_NE(player, nullptr);
