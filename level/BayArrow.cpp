@@ -62,7 +62,7 @@ void BayArrow::update() {
   }
   engine::GameObject* car = GameManager->Player;
   const bool inPlay = car && car->activeInHierarchy() && !GameManager->Completed && !GameManager->failing();
-  if (!inPlay || readInt(prefs(), keys::AidArrow) == 0) return show(false);
+  if (!inPlay || aidArrow_.read(prefs(), keys::AidArrow) == 0) return show(false);
   if (!bay_ || !bay_->activeInHierarchy()) bay_ = bayInPlay(GameManager);
   if (!bay_) return show(false);
   // Seen once, gone for the rest of the attempt: the picture need not be judged again.

@@ -9,6 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "level/PrefKeys.h"
 #include "level/TopFraming.h"
 
 namespace level {
@@ -37,6 +38,7 @@ class BayArrow : public engine::Component {
   bool bayInView() const;
 
  private:
+  KeptInt aidArrow_;  // the setting, read every frame
   void show(bool on);
   // The camera looks at the car from where its view wants it (within about 10 degrees).
   bool cameraSettled() const;

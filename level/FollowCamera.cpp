@@ -142,7 +142,12 @@ engine::Vec3 FollowCamera::upDirection() const {
 void FollowCamera::updateFraming() {
   if (topUpButton) {
     if (topUpButton->activeSelf() != (view_ == Top)) topUpButton->setActive(view_ == Top);
-    if (auto* caption = topUpButton->getInChildren<engine::Text>(true)) {
+    if (captionOf_ != topUpButton || captionVersion_ != engine().hierarchyVersion()) {
+      caption_ = topUpButton->getInChildren<engine::Text>(true);
+      captionOf_ = topUpButton;
+      captionVersion_ = engine().hierarchyVersion();
+    }
+    if (auto* caption = caption_) {
       const char* want = lotUp_ ? "LOT UP" : "CAR UP";
       if (caption->text != want) caption->text = want;
     }

@@ -23,6 +23,7 @@
 
 namespace engine {
 class Scrollbar;
+class Text;
 class Transform;
 }  // namespace engine
 
@@ -136,6 +137,10 @@ class FollowCamera : public engine::Component {
   bool lotUp_ = false;
   engine::GameObject* bay_ = nullptr;  // the bay of the layout in play ("Finish")
   std::vector<ScreenRect> hudRects_, scratchRects_, free_;
+  // The top-up button's caption, looked up again only when the hierarchy changed.
+  engine::Text* caption_ = nullptr;
+  const engine::GameObject* captionOf_ = nullptr;
+  uint64_t captionVersion_ = 0;
   std::vector<engine::adsdk::BannerRect> bannerScratch_;
   FreeRectScratch freeScratch_;
   std::vector<engine::Vec3> framedScratch_;  // the framed points, room kept from frame to frame

@@ -172,7 +172,7 @@ void GuideLines::show(bool on) {
 void GuideLines::update() {
   const bool carInPlay = Car && Car->gameObject().activeInHierarchy();
   const int dir = direction();
-  if (!mesh_ || !carInPlay || dir == 0 || readInt(prefs(), keys::AidGuides) == 0 || !readGeometry()) {
+  if (!mesh_ || !carInPlay || dir == 0 || aidGuides_.read(prefs(), keys::AidGuides) == 0 || !readGeometry()) {
     show(false);
     return;
   }
@@ -260,9 +260,12 @@ void GuideLines::rebuild(const Frame& f, int dir, float kappa) {
   // The lines object stands on the ground under the car, turned with it; the mesh is in its frame.
   lines->transform().setPositionAndRotation(f.origin + Vec3{0, lift, 0},
                                             engine::Quat::lookRotation(f.forward, Vec3::up()));
+  const float drawn = std::min(room_, length);
+  const Shape shape{dir, drawn, kappa, lineWidth, halfWidth, halfLength, rearAxle_};
+  if (shape == shape_) return;
+  shape_ = shape;
   auto& pos = mesh_->positions;
   const float lead = dir > 0 ? halfLength : -halfLength;
-  const float drawn = std::min(room_, length);
   const float half = lineWidth * 0.5f;
   const float eps = 0.01f;
   for (int t = 0; t < kTracks; ++t) {

@@ -6,7 +6,7 @@
 // where they end: at their full length, or where the car would first meet an obstacle along the
 // way, found by ray casts along the tracks at bumper height. The lines take the parking sensors'
 // colours for the room left (green far, yellow, orange, red near). One mesh, made once and
-// rewritten in place every frame; off with "aidGuides" 0.
+// rewritten in place when the lines' shape changes; off with "aidGuides" 0.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -16,6 +16,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "level/PrefKeys.h"
 
 namespace engine {
 class Material;
@@ -81,6 +82,7 @@ class GuideLines : public engine::Component {
   void show(bool on);
 
   engine::RigidBody* body_ = nullptr;
+  KeptInt aidGuides_;  // the setting, read every frame
   std::shared_ptr<engine::Mesh> mesh_;
   engine::Material* material_ = nullptr;
   float rearAxle_ = -1.3f;  // the rear axle's z in the car's frame
@@ -101,6 +103,14 @@ class GuideLines : public engine::Component {
     bool operator==(const Drawn&) const = default;
   };
   Drawn drawn_{};
+  // What the mesh was last written from: it is in the lines object's frame, which goes with the
+  // car, so a car driving on with the wheel and the room ahead as they were keeps the same mesh.
+  struct Shape {
+    int dir = 0;
+    float drawn, kappa, lineWidth, halfWidth, halfLength, rearAxle;
+    bool operator==(const Shape&) const = default;
+  };
+  Shape shape_{};
 };
 
 }  // namespace level

@@ -191,8 +191,8 @@ void Occluders::gather(engine::Engine& e, const engine::GameObject* car, const e
 void Occluders::rebuild(engine::Engine& e, const engine::GameObject* car, const engine::GameObject* camera) {
   tracked_.clear();
   walkScene(e, car, camera, [&](engine::MeshRenderer& r) {
-    tracked_.push_back({&r, r.gameObject().get<engine::Collider>() != nullptr, false, false, nullptr, 0, nullptr, 0,
-                        {}, groupOf(r), 0, false, 0, -1, false, nullptr, nullptr, 0});
+    tracked_.push_back({&r, r.gameObject().get<engine::Collider>() != nullptr, false, false, 0, 0, 0, 0, {},
+                        groupOf(r), 0, false, 0, -1, false, 0, 0});
   });
   candidates_.reserve(tracked_.size());
   listedTracked_.reserve(tracked_.size());
@@ -281,6 +281,19 @@ void Occluders::rebuild(engine::Engine& e, const engine::GameObject* car, const 
     t.pose = indexOf(&t.renderer->gameObject().transform());
     t.tree = poses_[static_cast<size_t>(t.pose)].tree;
   }
+  // Each tree's tracked objects, in the tracked objects' order.
+  for (Tree& tree : trees_) tree.firstMember = tree.lastMember = 0;
+  for (const Tracked& t : tracked_) ++trees_[static_cast<size_t>(t.tree)].lastMember;
+  int at = 0;
+  for (Tree& tree : trees_) {
+    tree.firstMember = at;
+    at += tree.lastMember;
+    tree.lastMember = tree.firstMember;
+  }
+  treeMembers_.resize(tracked_.size());
+  for (size_t i = 0; i < tracked_.size(); ++i)
+    treeMembers_[static_cast<size_t>(trees_[static_cast<size_t>(tracked_[i].tree)].lastMember++)] = static_cast<int>(i);
+  meshSeen_.assign(tracked_.size(), MeshSeen{nullptr, 0});
   candidates_.clear();
   listedTracked_.clear();
   listedStale_ = true;
@@ -289,6 +302,41 @@ void Occluders::rebuild(engine::Engine& e, const engine::GameObject* car, const 
   walkedCar_ = car;
   walkedCamera_ = camera;
   ++walks_;
+}
+
+bool Occluders::recheck(Tracked& t) {
+  engine::MeshRenderer& r = *t.renderer;
+  const engine::Mesh* mesh = r.mesh().get();
+  const uint64_t stamp = r.changeStamp();
+  const bool enabled = r.enabled();
+  const uint32_t meshVersion = mesh ? mesh->version() : 0;
+  if (!listedStale_ && !trees_[static_cast<size_t>(t.tree)].moved && enabled == t.seenEnabled &&
+      stamp == t.seenStamp && meshVersion == t.seenMeshVersion)
+    return false;
+  t.seenEnabled = enabled;
+  t.seenStamp = stamp;
+  t.seenMeshVersion = meshVersion;
+  meshSeen_[static_cast<size_t>(&t - tracked_.data())] = {mesh, meshVersion};
+  bool listed = false;
+  if (enabled && mesh && r.material()) {
+    if (stamp != t.drawnStamp) {
+      t.drawnStamp = stamp;
+      t.drawn = drawsSolid(r);
+    }
+    if (t.drawn) {
+      const uint64_t key = poses_[static_cast<size_t>(t.pose)].key;
+      if (key != t.poseKey || stamp != t.boxStamp || meshVersion != t.meshVersion) {
+        t.poseKey = key;
+        t.boxStamp = stamp;
+        t.meshVersion = meshVersion;
+        t.standing = boxOf(r, boundsOf(r.mesh()), t.solid, t.box);
+      }
+      listed = t.standing;
+    }
+  }
+  const bool changed = listed != t.listed;
+  t.listed = listed;
+  return changed;
 }
 
 void Occluders::refresh(engine::Engine& e, const engine::GameObject* car, const engine::GameObject* camera) {
@@ -308,39 +356,27 @@ void Occluders::refresh(engine::Engine& e, const engine::GameObject* car, const 
     }
   }
   bool listChanged = listedStale_;
-  for (Tracked& t : tracked_) {
-    engine::MeshRenderer& r = *t.renderer;
-    const engine::Mesh* mesh = r.mesh().get();
-    const engine::Material* material = r.material().get();
-    const bool enabled = r.enabled();
-    const uint32_t meshVersion = mesh ? mesh->version() : 0;
-    if (!listedStale_ && !trees_[static_cast<size_t>(t.tree)].moved && enabled == t.seenEnabled &&
-        mesh == t.seenMesh && material == t.seenMaterial && meshVersion == t.seenMeshVersion)
-      continue;
-    t.seenEnabled = enabled;
-    t.seenMesh = mesh;
-    t.seenMaterial = material;
-    t.seenMeshVersion = meshVersion;
-    bool listed = false;
-    if (enabled && mesh && material) {
-      if (material != t.material) {
-        t.material = material;
-        t.drawn = drawsSolid(r);
+  // Read before the objects are, so an edit made meanwhile is looked at next frame.
+  const uint64_t meshEdits = engine::Mesh::edits();
+  const uint64_t rendererChanges = engine::MeshRenderer::changes();
+  if (listedStale_ || rendererChanges != rendererChanges_) {
+    // Some renderer took another mesh or material: every tracked object is looked at.
+    rendererChanges_ = rendererChanges;
+    for (Tracked& t : tracked_) listChanged = recheck(t) || listChanged;
+  } else {
+    // Every renderer holds what it held last frame: only the objects of the trees that moved and
+    // those whose mesh was edited in place can have changed.
+    for (const Tree& tree : trees_)
+      if (tree.moved)
+        for (int k = tree.firstMember; k < tree.lastMember; ++k)
+          listChanged = recheck(tracked_[static_cast<size_t>(treeMembers_[static_cast<size_t>(k)])]) || listChanged;
+    if (meshEdits != meshEdits_)
+      for (size_t i = 0; i < meshSeen_.size(); ++i) {
+        const MeshSeen& seen = meshSeen_[i];
+        if (seen.mesh && seen.mesh->version() != seen.version) listChanged = recheck(tracked_[i]) || listChanged;
       }
-      if (t.drawn) {
-        const uint64_t key = poses_[static_cast<size_t>(t.pose)].key;
-        if (key != t.poseKey || mesh != t.mesh || mesh->version() != t.meshVersion) {
-          t.poseKey = key;
-          t.mesh = mesh;
-          t.meshVersion = mesh->version();
-          t.standing = boxOf(r, boundsOf(r.mesh()), t.solid, t.box);
-        }
-        listed = t.standing;
-      }
-    }
-    listChanged = listChanged || listed != t.listed;
-    t.listed = listed;
   }
+  meshEdits_ = meshEdits;
   // The list in the tracked objects' order, made again only when one came into it or left it.
   if (listChanged) {
     candidates_.clear();

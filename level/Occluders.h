@@ -154,9 +154,9 @@ class Occluders {
     bool solid;
     bool drawn;     // drawn solid, as of material
     bool standing;  // tall enough, as of poseKey and mesh
-    const engine::Material* material;
-    uint64_t poseKey;  // its transform's and its parents' versions added up
-    const engine::Mesh* mesh;
+    uint64_t drawnStamp;  // the renderer's changeStamp() that `drawn` is of
+    uint64_t poseKey;     // its transform's and its parents' versions added up
+    uint64_t boxStamp;    // the renderer's changeStamp() that the box is of
     uint32_t meshVersion;
     Box box;
     const engine::GameObject* group;  // as Box::group
@@ -167,8 +167,7 @@ class Occluders {
     // What the last frame saw of it: while these and its tree stand as they were, so does all the
     // rest, and the frame passes it over.
     bool seenEnabled;
-    const engine::Mesh* seenMesh;
-    const engine::Material* seenMaterial;
+    uint64_t seenStamp;
     uint32_t seenMeshVersion;
   };
   // A transform of a tracked object or of one of its parents, and its pose key this frame: its
@@ -186,8 +185,12 @@ class Occluders {
     const engine::Transform* root;
     uint64_t key;
     bool moved;
-    int first = 0, last = 0;  // its poses in poseOrder_, parents first
+    int first = 0, last = 0;               // its poses in poseOrder_, parents first
+    int firstMember = 0, lastMember = 0;  // its tracked objects in treeMembers_
   };
+  // Looks again at one tracked object's switch, mesh, material and pose; true when that takes it
+  // into the candidates or out of them.
+  bool recheck(Tracked& t);
   void rebuild(engine::Engine& e, const engine::GameObject* car, const engine::GameObject* camera);
   engine::Material& look(Faded& f);
   void restore(Faded& f);
@@ -200,6 +203,18 @@ class Occluders {
   std::vector<int> poseOrder_;  // poses_ tree by tree, parents first in each
   std::vector<Tree> trees_;
   std::vector<int> listedTracked_;  // for each candidate, its index in tracked_
+  std::vector<int> treeMembers_;    // the tracked objects (indices in tracked_) tree by tree
+  // Each tracked object's mesh as last seen and its version then, side by side for a quick pass:
+  // while no renderer took another mesh or material (MeshRenderer::changes()), only the trees
+  // that moved and, when some mesh was edited (Mesh::edits()), the meshes edited in place are
+  // looked at again.
+  struct MeshSeen {
+    const engine::Mesh* mesh;
+    uint32_t version;
+  };
+  std::vector<MeshSeen> meshSeen_;
+  uint64_t rendererChanges_ = 0;
+  uint64_t meshEdits_ = 0;  // Mesh::edits() as of the last refresh
   // The groups of the tracked objects: each group's members (indices in tracked_, in order) from
   // groupStart_[slot] to groupStart_[slot + 1] of groupMembers_, and, during update(), whether
   // the group is in the way this frame (1) or holds the eye (2). The groups in the way this frame

@@ -2,12 +2,12 @@
 // Every key the game keeps in the preferences store, declared once: name, type, default and
 // meaning. Game code reads and writes the store under these names; they are the saved-data format,
 // so a name here never changes.
+#include <cstdint>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
-namespace engine {
-class Prefs;
-}
+#include "engine/core/Prefs.h"
 
 namespace level {
 
@@ -75,6 +75,37 @@ const PrefKey* findPrefKey(std::string_view name);
 // default. A name that is not in the table reads as the store has it (0 when absent).
 int readInt(const engine::Prefs& prefs, std::string_view name);
 float readFloat(const engine::Prefs& prefs, std::string_view name);
+
+// readInt's or readFloat's reading of one key, kept from frame to frame while the store has taken
+// no write (Prefs::changes()): a component that reads a setting every frame asks the store again
+// only after a write, and every time from a store that does not count its writes. The name must
+// outlive the reader (the keys:: constants do).
+template <class T>
+class KeptSetting {
+ public:
+  T read(const engine::Prefs& prefs, std::string_view name) {
+    const uint64_t changes = prefs.changes();
+    if (changes == engine::Prefs::kUncounted || &prefs != prefs_ || changes != changes_ ||
+        name.data() != name_.data() || name.size() != name_.size()) {
+      if constexpr (std::is_same_v<T, int>)
+        value_ = readInt(prefs, name);
+      else
+        value_ = readFloat(prefs, name);
+      prefs_ = &prefs;
+      changes_ = changes;
+      name_ = name;
+    }
+    return value_;
+  }
+
+ private:
+  const engine::Prefs* prefs_ = nullptr;
+  uint64_t changes_ = engine::Prefs::kUncounted;
+  std::string_view name_;  // known by where it is: the key names are the game's constants
+  T value_{};
+};
+using KeptInt = KeptSetting<int>;
+using KeptFloat = KeptSetting<float>;
 
 // "C0".."C10" / "T0".."T10"; throws std::out_of_range outside 0..10.
 const char* paintKey(int i);

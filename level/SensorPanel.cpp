@@ -42,7 +42,7 @@ void SensorPanel::onDisable() {
 
 void SensorPanel::update() {
   // The settings screen may switch the aid while the panel is up.
-  const bool on = readInt(prefs(), keys::AidSensors) != 0;
+  const bool on = aidSensors_.read(prefs(), keys::AidSensors) != 0;
   if (on != on_) {
     on_ = on;
     if (diagram) diagram->setActive(on_);

@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "level/PrefKeys.h"
 
 namespace engine {
 class AudioSource;
@@ -40,6 +41,7 @@ class SensorPanel : public engine::Component {
   bool steady() const { return steady_; }
 
  private:
+  KeptInt aidSensors_;  // the setting, read every frame
   float untilBeep_ = 0;
   int beeps_ = 0;
   bool steady_ = false;

@@ -37,9 +37,9 @@ void SteerButtons::show(bool buttons) {
 }
 
 void SteerButtons::update() {
-  show(readInt(prefs(), keys::SteerControl) == 1);
+  show(steerControl_.read(prefs(), keys::SteerControl) == 1);
   if (!buttonsShown()) return;
-  const float sensitivity = readFloat(prefs(), keys::SteerSensitivity);
+  const float sensitivity = sensitivity_.read(prefs(), keys::SteerSensitivity);
   const float speed = car_ ? car_->currentSpeed() : 0.0f;
   angle_ = steering_.keys(heldDirection(), angle_, time().deltaTime(), sensitivity, speed, maximumSteeringAngle);
   if (car_) car_->SteerAngle = angle_;

@@ -6,6 +6,7 @@
 // "steerSensitivity"); let go, the steer comes back to straight, faster the faster the car goes.
 // Both buttons held, or none, is straight ahead.
 #include "engine/core/Component.h"
+#include "level/PrefKeys.h"
 #include "vehicle/KeySteering.h"
 
 namespace engine {
@@ -40,6 +41,8 @@ class SteerButtons : public engine::Component {
   void update() override;
 
  private:
+  KeptInt steerControl_;  // the settings read every frame
+  KeptFloat sensitivity_;
   void show(bool buttons);
 
   vehicle::car* car_ = nullptr;

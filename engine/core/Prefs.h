@@ -1,6 +1,7 @@
 #pragma once
 // The preferences store as the game sees it: integer keys that read 0 when absent, float keys
 // with a caller-given default, and transactions for writes that belong together.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -24,6 +25,16 @@ class Prefs {
   // Removes every key, leaving the store as a first launch finds it. False when it failed (nothing
   // removed) or the store cannot do it.
   virtual bool clear() { return false; }
+
+  // Moves with every write, group of writes and clearing of a store that counts them, so a reader
+  // may keep what it read while the figure stands; kUncounted for a store that does not count,
+  // which is read every time.
+  static constexpr uint64_t kUncounted = 0;
+  virtual uint64_t changes() const { return kUncounted; }
+
+ protected:
+  // A figure no store has given before: a store made where another stood never repeats one.
+  static uint64_t freshChange();
 };
 
 // A store that lives in memory only: for tests and for a game that could not open its file.
@@ -36,8 +47,10 @@ class MemoryPrefs : public Prefs {
   bool setFloat(std::string_view key, float value) override;
   bool transaction(const std::function<void()>& body) override;
   bool clear() override;
+  uint64_t changes() const override { return changes_; }
 
  private:
+  uint64_t changes_ = freshChange();
   struct Value {
     bool isFloat = false;
     int i = 0;

@@ -213,6 +213,7 @@ PhysicsWorld::PhysicsWorld() : bt_(std::make_unique<Bt>()) {
   pendingBodies_.reserve(64);
   pendingColliders_.reserve(256);
   pendingWheels_.reserve(16);
+  batchSolids_.reserve(64);
   bodies_.reserve(64);
   standalone_.reserve(512);
   prev_.reserve(256);
@@ -783,6 +784,11 @@ void PhysicsWorld::dispatch(const Event& e) {
 
 const btCollisionObject* PhysicsWorld::castRay(Vec3 from, Vec3 to, const btCollisionObject* ignore,
                                                RaycastHit& hit) const {
+  return castRayIn(from, to, ignore, hit, nullptr);
+}
+
+const btCollisionObject* PhysicsWorld::castRayIn(Vec3 from, Vec3 to, const btCollisionObject* ignore, RaycastHit& hit,
+                                                 const std::vector<Solid>* among) const {
   // Within a tenth of a millimetre the same ray in the same world has the same answer.
   constexpr float kSame = 1e-4f;
   auto same = [&](Vec3 a, Vec3 b) {
@@ -803,7 +809,17 @@ const btCollisionObject* PhysicsWorld::castRay(Vec3 from, Vec3 to, const btColli
   btVector3 f = toBt(from), t = toBt(to);
   ClosestSolidRay cb(f, t, ignore);
   RayWalk walk(cb);
-  bt_->broadphase.rayTest(f, t, walk);
+  if (among) {
+    // The objects whose boxes the ray's box misses cannot be hit; the rest in the broadphase's
+    // order, so a tie goes to the object the walk along the ray would have taken.
+    const Vec3 lo = Vec3::min(from, to), hi = Vec3::max(from, to);
+    for (const Solid& o : *among)
+      if (lo.x <= o.hi.x && o.lo.x <= hi.x && lo.y <= o.hi.y && o.lo.y <= hi.y && lo.z <= o.hi.z && o.lo.z <= hi.z &&
+          !walk.process(o.proxy))
+        break;
+  } else {
+    bt_->broadphase.rayTest(f, t, walk);
+  }
   if (!cb.hasHit()) return nullptr;
   float len = (to - from).magnitude();
   hit.distance = cb.m_closestHitFraction * len;
@@ -817,8 +833,19 @@ const btCollisionObject* PhysicsWorld::castRay(Vec3 from, Vec3 to, const btColli
   return cb.m_collisionObject;
 }
 
-void PhysicsWorld::solidBoundsIn(Vec3 lo, Vec3 hi, const RigidBody* ignore, std::vector<Solid>& out) {
-  flush();
+void PhysicsWorld::castRays(const Vec3* from, const Vec3* to, size_t n, const btCollisionObject* ignore,
+                            const btCollisionObject** objects, RaycastHit* hits) const {
+  if (n == 0) return;
+  Vec3 lo = Vec3::min(from[0], to[0]), hi = Vec3::max(from[0], to[0]);
+  for (size_t i = 1; i < n; ++i) {
+    lo = Vec3::min(lo, Vec3::min(from[i], to[i]));
+    hi = Vec3::max(hi, Vec3::max(from[i], to[i]));
+  }
+  solidsIn(lo, hi, ignore, batchSolids_);
+  for (size_t i = 0; i < n; ++i) objects[i] = castRayIn(from[i], to[i], ignore, hits[i], &batchSolids_);
+}
+
+void PhysicsWorld::solidsIn(Vec3 lo, Vec3 hi, const btCollisionObject* ignore, std::vector<Solid>& out) const {
   out.clear();
   // The same objects a ray would be tested against: the broadphase's boxes, filtered as rays are.
   struct Collect : btBroadphaseAabbCallback {
@@ -831,8 +858,13 @@ void PhysicsWorld::solidBoundsIn(Vec3 lo, Vec3 hi, const RigidBody* ignore, std:
         out.push_back({fromBt(proxy->m_aabbMin), fromBt(proxy->m_aabbMax), proxy});
       return true;
     }
-  } collect(ignore && ignore->inWorld() ? &ignore->bullet() : nullptr, out);
+  } collect(ignore, out);
   bt_->broadphase.aabbTest(toBt(lo), toBt(hi), collect);
+}
+
+void PhysicsWorld::solidBoundsIn(Vec3 lo, Vec3 hi, const RigidBody* ignore, std::vector<Solid>& out) {
+  flush();
+  solidsIn(lo, hi, ignore && ignore->inWorld() ? &ignore->bullet() : nullptr, out);
 }
 
 bool PhysicsWorld::raycastAmong(const std::vector<Solid>& solids, Vec3 origin, Vec3 direction, float maxDistance,

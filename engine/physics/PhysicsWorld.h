@@ -99,6 +99,11 @@ class PhysicsWorld : public EngineSystem {
   Collider* colliderOf(const btCollisionObject* obj, int childIndex) const;
   // Bullet ray cast for the wheels; returns the hit object or nullptr.
   const btCollisionObject* castRay(Vec3 from, Vec3 to, const btCollisionObject* ignore, RaycastHit& hit) const;
+  // castRay for n rays cast at one moment (the wheels of a body, within a step): the same answers
+  // (objects[i] and hits[i]), the objects that may be hit found by one walk of the broadphase over
+  // the box round all the rays rather than one walk along each.
+  void castRays(const Vec3* from, const Vec3* to, size_t n, const btCollisionObject* ignore,
+                const btCollisionObject** objects, RaycastHit* hits) const;
 
  private:
   struct Bt;
@@ -146,6 +151,12 @@ class PhysicsWorld : public EngineSystem {
     RaycastHit hit;
   };
   void worldChanged() { ++epoch_; }
+  // The solid objects (filtered as rays are) whose broadphase boxes overlap lo..hi.
+  void solidsIn(Vec3 lo, Vec3 hi, const btCollisionObject* ignore, std::vector<Solid>& out) const;
+  // castRay, tested against `among` (found for a region holding the ray) when given instead of
+  // walking the broadphase along the ray.
+  const btCollisionObject* castRayIn(Vec3 from, Vec3 to, const btCollisionObject* ignore, RaycastHit& hit,
+                                     const std::vector<Solid>* among) const;
 
   Engine* engine_ = nullptr;
   std::unique_ptr<Bt> bt_;
@@ -153,6 +164,7 @@ class PhysicsWorld : public EngineSystem {
   mutable std::array<RayMemo, 8> rayMemo_{};
   mutable size_t rayMemoNext_ = 0;
   mutable int64_t rayMemoHits_ = 0;
+  mutable std::vector<Solid> batchSolids_;  // castRays' objects round the rays
   Vec3 gravity_{0.0f, -9.81f, 0.0f};
   int64_t steps_ = 0;
   uint64_t nextId_ = 1;

@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/Engine.h"
@@ -94,14 +95,37 @@ void WheelSolver::step(PhysicsWorld& world, RigidBody& rb, float dt) {
     }
   };
 
-  // Suspension.
-  for (WheelCollider* w : wheels) {
+  // Suspension: every wheel's ray is cast from the pose the body has now, all at once.
+  constexpr size_t kBatch = 8;
+  std::array<Vec3, kBatch> rayFrom, rayTo;
+  std::array<const btCollisionObject*, kBatch> rayObject{};
+  std::array<RaycastHit, kBatch> rayHit{};
+  const bool batched = wheels.size() <= kBatch;
+  if (batched) {
+    for (size_t i = 0; i < wheels.size(); ++i) {
+      const WheelCollider& w = *wheels[i];
+      btTransform t = frame(w);
+      btVector3 up = t.getBasis().getColumn(1);
+      btVector3 top = t * toBt(w.center);
+      float length = w.suspensionDistance + w.radius;
+      rayFrom[i] = fromBt(top);
+      rayTo[i] = fromBt(top - up * length);
+    }
+    world.castRays(rayFrom.data(), rayTo.data(), wheels.size(), &b, rayObject.data(), rayHit.data());
+  }
+  for (size_t i = 0; i < wheels.size(); ++i) {
+    WheelCollider* w = wheels[i];
     btTransform t = frame(*w);
     btVector3 up = t.getBasis().getColumn(1);
-    btVector3 top = t * toBt(w->center);
-    float length = w->suspensionDistance + w->radius;
     RaycastHit h;
-    w->hitObject_ = world.castRay(fromBt(top), fromBt(top - up * length), &b, h);
+    if (batched) {
+      w->hitObject_ = rayObject[i];
+      h = rayHit[i];
+    } else {
+      btVector3 top = t * toBt(w->center);
+      float length = w->suspensionDistance + w->radius;
+      w->hitObject_ = world.castRay(fromBt(top), fromBt(top - up * length), &b, h);
+    }
     w->grounded_ = w->hitObject_ != nullptr;
     w->held_ = false;
     w->load_ = 0;

@@ -402,9 +402,13 @@ float SqlitePrefs::getFloat(std::string_view key, float defaultValue) const {
 
 bool SqlitePrefs::hasKey(std::string_view key) const { return find(key) != nullptr; }
 
-bool SqlitePrefs::setInt(std::string_view key, int value) { return write(key, Value{false, value, 0}); }
+bool SqlitePrefs::setInt(std::string_view key, int value) {
+  changes_ = freshChange();
+  return write(key, Value{false, value, 0});
+}
 
 bool SqlitePrefs::setFloat(std::string_view key, float value) {
+  changes_ = freshChange();
   if (std::isnan(value)) {
     log_.error("prefs: refusing to store NaN as " + quoted(key));
     if (depth_ > 0) groupFailed_ = true;
@@ -447,6 +451,11 @@ bool SqlitePrefs::write(std::string_view key, const Value& v) {
 }
 
 bool SqlitePrefs::transaction(const std::function<void()>& body) {
+  // However the group ends (kept, failed, rolled back by a throw), what reads see may have changed.
+  struct Ended {
+    SqlitePrefs& store;
+    ~Ended() { store.changes_ = freshChange(); }
+  } ended{*this};
   if (depth_ > 0) {
     // Joins the group already open: its writes land or fail with the outer ones.
     ++depth_;
@@ -510,6 +519,7 @@ bool SqlitePrefs::transaction(const std::function<void()>& body) {
 }
 
 bool SqlitePrefs::clear() {
+  changes_ = freshChange();
   if (depth_ > 0) {
     log_.error("prefs: cannot clear the store inside a group of writes");
     groupFailed_ = true;

@@ -42,6 +42,7 @@ class SqlitePrefs : public Prefs {
   bool transaction(const std::function<void()>& body) override;
   // Not inside a group of writes (refused there, false).
   bool clear() override;
+  uint64_t changes() const override { return changes_; }
 
   // The file behind the store (prefs.db in the data folder).
   const std::filesystem::path& file() const { return file_; }
@@ -58,6 +59,7 @@ class SqlitePrefs : public Prefs {
   void setCommitListener(std::function<void()> listener) { commitListener_ = std::move(listener); }
 
  private:
+  uint64_t changes_ = freshChange();
   struct Value {
     bool isFloat = false;
     int i = 0;

@@ -1,5 +1,6 @@
 #pragma once
 // Triangle meshes as the renderer uploads them: positions, normals, uvs and an index list.
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,8 +33,14 @@ class Mesh {
   // Every index in range, every vertex has a normal and a uv (and an occlusion, if any has one).
   bool valid() const;
   // Call after editing the arrays so a renderer re-uploads them.
-  void markChanged() { ++version_; }
+  void markChanged() {
+    ++version_;
+    edits_.fetch_add(1, std::memory_order_relaxed);
+  }
   uint32_t version() const { return version_; }
+  // Moves with every markChanged() of any mesh: a reader that keeps many meshes' versions knows at
+  // once when none of them moved.
+  static uint64_t edits() { return edits_.load(std::memory_order_relaxed); }
 
   // Builders. All are centred on the origin.
   // A box of the given size, 24 vertices so each face has its own normals.
@@ -49,6 +56,7 @@ class Mesh {
 
  private:
   uint32_t version_ = 0;
+  inline static std::atomic<uint64_t> edits_{0};
 };
 
 }  // namespace engine

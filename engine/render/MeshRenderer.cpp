@@ -6,6 +6,7 @@ Material& MeshRenderer::ownMaterial() {
   if (!owned_) {
     material_ = material_ ? material_->clone() : std::make_shared<Material>();
     owned_ = true;
+    changed();
   }
   return *material_;
 }

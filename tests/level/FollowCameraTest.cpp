@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -435,6 +436,53 @@ TEST(FollowCameraSight, ObjectsSwitchedOnOrOffAreSeenInTheirFirstFrameWithoutAWa
   l.hold(1.0 / 60, 0);
   for (const auto* b : occ.candidates()) EXPECT_NE(b->renderer, wall.get<engine::MeshRenderer>());
   EXPECT_EQ(wall.get<engine::MeshRenderer>()->material()->shader, "standard") << "its own look back";
+}
+
+// Between frames the rig looks again only at the trees in which something moved, unless some
+// renderer took another mesh or material or some mesh was edited: an object standing still in the
+// way that only now gets a tall mesh, has its flat one stretched in place, or takes a drawn
+// material, is seen through in the first frame after, with nothing moved or switched on or off.
+TEST(FollowCameraSight, AStillObjectThatTakesAnotherMeshOrMaterialIsSeenInTheFirstFrameAfter) {
+  const struct {
+    const char* name;
+    std::function<void(engine::MeshRenderer&)> change;
+  } cases[] = {
+      {"another mesh", [](engine::MeshRenderer& r) {
+         r.setMesh(std::make_shared<engine::Mesh>(engine::Mesh::box({1, 1, 1})));
+       }},
+      {"its mesh edited in place", [](engine::MeshRenderer& r) {
+         r.mesh()->positions = engine::Mesh::box({1, 1, 1}).positions;
+         r.mesh()->markChanged();
+       }},
+      {"a drawn material", [](engine::MeshRenderer& r) { r.setMaterial(engine::Material::create("standard")); }},
+      // Let go of its first material, so its own copy may well be made where that one stood.
+      {"its own copy of a drawn material", [](engine::MeshRenderer& r) {
+         r.setMaterial(engine::Material::create("ui"));
+         r.ownMaterial().shader = "standard";
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CameraLevel l(FollowCamera::Chase);
+    l.hold(1, 0);
+    // Half way between the camera and the car, under a root that never moves; at first a flat
+    // mesh, or a tall one drawn as the interface is, neither of which is ever in the way.
+    engine::GameObject& root = l.s.scene->create("Holder");
+    engine::GameObject& o = root.createChild("Still");
+    o.transform().setLocalPosition({0, 2, -3.5f});
+    o.transform().setLocalScale({1.5f, 4, 1.5f});
+    const bool flat = c.name == std::string("another mesh") || c.name == std::string("its mesh edited in place");
+    auto& r = o.add<engine::MeshRenderer>(
+        std::make_shared<engine::Mesh>(engine::Mesh::box({1, flat ? 0.01f : 1.0f, 1})),
+        engine::Material::create(flat ? "standard" : "ui"));
+    l.hold(0.5, 0);
+    ASSERT_FALSE(level::Occluders::seeThrough(r));
+    const uint64_t walks = l.rig().occluders().walks();
+    c.change(r);
+    l.hold(1.0 / 60, 0);
+    EXPECT_TRUE(level::Occluders::seeThrough(r));
+    EXPECT_EQ(l.rig().occluders().walks(), walks) << "nothing was switched on or off";
+  }
 }
 
 // Objects sharing one material are faded with copies made when the list is made; taking one back

@@ -249,3 +249,53 @@ TEST(GuideLines, FramesWithoutAStepKeepTheLinesUntilTheWorldThePlaceOrTheGearCha
     EXPECT_NEAR(local.z, static_cast<float>(c.side) * (kHalfLength + std::min(g.room(), g.length)), 0.08f);
   }
 }
+
+// The mesh is in the frame of the lines object, which goes with the car: driving on or turning
+// with the wheel and the room ahead as they were keeps the mesh as it stands (no new version to
+// upload), the lines still where the car is; a turned wheel or a new room rewrites it, and
+// coming back to the first shape gives the first mesh again.
+TEST(GuideLines, TheMeshIsRewrittenOnlyWhenTheLinesShapeChanges) {
+  Rig r;
+  r.standAt(kOpen, 0, 0, 0);
+  GuideLines& g = r.guides();
+  ASSERT_TRUE(g.showing());
+  const std::vector<Vec3> straight = g.mesh()->positions;
+  const uint32_t version = g.mesh()->version();
+  const size_t bar = GuideLines::kTracks * (GuideLines::kSegments + 1) * 2;
+  auto barAhead = [&] {
+    const auto& pos = g.mesh()->positions;
+    const Vec3 mid = r.lines().transform().transformPoint((pos[bar] + pos[bar + 3]) * 0.5f);
+    return r.s.player().transform().inverseTransformPoint(mid).z;
+  };
+  const struct {
+    const char* name;
+    Vec3 at;
+    float heading, wheelDeg;
+    bool rewritten;
+  } steps[] = {
+      {"driven on 3 m", kOpen + Vec3{0, 0, 3}, 0, 0, false},
+      {"turned about", kOpen + Vec3{4, 0, 3}, 90, 0, false},
+      {"the wheel turned", kOpen + Vec3{4, 0, 3}, 90, 20, true},
+      {"the wheel back straight", kOpen, 0, 0, true},
+  };
+  uint32_t last = version;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    r.standAt(step.at, step.heading, step.wheelDeg, 0);
+    ASSERT_TRUE(g.showing());
+    EXPECT_EQ(g.mesh()->version() != last, step.rewritten);
+    last = g.mesh()->version();
+    if (step.wheelDeg == 0) EXPECT_NEAR(barAhead(), kHalfLength + g.length, 0.08f);
+  }
+  EXPECT_EQ(g.mesh()->positions, straight);
+
+  // A wall coming up ahead shortens the lines: rewritten at once, in a frame without a step too.
+  engine::GameObject& wall = r.s.scene->create("GuideWall");
+  wall.transform().setPosition(kOpen + Vec3{0, 0.6f, kHalfLength + 1.0f + 0.2f});
+  wall.add<engine::BoxCollider>().size = {6, 1.2f, 0.4f};
+  g.update();
+  g.update();
+  EXPECT_NE(g.mesh()->version(), last);
+  EXPECT_NEAR(g.room(), 1.0f, 0.06f);
+  EXPECT_NEAR(barAhead(), kHalfLength + g.room(), 0.08f);
+}

@@ -1,8 +1,10 @@
 // Contacts, triggers, ray casts, compound bodies and the centre of mass on the Bullet world.
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "PhysicsTestKit.h"
@@ -319,6 +321,64 @@ TEST(Raycasts, ARayCastAmongTheSolidsRoundItAnswersAsRaycastDoes) {
     EXPECT_EQ(got.collider, want.collider);
     EXPECT_LT((got.point - want.point).magnitude(), 1e-5f);
     EXPECT_LT((got.normal - want.normal).magnitude(), 1e-5f);
+  }
+}
+
+// Rays cast together (as a body's wheels are) answer as each cast alone does: the same object,
+// distance, point and normal for the nearest of several, a turned box, a ball, a body's part and
+// the body ignored, a miss, a ray starting inside a box, and a tie on the seam of two boxes side by
+// side (the same one of the two). Two worlds built alike, so no answer comes from the other's memo.
+TEST(Raycasts, RaysCastTogetherAnswerAsEachCastAlone) {
+  auto build = [](Scene& s) {
+    physics_test::staticBox(s, "Ghost", {0, 0, 2}, {1, 1, 1}, true);
+    physics_test::staticBox(s, "Near", {0, 0, 5}, {1, 1, 1});
+    physics_test::staticBox(s, "Behind", {0, 0, 6.5f}, {1, 1, 1});
+    physics_test::staticBox(s, "Turned", {3, 0, 4}, {1, 1, 1}).transform().setLocalRotation(Quat::euler(0, 35, 0));
+    physics_test::staticBox(s, "SeamA", {10, 0, 0}, {1, 1, 1});
+    physics_test::staticBox(s, "SeamB", {11, 0, 0}, {1, 1, 1});
+    auto& ball = physics_test::ballBody(s, "Ball", {-3, 0, 4}, 0.6f);
+    ball.get<RigidBody>()->setUseGravity(false);
+    physics_test::floatingBodyWithPart(s, "Mover", {0, 0, -4});
+  };
+  const struct {
+    const char* name;
+    Vec3 from, to;
+  } rays[] = {
+      {"through the trigger to the near of two boxes", {0, 0, 0}, {0, 0, 10}},
+      {"a turned box, slantwise", {1, 0.2f, 0}, {4, 0.2f, 6}},
+      {"the ball", {-3, 0.3f, 0}, {-3, 0.3f, 8}},
+      {"the body's part", {0, 0, 0}, {0, 0, -8}},
+      {"short of everything", {0, 0, 0}, {0, 0, 1}},
+      {"from inside a box", {0, 0, 5}, {0, 0, 9}},
+      {"down on the seam", {10.5f, 2, 0}, {10.5f, -2, 0}},
+  };
+  constexpr size_t n = std::size(rays);
+  for (bool ignoreMover : {false, true}) {
+    SCOPED_TRACE(ignoreMover ? "the body ignored" : "nothing ignored");
+    World alone(build), together(build);
+    auto ignored = [&](World& w) -> const btCollisionObject* {
+      return ignoreMover ? &w.get<RigidBody>("Mover").bullet() : nullptr;
+    };
+    alone.physics->flush();
+    together.physics->flush();
+    Vec3 from[n], to[n];
+    for (size_t i = 0; i < n; ++i) from[i] = rays[i].from, to[i] = rays[i].to;
+    const btCollisionObject* objects[n];
+    RaycastHit hits[n];
+    together.physics->castRays(from, to, n, ignored(together), objects, hits);
+    for (size_t i = 0; i < n; ++i) {
+      SCOPED_TRACE(rays[i].name);
+      RaycastHit want;
+      const btCollisionObject* hit = alone.physics->castRay(from[i], to[i], ignored(alone), want);
+      ASSERT_EQ(objects[i] != nullptr, hit != nullptr);
+      if (!hit) continue;
+      ASSERT_NE(want.collider, nullptr);
+      ASSERT_NE(hits[i].collider, nullptr);
+      EXPECT_EQ(hits[i].collider->gameObject().name(), want.collider->gameObject().name());
+      EXPECT_EQ(hits[i].distance, want.distance);
+      EXPECT_EQ(hits[i].point, want.point);
+      EXPECT_EQ(hits[i].normal, want.normal);
+    }
   }
 }
 
