@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
-  libbullet-dev libsdl2-dev libsqlite3-dev libstb-dev libepoxy-dev libopenal-dev libassimp-dev
+  libbullet-dev libsdl2-dev libsqlite3-dev libstb-dev libepoxy-dev libopenal-dev
   fonts-dejavu-core fonts-inter libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   clang libclang-rt-14-dev

@@ -1,6 +1,9 @@
 #pragma once
 // Models: the game's meshes made in a modelling tool and kept as glTF 2.0 binaries
-// (content/assets/models/*.glb, built into the game), read through the Open Asset Import Library.
+// (content/assets/models/*.glb, built into the game), read by the game itself: the binary container,
+// its JSON, nodes (matrix or translation, rotation and scale, children), float and integer
+// accessors (normalised or not, interleaved or not) and triangle lists, strips and fans, with
+// every offset checked against the file, so a damaged file is refused with a reason.
 // A model is a list of parts, each one mesh with its own material (base colour, metalness,
 // smoothness, emission); a part's grey vertex colours (COLOR_0) are its baked ambient occlusion.
 #include <cstddef>
@@ -33,7 +36,7 @@ struct Model {
   std::vector<Part> partsOf(const std::string& node) const;
 };
 
-// Reads a model from a file's bytes (a .glb, or any format the library reads). Throws
+// Reads a model from a .glb file's bytes. Throws
 // std::runtime_error with the reason when the bytes are not a model with at least one triangle.
 Model readModel(const std::string& name, const void* bytes, size_t size);
 
@@ -44,8 +47,8 @@ struct ModelFile {
   size_t size;
 };
 std::span<const ModelFile> builtInModelFiles();
-// False in a build without the import library (a desktop without libassimp; the web build has its
-// own copy): no models, and the game shows its procedural meshes instead.
+// Whether this build reads model files: every build does, the reader being the game's own (the
+// procedural meshes stand in where a model is missing).
 bool modelsSupported();
 
 // Shows the model on o: its first part on o itself, each further part on a child "Part1"... , all
