@@ -11,7 +11,8 @@
 // shadow_draws (casters drawn in the last picture's shadow pass), shadow_casters (casters in its
 // shadow map, the kept still ones included), still_shadow_redraws (pictures that drew all the
 // still casters again, per picture), shadow_lookups (draws that read the shadow map),
-// local_lit_plane_pixels (pixels of large planes shaded with local lights),
+// local_lit_plane_pixels (pixels of large planes shaded with local lights), hidden_plane_pixels
+// (pixels of large planes left out where an opaque plane in front hides them),
 // uploads once warm, and heap allocations per picture: every malloc of every thread (the GL
 // driver's included) and, on their own, the program's operator new. BM_SceneReloads counts the
 // GPU copies held across scene loads. BM_Baseline/empty|unlit|textured|lit: what the driver charges
@@ -205,6 +206,7 @@ void BM_InLevel(benchmark::State& st, int mode, bool shadows) {
       frame.empty() ? 0 : static_cast<double>(stillRedraws) / static_cast<double>(frame.size());
   st.counters["shadow_lookups"] = stats.shadowLookups;
   st.counters["local_lit_plane_pixels"] = static_cast<double>(stats.localLitPlanePixels);
+  st.counters["hidden_plane_pixels"] = static_cast<double>(stats.hiddenPlanePixels);
   st.counters["uploads_warm"] = static_cast<double>(uploads);
   st.counters["allocs_per_frame"] = frame.empty() ? 0 : static_cast<double>(allocs) / static_cast<double>(frame.size());
   st.counters["news_per_frame"] = frame.empty() ? 0 : static_cast<double>(news) / static_cast<double>(frame.size());

@@ -195,6 +195,7 @@ void Occluders::rebuild(engine::Engine& e, const engine::GameObject* car, const 
                         groupOf(r), 0, false, 0, -1, false, 0, 0});
   });
   candidates_.reserve(tracked_.size());
+  solidCandidates_.reserve(tracked_.size());
   listedTracked_.reserve(tracked_.size());
   // The groups numbered, each with its members in the tracked objects' order.
   std::vector<const engine::GameObject*> groups;
@@ -295,6 +296,7 @@ void Occluders::rebuild(engine::Engine& e, const engine::GameObject* car, const 
     treeMembers_[static_cast<size_t>(trees_[static_cast<size_t>(tracked_[i].tree)].lastMember++)] = static_cast<int>(i);
   meshSeen_.assign(tracked_.size(), MeshSeen{nullptr, 0});
   candidates_.clear();
+  solidCandidates_.clear();
   listedTracked_.clear();
   listedStale_ = true;
   walkedVersion_ = e.hierarchyVersion();
@@ -380,10 +382,12 @@ void Occluders::refresh(engine::Engine& e, const engine::GameObject* car, const 
   // The list in the tracked objects' order, made again only when one came into it or left it.
   if (listChanged) {
     candidates_.clear();
+    solidCandidates_.clear();
     listedTracked_.clear();
     for (size_t i = 0; i < tracked_.size(); ++i)
       if (tracked_[i].listed) {
         candidates_.push_back(&tracked_[i].box);
+        if (tracked_[i].solid) solidCandidates_.push_back(&tracked_[i].box);
         listedTracked_.push_back(static_cast<int>(i));
       }
     listedStale_ = false;
@@ -464,11 +468,11 @@ Vec3 Occluders::keepOutside(Vec3 from, Vec3 eye) const {
     // The arm grown by the skin lies in one sphere: objects clear of it are passed over at once.
     const Vec3 mid = (from + eye) * 0.5f;
     const float reach = (eye - from).magnitude() * 0.5f + kSkin;
-    for (const Box* box : candidates_) {
+    for (const Box* box : solidCandidates_) {
       const Box& b = *box;
       const float near = reach + b.radius;
       float t0, t1;
-      if (!b.solid || (b.centre - mid).sqrMagnitude() > near * near || !segmentHits(b, from, eye, kSkin, t0, t1) ||
+      if ((b.centre - mid).sqrMagnitude() > near * near || !segmentHits(b, from, eye, kSkin, t0, t1) ||
           t1 < 1 - 1e-5f)
         continue;
       if (t0 <= 0) continue;  // the car itself stands in it: pulling in would not help

@@ -197,6 +197,7 @@ class Occluders {
   void fade(engine::MeshRenderer& r, bool holdsEye);
 
   std::vector<const Box*> candidates_;
+  std::vector<const Box*> solidCandidates_;  // those with a collider, in the same order: keepOutside's
   std::vector<Faded> faded_;
   std::vector<Tracked> tracked_;
   std::vector<Pose> poses_;     // sorted by transform

@@ -51,6 +51,15 @@ struct Geometry {
     face(a, b, cc, d, Vec3::up(), uv(a), uv(b), uv(cc), uv(d));
   }
 
+  // A flat rectangle at height y from (x0, z0) to (x1, z1), its uvs as flat() gives them. Cells
+  // that share an edge share its corners exactly, so no pixel between them goes unfilled.
+  void cell(float x0, float z0, float x1, float z1, float y, float tile, float uvTurn) {
+    const float t = uvTurn * engine::kDeg2Rad, ts = std::sin(t), tc = std::cos(t);
+    auto uv = [&](Vec3 p) { return Vec2{(p.x * tc - p.z * ts) / tile, (p.x * ts + p.z * tc) / tile}; };
+    const Vec3 a{x0, y, z0}, b{x1, y, z0}, cc{x1, y, z1}, d{x0, y, z1};
+    face(a, b, cc, d, Vec3::up(), uv(a), uv(b), uv(cc), uv(d));
+  }
+
   // A decal: a rectangle at height y whose uvs cover the texture once (v along heading).
   void decal(float x, float z, float y, float sx, float sz, float heading) {
     const float h = heading * engine::kDeg2Rad, s = std::sin(h), c = std::cos(h);
@@ -251,7 +260,9 @@ void fillDressing(engine::GameObject& root, const LevelLayout& l, Assets& assets
     const float turn = 13.0f + 40.0f * unitHash(seed, 1, 7);
     for (int j = 0; j < nz; ++j)
       for (int i = 0; i < nx; ++i)
-        g.flat(e.minX + w * (i + 0.5f) / nx, e.minZ + d * (j + 0.5f) / nz, kLotSurfaceY, w / nx, d / nz, 0, 16.0f, turn);
+        g.cell(e.minX + w * static_cast<float>(i) / nx, e.minZ + d * static_cast<float>(j) / nz,
+               i + 1 == nx ? e.maxX : e.minX + w * static_cast<float>(i + 1) / nx,
+               j + 1 == nz ? e.maxZ : e.minZ + d * static_cast<float>(j + 1) / nz, kLotSurfaceY, 16.0f, turn);
     const char* m = snow ? "lot_snow" : rain ? "lot_wet" : "lot_asphalt";
     addRenderer(root, "LotSurface", std::move(g), assets.material(m), false);
   }

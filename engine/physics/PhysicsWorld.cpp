@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -214,6 +215,7 @@ PhysicsWorld::PhysicsWorld() : bt_(std::make_unique<Bt>()) {
   pendingColliders_.reserve(256);
   pendingWheels_.reserve(16);
   batchSolids_.reserve(64);
+  standaloneRoots_.reserve(64);
   bodies_.reserve(64);
   standalone_.reserve(512);
   prev_.reserve(256);
@@ -415,6 +417,7 @@ void PhysicsWorld::joinCollider(Collider& c) {
     bt_->world.addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
   } else {
     standalone_.push_back(&c);
+    rootsStale_ = true;
     bt_->world.addCollisionObject(&o, btBroadphaseProxy::StaticFilter,
                                   btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
   }
@@ -467,6 +470,7 @@ void PhysicsWorld::leaveCollider(Collider& c, bool bodyLeaving) {
     }
   } else {
     std::erase(standalone_, &c);
+    rootsStale_ = true;
   }
   c.homed_ = false;
   c.attached_ = nullptr;
@@ -608,6 +612,30 @@ void PhysicsWorld::syncBeforeStep() {
       }
     }
   }
+  // Mostly nothing of the level moves: its trees are passed over at their roots.
+  if (rootsStale_ || !engine_ || engine_->hierarchyVersion() != rootsHierarchy_) {
+    standaloneRoots_.clear();
+    for (const Collider* c : standalone_) {
+      const Transform* root = &c->transform();
+      while (const Transform* up = root->parent()) root = up;
+      standaloneRoots_.push_back({root, 0});
+    }
+    std::sort(standaloneRoots_.begin(), standaloneRoots_.end(), [](const StandaloneRoot& a, const StandaloneRoot& b) {
+      return std::less<const Transform*>{}(a.root, b.root);
+    });
+    standaloneRoots_.erase(std::unique(standaloneRoots_.begin(), standaloneRoots_.end(),
+                                       [](const StandaloneRoot& a, const StandaloneRoot& b) { return a.root == b.root; }),
+                           standaloneRoots_.end());
+    rootsHierarchy_ = engine_ ? engine_->hierarchyVersion() : 0;
+    rootsStale_ = !engine_;
+  }
+  bool rootMoved = false;
+  for (StandaloneRoot& r : standaloneRoots_) {
+    const uint64_t key = uint64_t{r.root->version()} + r.root->belowVersion() + 1;
+    rootMoved = rootMoved || key != r.key;
+    r.key = key;
+  }
+  if (!rootMoved) return;
   for (Collider* c : standalone_) {
     uint64_t sig = poseSignature(c->gameObject());
     if (sig == c->poseSig_) continue;

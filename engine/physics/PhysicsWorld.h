@@ -23,6 +23,7 @@ class Component;
 class Engine;
 class GameObject;
 class RigidBody;
+class Transform;
 class WheelCollider;
 
 class PhysicsWorld : public EngineSystem {
@@ -165,6 +166,15 @@ class PhysicsWorld : public EngineSystem {
   mutable size_t rayMemoNext_ = 0;
   mutable int64_t rayMemoHits_ = 0;
   mutable std::vector<Solid> batchSolids_;  // castRays' objects round the rays
+  // The roots of the standalone colliders' trees and what their versions added to at the last
+  // step: while none moves, no standalone collider did, and their poses are not looked at.
+  struct StandaloneRoot {
+    const Transform* root;
+    uint64_t key;
+  };
+  std::vector<StandaloneRoot> standaloneRoots_;
+  uint64_t rootsHierarchy_ = 0;  // the engine's hierarchy version the roots were found under
+  bool rootsStale_ = true;
   Vec3 gravity_{0.0f, -9.81f, 0.0f};
   int64_t steps_ = 0;
   uint64_t nextId_ = 1;

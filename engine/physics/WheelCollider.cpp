@@ -95,16 +95,19 @@ void WheelSolver::step(PhysicsWorld& world, RigidBody& rb, float dt) {
     }
   };
 
-  // Suspension: every wheel's ray is cast from the pose the body has now, all at once.
+  // Suspension: every wheel's ray is cast from the pose the body has now, all at once. The
+  // wheels' frames stand for the whole step, so they are worked out once.
   constexpr size_t kBatch = 8;
   std::array<Vec3, kBatch> rayFrom, rayTo;
   std::array<const btCollisionObject*, kBatch> rayObject{};
   std::array<RaycastHit, kBatch> rayHit{};
+  std::array<btTransform, kBatch> frames;
   const bool batched = wheels.size() <= kBatch;
+  auto frameOf = [&](size_t i) { return batched ? frames[i] : frame(*wheels[i]); };
   if (batched) {
     for (size_t i = 0; i < wheels.size(); ++i) {
       const WheelCollider& w = *wheels[i];
-      btTransform t = frame(w);
+      const btTransform& t = frames[i] = frame(w);
       btVector3 up = t.getBasis().getColumn(1);
       btVector3 top = t * toBt(w.center);
       float length = w.suspensionDistance + w.radius;
@@ -115,7 +118,7 @@ void WheelSolver::step(PhysicsWorld& world, RigidBody& rb, float dt) {
   }
   for (size_t i = 0; i < wheels.size(); ++i) {
     WheelCollider* w = wheels[i];
-    btTransform t = frame(*w);
+    btTransform t = frameOf(i);
     btVector3 up = t.getBasis().getColumn(1);
     RaycastHit h;
     if (batched) {
@@ -154,7 +157,8 @@ void WheelSolver::step(PhysicsWorld& world, RigidBody& rb, float dt) {
   applyPending();
 
   // Wheel spin and tyres.
-  for (WheelCollider* w : wheels) {
+  for (size_t i = 0; i < wheels.size(); ++i) {
+    WheelCollider* w = wheels[i];
     const float I = w->inertia();
     const float r = w->radius;
     if (!dynamic) continue;
@@ -168,7 +172,7 @@ void WheelSolver::step(PhysicsWorld& world, RigidBody& rb, float dt) {
       brakeAndDamp();
       continue;
     }
-    btTransform t = frame(*w);
+    btTransform t = frameOf(i);
     btVector3 up = t.getBasis().getColumn(1);
     btVector3 n = toBt(w->hit_.normal);
     btVector3 heading = quatRotate(btQuaternion(up, w->steerAngle * kDeg2Rad), t.getBasis().getColumn(2));

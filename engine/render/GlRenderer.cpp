@@ -88,6 +88,10 @@ struct MeshGpu {
   bool planar = false;  // flat, and every vertex lies in one plane: through planePoint, facing planeNormal
   Vec3 planePoint{};
   Vec3 planeNormal{};
+  // Planar, and its triangles, all facing planeNormal, tile this rectangle of the plane without a
+  // gap: whatever lies behind it, seen through the rectangle from its front, is hidden.
+  bool fillsOutline = false;
+  std::array<Vec3, 4> outline{};
 };
 
 struct TextureGpu {
@@ -237,6 +241,85 @@ PixelRect reachOnPlane(const LocalLight& l, Vec3 point, Vec3 normal, const Mat4&
   }
   if (n == 0) return {};  // the cone passes the plane by
   return screenRect(cut, n, viewProj, screen).cut(round);
+}
+
+// Whether a planar mesh's triangles, all wound to face `normal`, tile a rectangle of its plane
+// (their areas add up to that of the rectangle round them with its sides along one of the first
+// triangle's edges); its corners go to `corners`, in order round it.
+bool fillsRectangle(const Mesh& m, Vec3 normal, std::array<Vec3, 4>& corners) {
+  if (m.indices.size() < 3) return false;
+  double area = 0;
+  for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+    const Vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]], c = m.positions[m.indices[t + 2]];
+    const float facing = Vec3::dot(Vec3::cross(b - a, c - a), normal);
+    if (!(facing > 0)) return false;  // seen from the back or degenerate: no sure cover
+    area += 0.5 * facing;
+  }
+  for (int edge = 0; edge < 3; ++edge) {
+    const Vec3 p0 = m.positions[m.indices[static_cast<size_t>(edge)]];
+    const Vec3 u = (m.positions[m.indices[static_cast<size_t>((edge + 1) % 3)]] - p0).normalized();
+    const Vec3 v = Vec3::cross(normal, u).normalized();
+    float lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
+    for (uint32_t i : m.indices) {
+      const Vec3 d = m.positions[i] - p0;
+      const float a = Vec3::dot(d, u), b = Vec3::dot(d, v);
+      lo[0] = std::min(lo[0], a), hi[0] = std::max(hi[0], a);
+      lo[1] = std::min(lo[1], b), hi[1] = std::max(hi[1], b);
+    }
+    const double box = static_cast<double>(hi[0] - lo[0]) * static_cast<double>(hi[1] - lo[1]);
+    if (!(box > 0) || std::fabs(area - box) > 1e-4 * box) continue;
+    corners = {p0 + u * lo[0] + v * lo[1], p0 + u * hi[0] + v * lo[1], p0 + u * hi[0] + v * hi[1],
+               p0 + u * lo[0] + v * hi[1]};
+    return true;
+  }
+  return false;
+}
+
+// The largest rectangle of whole pixels of `screen` that lies inside the convex polygon `p`
+// (window coordinates, origin bottom-left), found among bands between a few heights: for a band
+// of a convex polygon the sides inside it at every height are the nearer of those at its two
+// ends. A pixel of margin on each side takes the rasteriser's rounding.
+PixelRect insideConvex(const Vec2* p, int n, const PixelRect& screen) {
+  if (n < 3) return {};
+  float yLo = INFINITY, yHi = -INFINITY;
+  for (int i = 0; i < n; ++i) yLo = std::min(yLo, p[i].y), yHi = std::max(yHi, p[i].y);
+  yLo = std::max(yLo, static_cast<float>(screen.y0));
+  yHi = std::min(yHi, static_cast<float>(screen.y1));
+  if (!(yHi > yLo)) return {};
+  // The polygon's span at height y.
+  auto span = [&](float y, float& left, float& right) {
+    left = INFINITY, right = -INFINITY;
+    for (int i = 0; i < n; ++i) {
+      const Vec2 a = p[i], b = p[(i + 1) % n];
+      if ((a.y < y) == (b.y < y) && a.y != y) continue;
+      const float x = a.y == b.y ? a.x : a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y);
+      if (a.y == b.y) {
+        left = std::min({left, a.x, b.x}), right = std::max({right, a.x, b.x});
+      } else {
+        left = std::min(left, x), right = std::max(right, x);
+      }
+    }
+  };
+  constexpr int kLevels = 12;
+  float ys[kLevels], lefts[kLevels], rights[kLevels];
+  for (int k = 0; k < kLevels; ++k) {
+    ys[k] = yLo + (yHi - yLo) * static_cast<float>(k) / (kLevels - 1);
+    span(ys[k], lefts[k], rights[k]);
+  }
+  PixelRect best;
+  for (int a = 0; a < kLevels; ++a)
+    for (int b = a + 1; b < kLevels; ++b) {
+      const float left = std::max(lefts[a], lefts[b]), right = std::min(rights[a], rights[b]);
+      if (!(right > left)) continue;
+      const auto whole = [](float v, float limit) { return static_cast<int>(std::clamp(v, -1.0f, limit + 1.0f)); };
+      const PixelRect r = PixelRect{whole(std::ceil(left) + 1, static_cast<float>(screen.x1)),
+                                    whole(std::ceil(ys[a]) + 1, static_cast<float>(screen.y1)),
+                                    whole(std::floor(right) - 1, static_cast<float>(screen.x1)),
+                                    whole(std::floor(ys[b]) - 1, static_cast<float>(screen.y1))}
+                              .cut(screen);
+      if (r.area() > best.area()) best = r;
+    }
+  return best;
 }
 
 struct SpriteVertex {
@@ -464,7 +547,11 @@ struct GlRenderer::Impl {
   void drawShadow(const Camera& cam);
   void drawSky(const Camera& cam, Color sceneAmbient);
   bool skyHidden(const Camera& cam) const;
-  void drawItem(const DrawItem& it);
+  // Draws the item within `clip` (the whole screen: no scissor).
+  void drawItem(const DrawItem& it, const PixelRect& clip);
+  // A large plane with the pixels left out where an opaque plane in front of it covers it.
+  void drawPlane(const DrawItem& it);
+  PixelRect coveredPixels(const DrawItem& it) const;
   void drawLit(const DrawItem& it, const LocalLight* const* near, int count);
   void submit(const DrawItem& it, const MeshProgram& p);
   MeshProgram& litProgram(bool shadowed, bool flat, bool fogged, int directionalCount, int localVariant);
@@ -600,6 +687,7 @@ MeshGpu* GlRenderer::Impl::meshFor(const std::shared_ptr<Mesh>& m) {
   const float planeTolerance = 1e-4f * (1.0f + g.radius);
   for (size_t i = 1; i < n && g.planar; ++i)
     g.planar = std::fabs(Vec3::dot(src.positions[i] - g.planePoint, firstNormal)) <= planeTolerance;
+  g.fillsOutline = g.planar && fillsRectangle(src, firstNormal, g.outline);
 
   if (!g.vao) {
     g.vao = gl::VertexArray::make();
@@ -914,13 +1002,27 @@ void GlRenderer::Impl::use(MeshProgram& p) {
   }
 }
 
-void GlRenderer::Impl::drawItem(const DrawItem& it) {
+void GlRenderer::Impl::drawItem(const DrawItem& it, const PixelRect& clip) {
   const Material& mat = *it.material;
   const bool lighted = !floor && (it.look == Look::Standard || it.look == Look::Transparent);
+  const PixelRect whole{0, 0, static_cast<int>(screen.x), static_cast<int>(screen.y)};
+  if (clip.empty()) return;
+  auto within = [&](const PixelRect& r, auto&& draw) {
+    if (r.empty()) return;
+    const bool scissor = r.x0 > 0 || r.y0 > 0 || r.x1 < whole.x1 || r.y1 < whole.y1;
+    if (scissor) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+    }
+    draw();
+    if (scissor) glDisable(GL_SCISSOR_TEST);
+  };
   if (!lighted) {
     MeshProgram& program = fog && mat.fog ? unlitFog : unlit;
-    use(program);
-    submit(it, program);
+    within(clip, [&] {
+      use(program);
+      submit(it, program);
+    });
     return;
   }
   // The nearest local lights that reach the object: its bounding sphere is within a light's
@@ -952,7 +1054,7 @@ void GlRenderer::Impl::drawItem(const DrawItem& it) {
     nearDist[slot] = d;
   }
   if (count == 0 || !it.flat || !it.mesh->planar) {
-    drawLit(it, near.data(), count);
+    within(clip, [&] { drawLit(it, near.data(), count); });
     return;
   }
   // A large plane (the ground) fills much of the picture, and its local lights (headlights,
@@ -966,25 +1068,24 @@ void GlRenderer::Impl::drawItem(const DrawItem& it) {
            nm[2] * ln.x + nm[5] * ln.y + nm[8] * ln.z}
           .normalized();
   const Vec3 point = it.model.transformPoint(it.mesh->planePoint);
-  const PixelRect whole{0, 0, static_cast<int>(screen.x), static_cast<int>(screen.y)};
   PixelRect reach;
   int kept = 0;
   for (int i = 0; i < count; ++i) {
-    const PixelRect r = reachOnPlane(*near[i], point, normal, viewProj, whole);
+    const PixelRect r = reachOnPlane(*near[i], point, normal, viewProj, whole).cut(clip);
     if (r.empty()) continue;
     reach = reach.empty() ? r : reach.unite(r);
     near[kept++] = near[i];
   }
-  if (kept == 0 || reach.area() * 10 >= whole.area() * 9) {
-    drawLit(it, near.data(), kept);
+  if (kept == 0 || reach.area() * 10 >= clip.area() * 9) {
+    within(clip, [&] { drawLit(it, near.data(), kept); });
     return;
   }
   stats->localLitPlanePixels += reach.area();
-  // The reached rectangle with the lights, then the bands round it without them.
-  const PixelRect bands[4] = {{0, 0, whole.x1, reach.y0},
-                              {0, reach.y1, whole.x1, whole.y1},
-                              {0, reach.y0, reach.x0, reach.y1},
-                              {reach.x1, reach.y0, whole.x1, reach.y1}};
+  // The reached rectangle with the lights, then the bands of the clip round it without them.
+  const PixelRect bands[4] = {{clip.x0, clip.y0, clip.x1, reach.y0},
+                              {clip.x0, reach.y1, clip.x1, clip.y1},
+                              {clip.x0, reach.y0, reach.x0, reach.y1},
+                              {reach.x1, reach.y0, clip.x1, reach.y1}};
   glEnable(GL_SCISSOR_TEST);
   glScissor(reach.x0, reach.y0, reach.x1 - reach.x0, reach.y1 - reach.y0);
   drawLit(it, near.data(), kept);
@@ -994,6 +1095,79 @@ void GlRenderer::Impl::drawItem(const DrawItem& it) {
     drawLit(it, near.data(), 0);
   }
   glDisable(GL_SCISSOR_TEST);
+}
+
+// The pixels of a large plane that an opaque plane in front of it hides wholly: the largest
+// rectangle inside the picture of a plane that tiles its outline, drawn in this camera, parallel
+// to it, between it and the eye, and facing the eye. The driver shades every fragment it
+// rasterises, hidden or not, once the picture is multisampled, so those pixels are left out.
+PixelRect GlRenderer::Impl::coveredPixels(const DrawItem& it) const {
+  PixelRect best;
+  if (!it.mesh->planar) return best;
+  auto worldNormal = [](const DrawItem& d) {
+    const float* nm = d.normalMatrix.data();
+    const Vec3 ln = d.mesh->planeNormal;
+    return Vec3{nm[0] * ln.x + nm[3] * ln.y + nm[6] * ln.z, nm[1] * ln.x + nm[4] * ln.y + nm[7] * ln.z,
+                nm[2] * ln.x + nm[5] * ln.y + nm[8] * ln.z}
+        .normalized();
+  };
+  const Vec3 normal = worldNormal(it);
+  const Vec3 point = it.model.transformPoint(it.mesh->planePoint);
+  const PixelRect whole{0, 0, static_cast<int>(screen.x), static_cast<int>(screen.y)};
+  for (const SortEntry& e : opaque) {
+    const DrawItem& cover = items[static_cast<size_t>(e.index)];
+    if (&cover == &it || !cover.flat || !cover.mesh->fillsOutline) continue;
+    const Vec3 n = worldNormal(cover);
+    if (Vec3::dot(n, normal) < 0.9999f) continue;
+    const Vec3 at = cover.model.transformPoint(cover.mesh->planePoint);
+    // In front of the plane, and the eye in front of it: every ray through it meets it first.
+    if (!(Vec3::dot(at - point, normal) > 0) || !(Vec3::dot(cameraPos - at, n) > 0)) continue;
+    // Its outline in clip space, cut at the near plane.
+    const float* m = viewProj.m;
+    struct Clip {
+      float x, y, z, w;
+    };
+    Clip c[4];
+    for (int k = 0; k < 4; ++k) {
+      const Vec3 p = cover.model.transformPoint(cover.mesh->outline[static_cast<size_t>(k)]);
+      c[k] = {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+              m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14], m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15]};
+    }
+    Vec2 poly[8];
+    int n2 = 0;
+    for (int k = 0; k < 4; ++k) {
+      const Clip a = c[k], b = c[(k + 1) % 4];
+      const float sa = a.z + a.w, sb = b.z + b.w;
+      auto add = [&](const Clip& q) {
+        poly[n2++] = {(q.x / q.w * 0.5f + 0.5f) * screen.x, (q.y / q.w * 0.5f + 0.5f) * screen.y};
+      };
+      if (sa >= 0 && a.w > 0) add(a);
+      if ((sa < 0) != (sb < 0)) {
+        const float t = sa / (sa - sb);
+        const Clip q{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
+        if (q.w > 0) add(q);
+      }
+    }
+    const PixelRect r = insideConvex(poly, n2, whole);
+    if (r.area() > best.area()) best = r;
+  }
+  return best;
+}
+
+void GlRenderer::Impl::drawPlane(const DrawItem& it) {
+  const PixelRect whole{0, 0, static_cast<int>(screen.x), static_cast<int>(screen.y)};
+  const PixelRect hole = coveredPixels(it);
+  // Small holes are not worth the extra draws.
+  if (hole.area() * 50 < whole.area()) {
+    drawItem(it, whole);
+    return;
+  }
+  stats->hiddenPlanePixels += hole.area();
+  const PixelRect bands[4] = {{0, 0, whole.x1, hole.y0},
+                              {0, hole.y1, whole.x1, whole.y1},
+                              {0, hole.y0, hole.x0, hole.y1},
+                              {hole.x1, hole.y0, whole.x1, hole.y1}};
+  for (const PixelRect& band : bands) drawItem(it, band);
 }
 
 // One lit draw of the item with these local lights (the nearest first).
@@ -1516,7 +1690,14 @@ void GlRenderer::Impl::drawCamera(Engine& engine, const Camera& cam) {
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   meshState();
-  for (const SortEntry& e : opaque) drawItem(items[e.index]);
+  const PixelRect whole{0, 0, static_cast<int>(screen.x), static_cast<int>(screen.y)};
+  for (const SortEntry& e : opaque) {
+    const DrawItem& it = items[static_cast<size_t>(e.index)];
+    if (it.flat)
+      drawPlane(it);
+    else
+      drawItem(it, whole);
+  }
 
   if (cam.clearFlags == Camera::ClearFlags::Skybox && !skyHidden(cam)) {
     drawSky(cam, camAmbient);
@@ -1532,7 +1713,7 @@ void GlRenderer::Impl::drawCamera(Engine& engine, const Camera& cam) {
     if (e.index >= 0) {
       if (!meshProgram) meshState();
       meshProgram = true;
-      drawItem(items[e.index]);
+      drawItem(items[e.index], whole);
     } else {
       drawParticles(*particles[-1 - e.index], cam, camViewProj);
       boundProgram = 0;

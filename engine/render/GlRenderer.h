@@ -65,6 +65,8 @@ class GlRenderer : public EngineSystem {
     // Pixels of large planes shaded with local lights: the rectangles their reach cuts out (a
     // plane that takes them over most of the picture is not counted).
     long long localLitPlanePixels = 0;
+    // Pixels of large planes left undrawn because an opaque plane in front of them hides them there.
+    long long hiddenPlanePixels = 0;
     int litPrograms = 0;    // lit program variants linked so far
     int textureUploads = 0;
     int meshUploads = 0;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 
@@ -154,6 +155,29 @@ TEST_F(LotDressing, StandsRoundTheLotOneMeshPerMaterialAndSideTheWallsApart) {
     if (b.max.y <= content::kKerbHeight + 1e-4f) continue;
     const bool clear = b.max.x <= ext.minX || b.min.x >= ext.maxX || b.max.z <= ext.minZ || b.min.z >= ext.maxZ;
     EXPECT_TRUE(clear) << c->name() << " stands on the lot";
+  }
+}
+
+// The surface's cells meet corner to corner, each shared corner at exactly the same point, so
+// the rasteriser leaves no pixel open between two cells (the ground under the lot showed through
+// such seams as specks): a corner inside the lot is shared by four cells, one on its edge by two,
+// and only the lot's own corners stand alone.
+TEST_F(LotDressing, TheSurfaceCellsShareTheirCornersExactly) {
+  const auto& all = shipped();
+  for (size_t i = 0; i < all.size(); i += 11) {
+    const LevelLayout& l = all[i];
+    const LotExtent ext = content::lotExtent(l);
+    engine::GameObject& d = dress(l);
+    const engine::Mesh& m = *d.findDescendant("LotSurface")->get<engine::MeshRenderer>()->mesh();
+    std::map<std::pair<float, float>, int> shared;
+    for (const engine::Vec3& p : m.positions) ++shared[{p.x, p.z}];
+    for (const auto& [at, n] : shared) {
+      const bool edgeX = at.first == ext.minX || at.first == ext.maxX;
+      const bool edgeZ = at.second == ext.minZ || at.second == ext.maxZ;
+      const int want = edgeX && edgeZ ? 1 : edgeX || edgeZ ? 2 : 4;
+      EXPECT_EQ(n, want) << "layout " << l.index << " at " << at.first << ", " << at.second;
+    }
+    d.setActive(false);
   }
 }
 

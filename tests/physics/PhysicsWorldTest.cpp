@@ -391,6 +391,42 @@ TEST(StaticColliders, MovedGeometryIsFoundAtItsNewPlaceAfterTheNextStep) {
   EXPECT_TRUE(w.physics->raycast({3, 0, 0}, {0, 0, 1}, 20));
 }
 
+// A step looks at the static colliders' poses only when something in their trees moved: a post
+// deep in a tree is found where it stands after the next step whichever transform moved it, also
+// after it was put under another tree, and a post in a still tree stays found where it was.
+TEST(StaticColliders, APostDeepInATreeIsFoundWhereItStandsWhicheverOfItsTransformsMoved) {
+  const struct {
+    const char* name;
+    int moved;  // 0 the root, 1 the middle, 2 the post itself, 3 the post put under another root, then that moved
+  } cases[] = {{"the root moved", 0}, {"the middle moved", 1}, {"the post moved", 2}, {"put under another tree", 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w([](Scene& s) {
+      auto& root = s.create("Root");
+      auto& mid = root.createChild("Middle");
+      auto& post = mid.createChild("Post");
+      post.transform().setLocalPosition({0, 0, 5});
+      post.add<BoxCollider>().size = {1, 1, 1};
+      s.create("Other").transform().setLocalPosition({0, 0, 0});
+      physics_test::staticBox(s, "StillPost", {-6, 0, 5}, {1, 1, 1});
+    });
+    w.step(2);
+    ASSERT_TRUE(w.physics->raycast({0, 0, 0}, {0, 0, 1}, 20));
+    if (c.moved == 3) {
+      w.obj("Post").setParent(&w.obj("Other"));
+      w.step(1);
+      ASSERT_TRUE(w.physics->raycast({0, 0, 0}, {0, 0, 1}, 20));
+    }
+    GameObject* movers[] = {&w.obj("Root"), &w.obj("Middle"), &w.obj("Post"), &w.obj("Other")};
+    Transform& t = movers[c.moved]->transform();
+    t.setLocalPosition(t.localPosition() + Vec3{3, 0, 0});
+    w.step(1);
+    EXPECT_FALSE(w.physics->raycast({0, 0, 0}, {0, 0, 1}, 20));
+    EXPECT_TRUE(w.physics->raycast({3, 0, 0}, {0, 0, 1}, 20));
+    EXPECT_TRUE(w.physics->raycast({-6, 0, 0}, {0, 0, 1}, 20)) << "the still post";
+  }
+}
+
 // Static geometry sleeps (Bullet leaves its bounds alone between moves), triggers stay awake, and
 // a ball dropped on a floor the game has just moved lands on it at its new height.
 TEST(StaticColliders, SolidGeometrySleepsAndIsStillLandedOnWhereTheGameMovedIt) {

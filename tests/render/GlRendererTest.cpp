@@ -944,6 +944,97 @@ TEST_F(RenderTest, LargePlanesDrawAfterWhatStandsOnThem) {
 }
 #endif
 
+// A large plane is left out where an opaque plane in front of it covers it, only there: seen from
+// above, a lower plane (red) and, over its right half, a large plane (green) lifted off it. Every
+// pixel is one of the two (a hole cut too large shows the clear colour), pixels are left out only
+// where the plane in front tiles its rectangle, lies between the eye and the plane it hides and is
+// parallel to it, and a notch in a cover shows the plane under it.
+TEST_F(RenderTest, ALargePlaneIsLeftOutOnlyWherePlanesInFrontOfItHideIt) {
+  struct Case {
+    const char* what;
+    const char* lowerShader;
+    float coverHeight;  // above the lower plane; negative: under it
+    float coverTilt;    // degrees about z
+    bool notch;         // one of the cover's four cells is left out, the one in view
+    bool cut;           // pixels of the lower plane are left out
+  };
+  const Case cases[] = {
+      {"a cover over the right half, unlit", "unlit", 0.5f, 0, false, true},
+      {"a cover over the right half, lit with a lamp at its edge", "standard", 0.5f, 0, false, true},
+      {"a cover with a notch in view", "unlit", 0.5f, 0, true, false},
+      // Then the plane hides the cover: the cover is left out, wholly.
+      {"a cover under the plane", "unlit", -0.5f, 0, false, true},
+      {"a tilted cover", "unlit", 0.5f, 1, false, false},
+  };
+  camera("Camera", {0, 10, 0}, Quat::euler(90, 0, 0));
+  scene().ambientLight = Color::white();
+  for (const Case& c : cases) {
+    std::vector<GameObject*> made;
+    made.push_back(&meshObject("Lower", Mesh::plane(200, 200, 4), {0, 0, 0}, engine::Material::create(c.lowerShader, Color::red())));
+    if (std::string(c.lowerShader) == "standard") {
+      GameObject& lamp = engine_->createObject("Lamp");
+      made.push_back(&lamp);
+      lamp.transform().setPosition({-1, 1, 0});
+      auto& l = lamp.add<engine::Light>();
+      l.type = engine::Light::Type::Point;
+      l.range = 3;
+      l.intensity = 2;
+    }
+    // The cover's left edge runs down the middle of the picture; its cells are 15 m.
+    Mesh cover = Mesh::plane(30, 30, 2);
+    if (c.notch) {
+      // Drop the cell nearest the eye on the left and the -z side: the one in view.
+      std::vector<uint32_t> kept;
+      for (size_t t = 0; t < cover.indices.size(); t += 3) {
+        Vec3 centre{};
+        for (int k = 0; k < 3; ++k) centre = centre + cover.positions[cover.indices[t + k]] * (1.0f / 3);
+        if (centre.x < 0 && centre.z < 0) continue;
+        kept.insert(kept.end(), cover.indices.begin() + static_cast<long>(t), cover.indices.begin() + static_cast<long>(t) + 3);
+      }
+      cover.indices = kept;
+    }
+    GameObject& top = meshObject("Cover", std::move(cover), {15, c.coverHeight, 0},
+                                 engine::Material::create("unlit", Color::green()));
+    top.transform().setLocalRotation(Quat::euler(0, 0, c.coverTilt));
+    made.push_back(&top);
+    auto px = frame();
+    int red = 0, green = 0, other = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const Rgba p = at(px, x, y);
+        if (p.g > 200 && p.r < 50 && p.b < 50)
+          ++green;
+        else if (p.r > 100 && p.b < 50)
+          ++red;
+        else
+          ++other;
+      }
+    EXPECT_EQ(other, 0) << c.what << ": the clear colour shows through";
+    const bool coverShows = c.coverHeight > 0;
+    if (coverShows) {
+      EXPECT_GT(green, kW * kH / 8) << c.what;
+      EXPECT_GT(red, kW * kH / 4) << c.what;
+      const Rgba rightMiddle = at(px, kW * 3 / 4, kH / 2);
+      EXPECT_GT(rightMiddle.g, 200) << c.what << ": the cover's middle";
+    } else {
+      EXPECT_EQ(green, 0) << c.what;
+    }
+    if (c.notch) {
+      // The notch is the quarter of the cover toward the picture's bottom (-z) on its left.
+      int notchRed = 0;
+      for (int y = 2; y < kH / 2 - 2; ++y)
+        for (int x = kW / 2 + 2; x < kW / 2 + 12; ++x) notchRed += at(px, x, y).r > 100 ? 1 : 0;
+      EXPECT_GT(notchRed, 0) << c.what << ": the plane shows through the notch";
+    }
+    const long long hidden = renderer_->lastFrameStats().hiddenPlanePixels;
+    if (c.cut)
+      EXPECT_GT(hidden, kW * kH / 4) << c.what;
+    else
+      EXPECT_EQ(hidden, 0) << c.what;
+    for (GameObject* o : made) o->setActive(false);
+  }
+}
+
 TEST_F(RenderTest, CamerasDrawInDepthOrderAndDepthOnlyDrawsOver) {
   // The overlay camera comes first in the scene but has the higher depth.
   auto& over = camera("Over");
