@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the game for the browser and writes a self-contained site to build/web/ (index.html, the
 # game's .js and .wasm, its data). Installs what it needs from Debian (emscripten, chromium for the
-# browser test, the libraries' source packages), builds SDL2, Bullet, SQLite, zlib and assimp for
+# browser test, the libraries' source packages), builds SDL2, Bullet and SQLite for
 # wasm once into build/web-deps/ (kept between runs), then the game in build/wasm/.
 #   ./web.sh          the site
 #   ./web.sh --tests  the site and the wasm test binaries (run under node by ctest in build/wasm)
@@ -81,58 +81,6 @@ if [ ! -f "$prefix/.sqlite" ]; then
   touch "$prefix/.sqlite"
 fi
 
-if [ ! -f "$prefix/.zlib" ]; then
-  echo "== zlib and minizip for wasm"
-  # Debian's assimp source leaves out its own copies of zlib and minizip (it links the system's);
-  # here both come from Debian's zlib source, which also carries minizip.
-  src=$(source_of zlib zlib)
-  rm -rf "$deps/zlib" && mkdir -p "$deps/zlib" "$prefix/lib" "$prefix/include/minizip" "$prefix/lib/pkgconfig"
-  # The compression library without its gzip file calls, which nothing here uses.
-  for f in adler32 compress crc32 deflate infback inffast inflate inftrees trees uncompr zutil; do
-    emcc -O2 -c "$src/$f.c" -o "$deps/zlib/$f.o"
-  done
-  emar rcs "$prefix/lib/libz.a" "$deps/zlib"/*.o
-  cp "$src/zlib.h" "$src/zconf.h" "$prefix/include/"
-  # Only the reading half of minizip (assimp opens zipped formats with it).
-  for f in unzip ioapi; do
-    emcc -O2 -I"$src" -c "$src/contrib/minizip/$f.c" -o "$deps/zlib/mz_$f.o"
-  done
-  emar rcs "$prefix/lib/libminizip.a" "$deps/zlib"/mz_*.o
-  cp "$src/contrib/minizip/unzip.h" "$src/contrib/minizip/ioapi.h" "$src/contrib/minizip/crypt.h" "$prefix/include/minizip/"
-  cat >"$prefix/lib/pkgconfig/minizip.pc" <<EOF
-prefix=$prefix
-Name: minizip
-Description: zip reading for wasm
-Version: 1.1
-Cflags: -I\${prefix}/include/minizip -I\${prefix}/include
-Libs: -L\${prefix}/lib -lminizip -lz
-EOF
-  touch "$prefix/.zlib"
-fi
-if [ ! -f "$prefix/.assimp" ]; then
-  echo "== assimp (glTF 2.0 import only) for wasm"
-  src=$(source_of assimp assimp)
-  # Debian's source keeps rapidjson in contrib; utf8cpp and stb are Debian's header-only packages
-  # (the host's folders hold nothing else, so they are safe on a wasm include path). pkg-config
-  # looks only in the wasm prefix, never at the host's minizip. Exceptions on: the importer reports
-  # a bad file by throwing, and the game is built with -fexceptions too.
-  mkdir -p "$deps/hostinc" "$deps/nodraco"
-  [ -e "$deps/hostinc/stb" ] || ln -s /usr/include/stb "$deps/hostinc/stb"
-  # Debian's patch asks for its system Draco whatever the Draco switch says; the glTF reader is
-  # built without Draco compression, so an empty package answers.
-  echo "# no Draco in the wasm build" >"$deps/nodraco/dracoConfig.cmake"
-  flags="-fexceptions -isystem /usr/include/utf8cpp -isystem $deps/hostinc"
-  PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH= emcmake cmake -S "$src" -B "$deps/assimp" -G Ninja \
-    -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-    -DBUILD_SHARED_LIBS=OFF -DASSIMP_NO_EXPORT=ON -DASSIMP_BUILD_ALL_IMPORTERS_BY_DEFAULT=OFF \
-    -DASSIMP_BUILD_GLTF_IMPORTER=ON -DASSIMP_BUILD_ALL_EXPORTERS_BY_DEFAULT=OFF -DASSIMP_BUILD_TESTS=OFF \
-    -DASSIMP_BUILD_ASSIMP_TOOLS=OFF -DASSIMP_BUILD_SAMPLES=OFF -DASSIMP_BUILD_DOCS=OFF -DASSIMP_BUILD_ZLIB=OFF \
-    -DASSIMP_BUILD_DRACO=OFF -DASSIMP_WARNINGS_AS_ERRORS=OFF -DASSIMP_INSTALL_PDB=OFF \
-    -Ddraco_DIR="$deps/nodraco" -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include" >/dev/null
-  cmake --build "$deps/assimp" -j "$jobs"
-  cmake --install "$deps/assimp" >/dev/null
-  touch "$prefix/.assimp"
-fi
 
 echo "== the game for wasm"
 # Test binaries run under node; emscripten 3.1.6 would load their .wasm through node's fetch,

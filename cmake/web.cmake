@@ -1,7 +1,7 @@
 # The browser build (emscripten, through web.sh): the libraries web.sh built for wasm under
 # CARPARK_WEB_PREFIX, offered under the target names the desktop build gets from pkg-config, so
 # every folder's target links the same names on both.
-set(CARPARK_WEB_PREFIX "" CACHE PATH "Where web.sh installed SDL2, Bullet, SQLite and assimp for wasm")
+set(CARPARK_WEB_PREFIX "" CACHE PATH "Where web.sh installed SDL2, Bullet and SQLite for wasm")
 if(NOT CARPARK_WEB_PREFIX)
   message(FATAL_ERROR "The browser build is made by ./web.sh (CARPARK_WEB_PREFIX is not set)")
 endif()
@@ -35,14 +35,6 @@ target_link_libraries(PkgConfig::BULLET INTERFACE ${CARPARK_WEB_PREFIX}/lib/libB
 add_library(PkgConfig::SQLITE INTERFACE IMPORTED)
 target_include_directories(PkgConfig::SQLITE INTERFACE ${CARPARK_WEB_PREFIX}/include)
 target_link_libraries(PkgConfig::SQLITE INTERFACE ${CARPARK_WEB_PREFIX}/lib/libsqlite3.a)
-
-# The model importer: assimp with its glTF 2.0 reader only, over zlib and minizip, all three from
-# Debian's sources. Offered under the name the desktop gets from assimp's own package file.
-add_library(assimp::assimp INTERFACE IMPORTED)
-target_include_directories(assimp::assimp INTERFACE ${CARPARK_WEB_PREFIX}/include)
-target_link_libraries(assimp::assimp INTERFACE ${CARPARK_WEB_PREFIX}/lib/libassimp.a
-                      ${CARPARK_WEB_PREFIX}/lib/libminizip.a ${CARPARK_WEB_PREFIX}/lib/libz.a)
-set(assimp_FOUND TRUE)
 
 # OpenAL is emscripten's own, over WebAudio.
 add_library(PkgConfig::OPENAL INTERFACE IMPORTED)

@@ -1,11 +1,9 @@
 #!/usr/bin/env bash
 # What the web build needs from Debian (as root, or says the one line to run): emscripten, chromium
-# for the browser test, the header-only UTF-8 library the model importer includes (Debian's assimp
-# takes it from libutfcpp-dev too), and the source packages of SDL2, Bullet, SQLite, zlib and assimp
-# (a deb-src entry for the machine's own suite is added when none is there; apt-get source needs
-# dpkg-dev).
+# for the browser test, and the source packages of SDL2, Bullet and SQLite (a deb-src entry for the
+# machine's own suite is added when none is there; apt-get source needs dpkg-dev).
 set -euo pipefail
-packages=(emscripten chromium dpkg-dev tcl libutfcpp-dev)
+packages=(emscripten chromium dpkg-dev tcl)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
