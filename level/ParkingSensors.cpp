@@ -69,11 +69,15 @@ void ParkingSensors::measure() {
   const float back = 0.02f;
   std::array<std::array<std::pair<Vec3, Vec3>, 3>, kSectors> rays;  // start and direction
   Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+  // The pose read once as matrices: the body's place and turn for the rays' starts, its turn
+  // alone for their directions.
+  const engine::Mat4 toWorld = t.localToWorldMatrix();
+  const engine::Mat4 turn = engine::Mat4::trs({}, now.turn, {1, 1, 1});
   for (int s = 0; s < kSectors; ++s)
     for (size_t i = 0; i < 3; ++i) {
       const Ray& r = kRays[static_cast<size_t>(s)][i];
-      const Vec3 dir = t.transformDirection(r.dir);
-      const Vec3 from = t.transformPoint({r.x * halfWidth, height, r.z * halfLength}) - dir * back;
+      const Vec3 dir = turn.transformVector(r.dir);
+      const Vec3 from = toWorld.transformPoint({r.x * halfWidth, height, r.z * halfLength}) - dir * back;
       rays[static_cast<size_t>(s)][i] = {from, dir};
       const Vec3 to = from + dir * (reach + back);
       lo = Vec3::min(lo, Vec3::min(from, to));
@@ -89,8 +93,8 @@ void ParkingSensors::measure() {
       const Vec3 to = from + dir * (reach + back);
       const Vec3 rlo = Vec3::min(from, to), rhi = Vec3::max(from, to);
       bool maybe = false;
-      for (const auto& [blo, bhi, proxy] : near_)
-        if (rlo.x <= bhi.x && blo.x <= rhi.x && rlo.y <= bhi.y && blo.y <= rhi.y && rlo.z <= bhi.z && blo.z <= rhi.z) {
+      for (const engine::PhysicsWorld::Solid& near : near_)
+        if (near.meets(rlo, rhi)) {
           maybe = true;
           break;
         }

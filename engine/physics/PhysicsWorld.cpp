@@ -842,8 +842,7 @@ const btCollisionObject* PhysicsWorld::castRayIn(Vec3 from, Vec3 to, const btCol
     // order, so a tie goes to the object the walk along the ray would have taken.
     const Vec3 lo = Vec3::min(from, to), hi = Vec3::max(from, to);
     for (const Solid& o : *among)
-      if (lo.x <= o.hi.x && o.lo.x <= hi.x && lo.y <= o.hi.y && o.lo.y <= hi.y && lo.z <= o.hi.z && o.lo.z <= hi.z &&
-          !walk.process(o.proxy))
+      if (o.meets(lo, hi) && !walk.process(o.proxy))
         break;
   } else {
     bt_->broadphase.rayTest(f, t, walk);
@@ -905,7 +904,12 @@ bool PhysicsWorld::raycastAmong(const std::vector<Solid>& solids, Vec3 origin, V
   const btVector3 f = toBt(origin), t = toBt(to);
   ClosestSolidRay cb(f, t, ignore && ignore->inWorld() ? &ignore->bullet() : nullptr);
   RayWalk walk(cb);
-  for (const Solid& s : solids) walk.process(s.proxy);
+  // As castRayIn among solids: an object whose box misses the ray's box cannot be hit, so only
+  // the others take the exact test, in the same order.
+  const Vec3 lo = Vec3::min(origin, to), hi = Vec3::max(origin, to);
+  for (const Solid& s : solids)
+    if (s.meets(lo, hi) && !walk.process(s.proxy))
+      break;
   if (!cb.hasHit()) return false;
   hit.distance = cb.m_closestHitFraction * (to - origin).magnitude();
   btVector3 p;

@@ -53,6 +53,10 @@ class PhysicsWorld : public EngineSystem {
   struct Solid {
     Vec3 lo, hi;
     const btBroadphaseProxy* proxy;
+    // The box a..b meets this one (touching counts): a ray whose box misses it cannot hit it.
+    bool meets(Vec3 a, Vec3 b) const {
+      return a.x <= hi.x && lo.x <= b.x && a.y <= hi.y && lo.y <= b.y && a.z <= hi.z && lo.z <= b.z;
+    }
   };
   // World boxes of the solid objects (no triggers, not `ignore`'s body) whose bounds overlap
   // lo..hi, into `out`. A ray that stays inside lo..hi can hit only these: code casting many short

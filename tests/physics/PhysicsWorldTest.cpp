@@ -308,20 +308,26 @@ TEST(Raycasts, ARayCastAmongTheSolidsRoundItAnswersAsRaycastDoes) {
       {"beside everything", {8, 0, 0}, {0, 0, 1}, 10, false},
   };
   std::vector<engine::PhysicsWorld::Solid> solids;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const RigidBody* ignore = c.ignoreMover ? &w.get<RigidBody>("Mover") : nullptr;
-    const Vec3 to = c.from + c.dir.normalized() * c.length;
-    w.physics->solidBoundsIn(Vec3::min(c.from, to), Vec3::max(c.from, to), ignore, solids);
-    engine::RaycastHit want, got;
-    const bool hits = w.physics->raycast(c.from, c.dir, c.length, want, ignore);
-    ASSERT_EQ(w.physics->raycastAmong(solids, c.from, c.dir, c.length, got, ignore), hits);
-    if (!hits) continue;
-    EXPECT_EQ(got.distance, want.distance);
-    EXPECT_EQ(got.collider, want.collider);
-    EXPECT_LT((got.point - want.point).magnitude(), 1e-5f);
-    EXPECT_LT((got.normal - want.normal).magnitude(), 1e-5f);
-  }
+  // Each ray among the solids round it alone, and among those of one wide region round all of
+  // them (as a fan of rays asks once): objects far off the ray are passed over, never hit.
+  for (const bool wide : {false, true})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (wide ? ", among a wide region's solids" : ""));
+      const RigidBody* ignore = c.ignoreMover ? &w.get<RigidBody>("Mover") : nullptr;
+      const Vec3 to = c.from + c.dir.normalized() * c.length;
+      if (wide)
+        w.physics->solidBoundsIn({-20, -20, -20}, {20, 20, 20}, ignore, solids);
+      else
+        w.physics->solidBoundsIn(Vec3::min(c.from, to), Vec3::max(c.from, to), ignore, solids);
+      engine::RaycastHit want, got;
+      const bool hits = w.physics->raycast(c.from, c.dir, c.length, want, ignore);
+      ASSERT_EQ(w.physics->raycastAmong(solids, c.from, c.dir, c.length, got, ignore), hits);
+      if (!hits) continue;
+      EXPECT_EQ(got.distance, want.distance);
+      EXPECT_EQ(got.collider, want.collider);
+      EXPECT_LT((got.point - want.point).magnitude(), 1e-5f);
+      EXPECT_LT((got.normal - want.normal).magnitude(), 1e-5f);
+    }
 }
 
 // Rays cast together (as a body's wheels are) answer as each cast alone does: the same object,
