@@ -148,7 +148,8 @@ bool nearLens(const Occluders::Box& b, Vec3 eye, const Occluders::Lens& lens, fl
 // Cheap and sure: false only for a box that meets no line to the car and stands too far from
 // the eye to cross the picture beside it.
 bool mayBeInWay(const Occluders::Box& b, const Occluders::Sight& s) {
-  return overlaps(s.lo, s.hi, b) || overlaps(s.nearLo, s.nearHi, b);
+  // Most boxes miss the box round both at its first comparisons.
+  return overlaps(s.anyLo, s.anyHi, b) && (overlaps(s.lo, s.hi, b) || overlaps(s.nearLo, s.nearHi, b));
 }
 
 float halfViewOf(const Occluders::Lens& lens) { return std::acos(std::clamp(lens.cosHalfDiagonal, -1.0f, 1.0f)); }
@@ -512,6 +513,8 @@ Occluders::Sight Occluders::sightOf(Vec3 eye, const std::array<Vec3, 5>& points,
   const float r = Occluders::kNearView * 1.7321f;
   s.nearLo = eye - Vec3{r, r, r};
   s.nearHi = eye + Vec3{r, r, r};
+  s.anyLo = Vec3::min(s.lo, s.nearLo);
+  s.anyHi = Vec3::max(s.hi, s.nearHi);
   s.lens = lens;
   s.halfView = halfViewOf(lens);
   return s;

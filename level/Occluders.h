@@ -124,6 +124,7 @@ class Occluders {
     // The world cube round the eye that holds every box grown by kNearView along its own axes
     // that holds the eye: objects whose world box misses both this and the lines' box are clear.
     engine::Vec3 nearLo, nearHi;
+    engine::Vec3 anyLo, anyHi;  // the box round both
     Lens lens;
     float halfView;  // the angle from the middle of the picture to a corner
   };
