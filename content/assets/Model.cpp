@@ -1,6 +1,7 @@
 #include "content/assets/Model.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -164,14 +165,19 @@ class JsonReader {
     };
     if (!digits()) fail("has no value here");
     if (at_ < s_.size() && s_[at_] == '.' && (++at_, !digits())) fail("number without digits after its point");
+    bool tiny = false;  // a negative exponent: out of range means too small, not too large
     if (at_ < s_.size() && (s_[at_] == 'e' || s_[at_] == 'E')) {
       ++at_;
+      tiny = at_ < s_.size() && s_[at_] == '-';
       if (at_ < s_.size() && (s_[at_] == '+' || s_[at_] == '-')) ++at_;
       if (!digits()) fail("number without digits in its exponent");
     }
-    // strtod on a copy: the text is not terminated where the number ends.
-    const std::string n(s_.substr(from, at_ - from));
-    return std::strtod(n.c_str(), nullptr);
+    // from_chars, as the game reads every number: the same answer whatever the C locale says.
+    double v = 0;
+    const auto [end, err] = std::from_chars(s_.data() + from, s_.data() + at_, v, std::chars_format::general);
+    if (err == std::errc::result_out_of_range && tiny) return 0;  // below a double's smallest: nothing
+    if (err != std::errc{} || end != s_.data() + at_) fail("number out of range");
+    return v;
   }
 
   std::string string() {

@@ -60,12 +60,22 @@ struct Geometry {
     face(a, b, cc, d, Vec3::up(), uv(a), uv(b), uv(cc), uv(d));
   }
 
-  // A decal: a rectangle at height y whose uvs cover the texture once (v along heading).
-  void decal(float x, float z, float y, float sx, float sz, float heading) {
-    const float h = heading * engine::kDeg2Rad, s = std::sin(h), c = std::cos(h);
-    auto at = [&](float lx, float lz) { return Vec3{x + lx * c + lz * s, y, z - lx * s + lz * c}; };
-    face(at(-sx / 2, -sz / 2), at(sx / 2, -sz / 2), at(sx / 2, sz / 2), at(-sx / 2, sz / 2), Vec3::up(), {0, 0}, {1, 0},
-         {1, 1}, {0, 1});
+  // A soft disc's decal: the octagon whose sides touch the circle `size` across at height y, its
+  // uvs running 0..1 over the square round the circle, so every pixel inside samples what a
+  // square decal's would. The square's corners, where the disc's texture is clear, are not drawn: a
+  // blended decal costs every pixel it covers, seen or not.
+  void discDecal(float x, float z, float y, float size) {
+    const auto base = static_cast<uint32_t>(m.positions.size());
+    const float corner = size / 2 / std::cos(engine::kPi / 8);  // its sides lie on the square's
+    for (int k = 0; k < 8; ++k) {
+      const float a = (static_cast<float>(k) + 0.5f) * engine::kPi / 4;
+      const float lx = corner * std::cos(a), lz = corner * std::sin(a);
+      m.positions.push_back({x + lx, y, z + lz});
+      m.normals.push_back(Vec3::up());
+      m.uvs.push_back({0.5f + lx / size, 0.5f + lz / size});
+    }
+    // Round from +x toward +z turns downward: each fan triangle goes the other way, facing up.
+    for (uint32_t k = 1; k + 1 < 8; ++k) m.indices.insert(m.indices.end(), {base, base + k + 1, base + k});
   }
 
   // An axis-aligned block standing on y0: four sides and a top, uvs in metres over `tileU`
@@ -408,7 +418,7 @@ void fillDressing(engine::GameObject& root, const LevelLayout& l, Assets& assets
     int lamps = 0;
     for (const Decor& d : l.decor)
       if (d.kind == DecorKind::Lamp) {
-        pools.decal(d.box.pose.x, d.box.pose.z, 0.025f, 11.0f, 11.0f, 0);
+        pools.discDecal(d.box.pose.x, d.box.pose.z, 0.025f, 11.0f);
         ++lamps;
       }
     addRenderer(root, "LampPools", std::move(pools), assets.material("lamp_pool"), false);

@@ -302,19 +302,45 @@ TEST_F(LotDressing, EachModeDressesItsLotItsOwnWay) {
     engine::GameObject* pools = d.findDescendant("LampPools");
     ASSERT_EQ(pools != nullptr, c.lampPools) << c.index;
     if (!pools) continue;
-    // One pool on the ground under each lamp, blended over it.
+    // One pool on the ground under each lamp, blended over it: an octagon of six triangles.
     const engine::Mesh& m = *pools->get<engine::MeshRenderer>()->mesh();
-    ASSERT_EQ(m.triangleCount(), 4u);
+    ASSERT_EQ(m.triangleCount(), 12u);
     for (const auto& lamp : l.decor) {
       bool under = false;
-      for (size_t q = 0; q < m.positions.size(); q += 4) {
-        const engine::Vec3 mid = (m.positions[q] + m.positions[q + 2]) * 0.5f;
+      for (size_t q = 0; q < m.positions.size(); q += 8) {
+        const engine::Vec3 mid = (m.positions[q] + m.positions[q + 4]) * 0.5f;
         under = under || (std::fabs(mid.x - lamp.box.pose.x) < 1e-3f && std::fabs(mid.z - lamp.box.pose.z) < 1e-3f);
       }
       EXPECT_TRUE(under) << "lamp at " << lamp.box.pose.x << "," << lamp.box.pose.z;
     }
     EXPECT_EQ(pools->get<engine::MeshRenderer>()->material()->shader, "particle");
   }
+}
+
+// A lamp's pool is drawn as an octagon, not the square its texture fills: the octagon must still
+// hold every texel the pool's texture lights, or the light's rim would be cut off.
+TEST_F(LotDressing, ALampPoolsOctagonHoldsAllTheLightOfItsTexture) {
+  engine::GameObject& d = dress(handMade(100));
+  const engine::Mesh& m = *d.findDescendant("LampPools")->get<engine::MeshRenderer>()->mesh();
+  ASSERT_GE(m.uvs.size(), 8u);
+  const std::shared_ptr<engine::Texture> pool = content::Assets::of(e).texture("LampPool");
+  const std::vector<uint8_t>& rgba = pool->rgba();  // painted on need; row 0 at v = 0
+  const int w = pool->width, h = pool->height;
+  int lit = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (rgba[(static_cast<size_t>(y) * w + x) * 4 + 3] == 0) continue;
+      ++lit;
+      const engine::Vec2 t{(x + 0.5f) / static_cast<float>(w), (y + 0.5f) / static_cast<float>(h)};
+      // Inside the first pool's convex outline in uv space: on the inner side of every edge.
+      for (int k = 0; k < 8; ++k) {
+        const engine::Vec2 a = m.uvs[k], b = m.uvs[(k + 1) % 8];
+        const float side = (b.x - a.x) * (t.y - a.y) - (b.y - a.y) * (t.x - a.x);
+        EXPECT_GE(side, 0) << "texel " << x << "," << y << " outside edge " << k;
+        if (side < 0) return;
+      }
+    }
+  EXPECT_GT(lit, 8000);  // the disc of a 128-texel texture
 }
 
 // At night some of the houses' windows are lit: panes of warm light just in front of the house

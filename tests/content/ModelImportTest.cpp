@@ -115,7 +115,7 @@ std::vector<unsigned char> handMade(const std::string& from = "", const std::str
  {"name":"leaf","rotation":[0,0.70710678,0,0.70710678],"mesh":0},{"name":"strip","mesh":1}],
 "meshes":[{"primitives":[{"attributes":{"POSITION":0,"NORMAL":1,"TEXCOORD_0":2,"COLOR_0":3},"indices":4,"material":0}]},
  {"primitives":[{"attributes":{"POSITION":5},"mode":5}]}],
-"materials":[{"name":"Shiny \u00e9","pbrMetallicRoughness":{"baseColorFactor":[0.5,0.25,1,1],"roughnessFactor":0.25,"metallicFactor":0},"emissiveFactor":[1,0.5,0]}],
+"materials":[{"name":"Shiny \u00e9","pbrMetallicRoughness":{"baseColorFactor":[0.5,0.25,1,1],"roughnessFactor":2.5E-1,"metallicFactor":1e-400},"emissiveFactor":[1,0.5,0]}],
 "buffers":[{"byteLength":164}],
 "bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":96,"byteStride":32},{"buffer":0,"byteOffset":96,"byteLength":12},
  {"buffer":0,"byteOffset":108,"byteLength":6},{"buffer":0,"byteOffset":116,"byteLength":48}],
@@ -163,6 +163,7 @@ TEST(ModelImport, AFileIsReadWithItsNodesInterleavedArraysAndComponentTypes) {
   EXPECT_EQ(tri.mesh->indices, (std::vector<uint32_t>{0, 1, 2}));
   EXPECT_EQ(tri.material->name, "Shiny \xc3\xa9");
   EXPECT_FLOAT_EQ(tri.material->color.g, 0.25f);
+  // Numbers with exponents, one below a double's smallest (read as 0).
   EXPECT_FLOAT_EQ(tri.material->smoothness, 0.75f);
   EXPECT_FLOAT_EQ(tri.material->metallic, 0.0f);
   EXPECT_FLOAT_EQ(tri.material->emission.g, 0.5f);
