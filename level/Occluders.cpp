@@ -121,7 +121,7 @@ bool boxOf(engine::MeshRenderer& r, const engine::Bounds& b, bool solid, Occlude
   return true;
 }
 
-bool overlaps(Vec3 lo, Vec3 hi, const Occluders::Box& b) {
+[[gnu::always_inline]] inline bool overlaps(Vec3 lo, Vec3 hi, const Occluders::Box& b) {
   return lo.x <= b.hi.x && hi.x >= b.lo.x && lo.y <= b.hi.y && hi.y >= b.lo.y && lo.z <= b.hi.z && hi.z >= b.lo.z;
 }
 
@@ -147,7 +147,8 @@ bool nearLens(const Occluders::Box& b, Vec3 eye, const Occluders::Lens& lens, fl
 
 // Cheap and sure: false only for a box that meets no line to the car and stands too far from
 // the eye to cross the picture beside it.
-bool mayBeInWay(const Occluders::Box& b, const Occluders::Sight& s) {
+// Run for every candidate every frame: kept inline in the loop.
+[[gnu::always_inline]] inline bool mayBeInWay(const Occluders::Box& b, const Occluders::Sight& s) {
   // Most boxes miss the box round both at its first comparisons.
   return overlaps(s.anyLo, s.anyHi, b) && (overlaps(s.lo, s.hi, b) || overlaps(s.nearLo, s.nearHi, b));
 }
