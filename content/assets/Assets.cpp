@@ -15,4 +15,12 @@ Assets& Assets::of(engine::Engine& engine) {
   return engine.addSystem(std::make_unique<Assets>());
 }
 
+void textureOnNeed(Assets& assets, const char* name, int width, int height,
+                   std::function<std::shared_ptr<engine::Texture>()> make) {
+  assets.textures.recipe(name, [name, width, height, make = std::move(make)] {
+    return engine::Texture::paintedOnNeed(name, width, height,
+                                          [make](engine::Texture& t) { t.pixels = std::move(make()->pixels); });
+  });
+}
+
 }  // namespace content

@@ -91,6 +91,11 @@ inline constexpr int kCityBlocks = 8;
 
 // Adds the recipes of the game's procedural meshes, textures, sounds and shared materials.
 void addGameRecipes(Assets& assets);
+// A texture recipe whose pixels make() paints only when they are first needed (the first upload
+// or read), and which the renderer lets go once the driver has them: a picture costs its
+// painting, and its memory, only once it is shown.
+void textureOnNeed(Assets& assets, const char* name, int width, int height,
+                   std::function<std::shared_ptr<engine::Texture>()> make);
 
 // The interface's icon textures, square, white on transparent (the coin keeps its gold).
 inline constexpr const char* kIcons[] = {"IconLock",   "IconCoin", "IconStar", "IconPause",

@@ -168,43 +168,69 @@ void addSounds(Assets& a) {
 
 // ---- textures
 
-// A steering wheel: rim, hub and three spokes on a transparent square, with a light outline two
-// texels wide around them so that the dark wheel reads on a night lot too.
+// A steering wheel: rim, hub and three spokes on a transparent square, with a light outline
+// round them so that the dark wheel reads on a night lot too. The wheel is drawn at 260 to 390
+// pixels and turns, so it is painted at 256 texels with 4 x 4 samples a texel: its outer edge is
+// the fraction of samples that hit, smooth at any turn; inside, each texel takes the part most of
+// its samples hit, so the light outline meets the dark rim without a grey seam.
+constexpr int kWheelTexels = 256;
 std::shared_ptr<Texture> wheelTexture() {
-  const int size = 128;
+  const int size = kWheelTexels, sub = 4;
   auto t = std::make_shared<Texture>("steerWheel", size, size);
-  t->fill({0, 0, 0, 0});
   const Color rim{0.15f, 0.15f, 0.17f, 1}, mark{0.85f, 0.2f, 0.15f, 1}, outline{0.88f, 0.9f, 0.94f, 1};
-  // 0 nothing, 1 wheel, 2 the top mark.
-  std::vector<int> shape(static_cast<size_t>(size) * size, 0);
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      float dx = (x + 0.5f) / size * 2 - 1, dy = (y + 0.5f) / size * 2 - 1;
-      float r = std::sqrt(dx * dx + dy * dy);
-      float a = std::atan2(dx, dy) * engine::kRad2Deg;  // 0 straight up, clockwise positive
-      // The rim stops short of the edge to leave room for the outline.
-      bool onRim = r > 0.76f && r < 0.95f;
-      bool onHub = r < 0.22f;
-      bool onSpoke =
-          r < 0.8f && (std::fabs(std::fabs(a) - 90) < 8 / (r + 0.1f) || std::fabs(std::fabs(a) - 180) < 8 / (r + 0.1f));
-      if (onRim && std::fabs(a) < 6)
-        shape[static_cast<size_t>(y) * size + x] = 2;  // top mark shows the turn
-      else if (onRim || onHub || onSpoke)
-        shape[static_cast<size_t>(y) * size + x] = 1;
-    }
-  auto at = [&](int x, int y) {
-    return x < 0 || y < 0 || x >= size || y >= size ? 0 : shape[static_cast<size_t>(y) * size + x];
+  // The outline's width: about two texels of a 128-texel wheel, in the square's -1..1 units.
+  const float edge = 0.035f;
+  // 0 nothing, 1 wheel, 2 the top mark, 3 the outline, at a point of the square (-1..1, y up).
+  auto partAt = [&](float dx, float dy) {
+    const float r = std::sqrt(dx * dx + dy * dy);
+    const float a = std::atan2(dx, dy) * engine::kRad2Deg;  // 0 straight up, clockwise positive
+    // A spoke's half-width at r (degrees), and how far off the nearest spoke's line a point lies.
+    const float half = 8 / (r + 0.1f);
+    const float off = std::min(std::fabs(std::fabs(a) - 90), std::fabs(std::fabs(a) - 180));
+    const float offMetres = r * std::sin(std::min(off, 90.0f) * engine::kDeg2Rad);
+    // The rim stops short of the edge to leave room for the outline.
+    const bool onRim = r > 0.76f && r < 0.95f, onHub = r < 0.22f, onSpoke = r < 0.8f && off < half;
+    if (onRim && std::fabs(a) < 6) return 2;  // the top mark shows the turn
+    if (onRim || onHub || onSpoke) return 1;
+    const bool nearRim = r > 0.76f - edge && r < 0.95f + edge, nearHub = r < 0.22f + edge;
+    const bool nearSpoke = r < 0.8f + edge && offMetres < r * std::sin(half * engine::kDeg2Rad) + edge;
+    return nearRim || nearHub || nearSpoke ? 3 : 0;
   };
+  // Clear texels keep the outline's colour, so filtering blends no black into the edge.
+  const Color colours[4] = {{outline.r, outline.g, outline.b, 0}, rim, mark, outline};
+  // The part at each texel corner: a texel whose four corners and centre agree lies in one part
+  // and needs no samples (only the texels along an edge do).
+  auto coord = [&](float i) { return i / size * 2 - 1; };
+  std::vector<int> corners(static_cast<size_t>(size + 1) * (size + 1));
+  for (int y = 0; y <= size; ++y)
+    for (int x = 0; x <= size; ++x)
+      corners[static_cast<size_t>(y) * (size + 1) + x] = partAt(coord(static_cast<float>(x)), coord(static_cast<float>(y)));
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
-      if (int v = at(x, y)) {
-        t->setPixel(x, y, v == 2 ? mark : rim);
+      auto corner = [&](int cx, int cy) { return corners[static_cast<size_t>(y + cy) * (size + 1) + x + cx]; };
+      const int centre = partAt(coord(x + 0.5f), coord(y + 0.5f));
+      if (corner(0, 0) == centre && corner(1, 0) == centre && corner(0, 1) == centre && corner(1, 1) == centre) {
+        t->setPixel(x, y, colours[centre]);
         continue;
       }
-      bool near = false;
-      for (int oy = -2; oy <= 2 && !near; ++oy)
-        for (int ox = -2; ox <= 2 && !near; ++ox) near = ox * ox + oy * oy <= 5 && at(x + ox, y + oy) != 0;
-      if (near) t->setPixel(x, y, outline);
+      int hits[4] = {0, 0, 0, 0};
+      for (int sy = 0; sy < sub; ++sy)
+        for (int sx = 0; sx < sub; ++sx) {
+          const float px = (static_cast<float>(x * sub + sx) + 0.5f) / (size * sub) * 2 - 1;
+          const float py = (static_cast<float>(y * sub + sy) + 0.5f) / (size * sub) * 2 - 1;
+          ++hits[partAt(px, py)];
+        }
+      int part = 1;
+      for (int k = 2; k < 4; ++k)
+        if (hits[k] > hits[part]) part = k;
+      const int covered = sub * sub - hits[0];
+      if (covered == 0) {
+        t->setPixel(x, y, colours[0]);
+        continue;
+      }
+      Color c = colours[part];
+      c.a = static_cast<float>(covered) / (sub * sub);
+      t->setPixel(x, y, c);
     }
   t->markChanged();
   return t;
@@ -232,7 +258,7 @@ void texture(Assets& a, const std::string& name, F make) {
 }
 
 void addTextures(Assets& a) {
-  a.textures.recipe("steerWheel", wheelTexture);
+  textureOnNeed(a, "steerWheel", kWheelTexels, kWheelTexels, wheelTexture);
   a.textures.recipe("steerWheelShadow", wheelShadowTexture);
   // Asphalt: a soft grain, repeated every 8 m over the ground.
   texture(a, "Asphalt", [](std::string n) {

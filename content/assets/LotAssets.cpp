@@ -405,18 +405,9 @@ std::shared_ptr<Mesh> skyCap() {
   return std::make_shared<Mesh>(std::move(m));
 }
 
-// A texture of the given size whose pixels make() paints when they are first needed: the lot's
-// surfaces and skies of a mode cost their painting only once that mode is shown.
-template <class Make>
-void onNeed(Assets& a, const char* name, int width, int height, Make make) {
-  a.textures.recipe(name, [name, width, height, make] {
-    return Texture::paintedOnNeed(name, width, height, [make](Texture& t) { t.pixels = std::move(make()->pixels); });
-  });
-}
-
 template <class F>
 void picture(Assets& a, const char* name, int size, F paint) {
-  onNeed(a, name, size, size, [name, paint] { return paint().texture(name); });
+  textureOnNeed(a, name, size, size, [name, paint] { return paint().texture(name); });
 }
 
 void material(Assets& a, const char* name, const char* shader, Color c, const char* texture, float smoothness) {
@@ -446,29 +437,29 @@ void addLotRecipes(Assets& a) {
   // at night, frosted under grey-white in snow, dark under the rain's grey.
   // Horizons in the colours of each mode's air (the fog the game scene sets for it), the tree
   // line and hills hazed toward it as their distance would.
-  onNeed(a, "SkyDay", skyColumns(false), kHorizonRows + kSkyRows, [] {
+  textureOnNeed(a, "SkyDay", skyColumns(false), kHorizonRows + kSkyRows, [] {
     const Color air = kModeAir[0];
     return skyTexture("SkyDay", air, {0.22f, 0.45f, 0.85f, 1}, air, false, mix({0.16f, 0.3f, 0.14f, 1}, air, 0.35f),
                       mix({0.47f, 0.6f, 0.62f, 1}, air, 0.5f));
   });
-  onNeed(a, "SkyNight", skyColumns(true), kHorizonRows + kSkyRows, [] {
+  textureOnNeed(a, "SkyNight", skyColumns(true), kHorizonRows + kSkyRows, [] {
     const Color air = kModeAir[1];
     return skyTexture("SkyNight", {0.08f, 0.1f, 0.2f, 1}, {0.01f, 0.015f, 0.06f, 1}, air, true,
                       {0.012f, 0.02f, 0.03f, 1}, {0.03f, 0.045f, 0.09f, 1});
   });
-  onNeed(a, "SkySnow", skyColumns(false), kHorizonRows + kSkyRows, [] {
+  textureOnNeed(a, "SkySnow", skyColumns(false), kHorizonRows + kSkyRows, [] {
     const Color air = kModeAir[2];
     return skyTexture("SkySnow", air, {0.64f, 0.67f, 0.72f, 1}, air, false, mix({0.4f, 0.46f, 0.45f, 1}, air, 0.45f),
                       mix({0.7f, 0.73f, 0.78f, 1}, air, 0.6f));
   });
-  onNeed(a, "SkyRain", skyColumns(false), kHorizonRows + kSkyRows, [] {
+  textureOnNeed(a, "SkyRain", skyColumns(false), kHorizonRows + kSkyRows, [] {
     const Color air = kModeAir[3];
     return skyTexture("SkyRain", air, {0.19f, 0.2f, 0.23f, 1}, air, false, mix({0.12f, 0.16f, 0.13f, 1}, air, 0.4f),
                       mix({0.28f, 0.31f, 0.34f, 1}, air, 0.5f));
   });
-  onNeed(a, "SunGlow", 128, 128, [] { return glowTexture("SunGlow", 128, 0.16f, 3.0f); });
-  onNeed(a, "LampPool", 128, 128, [] { return glowTexture("LampPool", 128, 0.05f, 1.6f); });
-  onNeed(a, "HeadlightPool", kHeadlightTexels, kHeadlightTexels, headlightTexture);
+  textureOnNeed(a, "SunGlow", 128, 128, [] { return glowTexture("SunGlow", 128, 0.16f, 3.0f); });
+  textureOnNeed(a, "LampPool", 128, 128, [] { return glowTexture("LampPool", 128, 0.05f, 1.6f); });
+  textureOnNeed(a, "HeadlightPool", kHeadlightTexels, kHeadlightTexels, headlightTexture);
 
   for (int k = 0; k < kSkySectors; ++k) a.meshes.recipe("sky_sector" + std::to_string(k), [k] { return skySector(k); });
   a.meshes.recipe("sky_cap", skyCap);
