@@ -111,6 +111,7 @@ class Component {
   static constexpr uint8_t kIdleUpdate = 1, kIdleFixedUpdate = 2, kIdleLateUpdate = 4;
   uint8_t idleHooks_ = 0;  // the hooks this component's class leaves as the empty defaults
   int liveIndex_ = -1;
+  int startIndex_ = -1;  // place in the engine's start queue while startQueued_
   int instanceIndex_ = -1;  // place in its class's list of instances (InstanceIndex)
   std::vector<Routine::Handle> routines_;
 };

@@ -189,6 +189,7 @@ void Engine::componentBecameLive(Component& c) {
   busyStale_ = true;
   if (!c.started_ && !c.startQueued_) {
     c.startQueued_ = true;
+    c.startIndex_ = static_cast<int>(pendingStart_.size());
     pendingStart_.push_back(&c);
   }
 }
@@ -209,9 +210,13 @@ void Engine::componentDestroyed(Component& c) {
   instances_.remove(c);
   for (Delayed& d : delayed_)
     if (d.target == &c) d.target = nullptr;
-  for (Component*& p : pendingStart_)
-    if (p == &c) p = nullptr;
+  // Its own place in the start queue, not a walk of it: a scene built and torn down before its
+  // first frame has every component queued.
+  if (c.startQueued_ && c.startIndex_ >= 0 && c.startIndex_ < static_cast<int>(pendingStart_.size()) &&
+      pendingStart_[static_cast<size_t>(c.startIndex_)] == &c)
+    pendingStart_[static_cast<size_t>(c.startIndex_)] = nullptr;
   c.startQueued_ = false;
+  c.startIndex_ = -1;
   unregisterRoutines(c);
   for (Component*& o : routineOwners_)
     if (o == &c) o = nullptr;
@@ -408,6 +413,7 @@ void Engine::startPending() {
     if (!c) continue;
     pendingStart_[i] = nullptr;
     c->startQueued_ = false;
+    c->startIndex_ = -1;
     if (c->started_ || !c->live_ || c->gameObject_->destroyPending_) continue;
     c->started_ = true;
     guarded(*c, "started", [&] { c->onStart(); });

@@ -166,6 +166,14 @@ TEST(Lifecycle, Cases) {
          f.frames(1);
        },
        {"a:created", "a:enabled", "a:started", "b:created", "b:enabled", "b:started", "b:update", "b:late"}},
+      {"torn down before its first frame it never starts, and the queue goes on",
+       [](Fixture& f) {
+         f.engine.createObject("X").add<Probe>("a").recordFrames = false;
+         f.engine.loadSceneNow(1);  // tears X down with its start still queued
+         f.engine.createObject("Y").add<Probe>("b").recordFrames = false;
+         f.frames(1);
+       },
+       {"a:created", "a:enabled", "a:disabled", "a:destroyed", "b:created", "b:enabled", "b:started"}},
       {"a delayed call runs while its object is inactive",
        [](Fixture& f) {
          GameObject& o = f.engine.createObject("X");
