@@ -281,18 +281,22 @@ TEST(Raycasts, SolidBoundsInARegionListOnlyWhatARayThereCouldHit) {
   }
 }
 
+// What the ray tests cast at: a trigger before the nearer of two boxes in a row, a turned box, a
+// weightless ball and a floating body with a part.
+void rayTargets(Scene& s) {
+  physics_test::staticBox(s, "Ghost", {0, 0, 2}, {1, 1, 1}, true);
+  physics_test::staticBox(s, "Near", {0, 0, 5}, {1, 1, 1});
+  physics_test::staticBox(s, "Behind", {0, 0, 6.5f}, {1, 1, 1});
+  physics_test::staticBox(s, "Turned", {3, 0, 4}, {1, 1, 1}).transform().setLocalRotation(Quat::euler(0, 35, 0));
+  auto& ball = physics_test::ballBody(s, "Ball", {-3, 0, 4}, 0.6f);
+  ball.get<RigidBody>()->setUseGravity(false);
+  physics_test::floatingBodyWithPart(s, "Mover", {0, 0, -4});
+}
+
 // A ray cast among the solids found round it gives raycast's own answer: the nearest of several,
 // a sphere, a part of a body, past a trigger, with the body ignored, and none.
 TEST(Raycasts, ARayCastAmongTheSolidsRoundItAnswersAsRaycastDoes) {
-  World w([](Scene& s) {
-    physics_test::staticBox(s, "Ghost", {0, 0, 2}, {1, 1, 1}, true);
-    physics_test::staticBox(s, "Near", {0, 0, 5}, {1, 1, 1});
-    physics_test::staticBox(s, "Behind", {0, 0, 6.5f}, {1, 1, 1});
-    physics_test::staticBox(s, "Turned", {3, 0, 4}, {1, 1, 1}).transform().setLocalRotation(Quat::euler(0, 35, 0));
-    auto& ball = physics_test::ballBody(s, "Ball", {-3, 0, 4}, 0.6f);
-    ball.get<RigidBody>()->setUseGravity(false);
-    physics_test::floatingBodyWithPart(s, "Mover", {0, 0, -4});
-  });
+  World w(rayTargets);
   const struct {
     const char* name;
     Vec3 from, dir;
@@ -336,15 +340,9 @@ TEST(Raycasts, ARayCastAmongTheSolidsRoundItAnswersAsRaycastDoes) {
 // side (the same one of the two). Two worlds built alike, so no answer comes from the other's memo.
 TEST(Raycasts, RaysCastTogetherAnswerAsEachCastAlone) {
   auto build = [](Scene& s) {
-    physics_test::staticBox(s, "Ghost", {0, 0, 2}, {1, 1, 1}, true);
-    physics_test::staticBox(s, "Near", {0, 0, 5}, {1, 1, 1});
-    physics_test::staticBox(s, "Behind", {0, 0, 6.5f}, {1, 1, 1});
-    physics_test::staticBox(s, "Turned", {3, 0, 4}, {1, 1, 1}).transform().setLocalRotation(Quat::euler(0, 35, 0));
+    rayTargets(s);
     physics_test::staticBox(s, "SeamA", {10, 0, 0}, {1, 1, 1});
     physics_test::staticBox(s, "SeamB", {11, 0, 0}, {1, 1, 1});
-    auto& ball = physics_test::ballBody(s, "Ball", {-3, 0, 4}, 0.6f);
-    ball.get<RigidBody>()->setUseGravity(false);
-    physics_test::floatingBodyWithPart(s, "Mover", {0, 0, -4});
   };
   const struct {
     const char* name;
