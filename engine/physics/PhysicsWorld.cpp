@@ -178,6 +178,15 @@ struct RayWalk : btBroadphaseRayCallback {
   }
 };
 
+// A ray walked over solids found for a region round it: an object whose box misses the ray's box
+// cannot be hit, so only the others take the exact test, in the solids' (the broadphase's) order,
+// so that a tie goes to the object a walk along the ray would have taken.
+void walkAmong(const std::vector<PhysicsWorld::Solid>& solids, Vec3 from, Vec3 to, RayWalk& walk) {
+  const Vec3 lo = Vec3::min(from, to), hi = Vec3::max(from, to);
+  for (const PhysicsWorld::Solid& s : solids)
+    if (s.meets(lo, hi) && !walk.process(s.proxy)) break;
+}
+
 bool isDynamic(const Collider* c) {
   const RigidBody* b = c->attachedRigidbody();
   return b && !b->isKinematic();
@@ -838,12 +847,7 @@ const btCollisionObject* PhysicsWorld::castRayIn(Vec3 from, Vec3 to, const btCol
   ClosestSolidRay cb(f, t, ignore);
   RayWalk walk(cb);
   if (among) {
-    // The objects whose boxes the ray's box misses cannot be hit; the rest in the broadphase's
-    // order, so a tie goes to the object the walk along the ray would have taken.
-    const Vec3 lo = Vec3::min(from, to), hi = Vec3::max(from, to);
-    for (const Solid& o : *among)
-      if (o.meets(lo, hi) && !walk.process(o.proxy))
-        break;
+    walkAmong(*among, from, to, walk);
   } else {
     bt_->broadphase.rayTest(f, t, walk);
   }
@@ -904,12 +908,7 @@ bool PhysicsWorld::raycastAmong(const std::vector<Solid>& solids, Vec3 origin, V
   const btVector3 f = toBt(origin), t = toBt(to);
   ClosestSolidRay cb(f, t, ignore && ignore->inWorld() ? &ignore->bullet() : nullptr);
   RayWalk walk(cb);
-  // As castRayIn among solids: an object whose box misses the ray's box cannot be hit, so only
-  // the others take the exact test, in the same order.
-  const Vec3 lo = Vec3::min(origin, to), hi = Vec3::max(origin, to);
-  for (const Solid& s : solids)
-    if (s.meets(lo, hi) && !walk.process(s.proxy))
-      break;
+  walkAmong(solids, origin, to, walk);
   if (!cb.hasHit()) return false;
   hit.distance = cb.m_closestHitFraction * (to - origin).magnitude();
   btVector3 p;

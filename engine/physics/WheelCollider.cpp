@@ -104,16 +104,15 @@ void WheelSolver::step(PhysicsWorld& world, RigidBody& rb, float dt) {
   std::array<btTransform, kBatch> frames;
   const bool batched = wheels.size() <= kBatch;
   auto frameOf = [&](size_t i) { return batched ? frames[i] : frame(*wheels[i]); };
+  // A wheel's suspension ray: from its centre's top down its frame's up axis, the travel and the
+  // radius long.
+  auto suspensionRay = [](const WheelCollider& w, const btTransform& t, Vec3& from, Vec3& to) {
+    const btVector3 top = t * toBt(w.center);
+    from = fromBt(top);
+    to = fromBt(top - t.getBasis().getColumn(1) * (w.suspensionDistance + w.radius));
+  };
   if (batched) {
-    for (size_t i = 0; i < wheels.size(); ++i) {
-      const WheelCollider& w = *wheels[i];
-      const btTransform& t = frames[i] = frame(w);
-      btVector3 up = t.getBasis().getColumn(1);
-      btVector3 top = t * toBt(w.center);
-      float length = w.suspensionDistance + w.radius;
-      rayFrom[i] = fromBt(top);
-      rayTo[i] = fromBt(top - up * length);
-    }
+    for (size_t i = 0; i < wheels.size(); ++i) suspensionRay(*wheels[i], frames[i] = frame(*wheels[i]), rayFrom[i], rayTo[i]);
     world.castRays(rayFrom.data(), rayTo.data(), wheels.size(), &b, rayObject.data(), rayHit.data());
   }
   for (size_t i = 0; i < wheels.size(); ++i) {
@@ -125,9 +124,9 @@ void WheelSolver::step(PhysicsWorld& world, RigidBody& rb, float dt) {
       w->hitObject_ = rayObject[i];
       h = rayHit[i];
     } else {
-      btVector3 top = t * toBt(w->center);
-      float length = w->suspensionDistance + w->radius;
-      w->hitObject_ = world.castRay(fromBt(top), fromBt(top - up * length), &b, h);
+      Vec3 from, to;
+      suspensionRay(*w, t, from, to);
+      w->hitObject_ = world.castRay(from, to, &b, h);
     }
     w->grounded_ = w->hitObject_ != nullptr;
     w->held_ = false;
